@@ -1,0 +1,33 @@
+#pragma once
+// Frame time, as every component reads it. The frame loop (or a headless test
+// driver) advances it once per frame; everything else only reads.
+
+namespace platform {
+
+class Time {
+public:
+    static float deltaTime() { return s_deltaTime; }            // scaled, seconds
+    static float unscaledDeltaTime() { return s_unscaledDeltaTime; }
+    static float time() { return s_time; }                      // scaled seconds since start
+    static float unscaledTime() { return s_unscaledTime; }
+    static float realtimeSinceStartup() { return s_realtime; }   // advances with unscaled frames
+    static int frameCount() { return s_frameCount; }
+    static float timeScale() { return s_timeScale; }
+    static void SetTimeScale(float scale) { s_timeScale = scale < 0 ? 0 : scale; }
+
+    // Called by the frame loop at the start of a frame with the frame's real duration.
+    static void BeginFrame(float unscaledDelta);
+    // Back to the state of a fresh run (tests).
+    static void Reset();
+
+private:
+    static inline float s_deltaTime = 0;
+    static inline float s_unscaledDeltaTime = 0;
+    static inline float s_time = 0;
+    static inline float s_unscaledTime = 0;
+    static inline float s_realtime = 0;
+    static inline int s_frameCount = 0;
+    static inline float s_timeScale = 1;
+};
+
+}  // namespace platform
