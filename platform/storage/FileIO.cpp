@@ -1,0 +1,185 @@
+#include "platform/storage/FileIO.h"
+
+#include "platform/core/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::storage {
+namespace {
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+void LogFailure(std::string_view operation, const fs::path& path, std::string_view reason) {
+    std::string text(operation);
+    text += ": ";
+    text += Quoted(path);
+    text += ": ";
+    text += reason;
+    LUMO_LOG_ERROR(text);
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// A name no other writer (another thread or process) picks at the same moment.
+fs::path TemporaryNameFor(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + "-" + std::to_string(random() & 0xffffff);
+    return target.parent_path() / name;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// New files are private to the user; a file being replaced keeps its permissions.
+mode_t ModeFor(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    return 0600;
+}
+
+int OpenTemporary(const fs::path& target, fs::path& temporary) {
+    const mode_t mode = ModeFor(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryNameFor(target);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // File systems without no-replace renames: the caller checked the name is free.
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    if (path.empty() || !path.has_filename()) {
+        LogFailure("WriteFileAtomic", path, "not a file name");
+        return false;
+    }
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        LogFailure("WriteFileAtomic", path, "cannot create folder: " + ec.message());
+        return false;
+    }
+
+    fs::path temporary;
+    int fd = OpenTemporary(folder / path.filename(), temporary);
+    if (fd < 0) {
+        LogFailure("WriteFileAtomic", path, "cannot create temporary file: " + ErrnoText(errno));
+        return false;
+    }
+    auto abandon = [&](std::string_view step) {
+        int error = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        LogFailure("WriteFileAtomic", path, std::string(step) + ": " + ErrnoText(error));
+        return false;
+    };
+    if (!WriteAll(fd, bytes)) return abandon("write failed");
+    if (::fsync(fd) != 0) return abandon("fsync failed");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("close failed");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("rename failed");
+
+    // The new contents are in place; a folder that cannot be synced only weakens
+    // durability across a power cut, so the write still counts as done.
+    if (!SyncFolder(folder)) LogFailure("WriteFileAtomic", path, "folder fsync failed: " + ErrnoText(errno));
+    return true;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) LogFailure("ReadFile", path, ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        LogFailure("ReadFile", path, "not a regular file");
+        return std::nullopt;
+    }
+    std::string contents;
+    contents.reserve(static_cast<size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            LogFailure("ReadFile", path, ErrnoText(error));
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        contents.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return contents;
+}
+
+std::optional<fs::path> KeepAside(const fs::path& path, std::string_view suffix) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        LogFailure("KeepAside", path, "no such file");
+        return std::nullopt;
+    }
+    const std::string base = path.string() + std::string(suffix);
+    for (int n = 0; n < 10000; ++n) {
+        fs::path candidate = n == 0 ? fs::path(base) : fs::path(base + "." + std::to_string(n));
+        if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+        if (RenameNoReplace(path, candidate)) {
+            LogFailure("KeepAside", path, "kept aside as " + Quoted(candidate));
+            return candidate;
+        }
+        if (errno == EEXIST) continue;  // taken between the check and the rename
+        LogFailure("KeepAside", path, "rename failed: " + ErrnoText(errno));
+        return std::nullopt;
+    }
+    LogFailure("KeepAside", path, "no free name");
+    return std::nullopt;
+}
+
+}  // namespace platform::storage

@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads and writes. Every save goes through WriteFileAtomic so that a
+// crash or a full disk never leaves a half-written file: the old contents stay
+// until the new ones are complete on disk.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::storage {
+
+// Writes bytes to a temporary file beside path, flushes and fsyncs it, renames it
+// over path and fsyncs the folder. Creates the parent folder when missing. On any
+// failure the old file is untouched, the temporary file is removed, the reason is
+// logged with the path, and the answer is false.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file, or nothing when it is missing or cannot be read (a read error
+// other than a missing file is logged).
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Renames a file that could not be used to "<path><suffix>" (or "<path><suffix>.1",
+// ".2", ... when that name is taken) so its contents survive for inspection.
+// Answers the new path, or nothing (logged) when the file is missing or the rename fails.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                               std::string_view suffix = ".corrupt");
+
+}  // namespace platform::storage
