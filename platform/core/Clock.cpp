@@ -15,6 +15,21 @@ int64_t Clock::UtcNowUnixMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+DateTime Clock::UtcNow() { return DateTime::FromUnixMillis(UtcNowUnixMillis()); }
+DateTime Clock::Now() { return UtcNow().ToLocalTime(); }
+DateTime Clock::LocalMidnight() { return Now().Date(); }
+int64_t Clock::UtcNowTicks() { return TicksFromUnixMillis(UtcNowUnixMillis()); }
+
+int64_t Clock::TicksFromUnixMillis(int64_t unixMillis) {
+    return DateTime::UnixEpochTicks + unixMillis * DateTime::TicksPerMillisecond;
+}
+
+int64_t Clock::UnixMillisFromTicks(int64_t ticks) {
+    const int64_t offset = ticks - DateTime::UnixEpochTicks;
+    const int64_t millis = offset / DateTime::TicksPerMillisecond;
+    return offset % DateTime::TicksPerMillisecond < 0 ? millis - 1 : millis;
+}
+
 void Clock::SetTestNow(std::optional<int64_t> unixMillis) {
     g_testNow = unixMillis.value_or(0);
     g_hasTestNow = unixMillis.has_value();

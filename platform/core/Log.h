@@ -2,7 +2,11 @@
 // The log sink under the game's Debug wrapper. Errors are always written;
 // info and warnings exist only in builds with ENABLE_LOG, and without it the
 // macros do not evaluate their argument at all.
+//
+// By default messages go to stderr and, once OpenFile has been called, also to
+// a rotating "lumo.log" in the data folder. Never pass secret values here.
 
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -16,6 +20,13 @@ void Write(Level level, std::string_view message);
 // the default sink.
 using Sink = std::function<void(Level, std::string_view)>;
 void SetSink(Sink sink);
+
+// Adds the rotating file <dataDir>/lumo.log (1 MiB, three old files kept) to
+// the default sink; false when it cannot be opened (stderr still works).
+// Opening another folder replaces the previous file.
+bool OpenFile(const std::filesystem::path& dataDir);
+// Stops writing the file (tests, shutdown).
+void CloseFile();
 
 }  // namespace platform::log
 

@@ -1,0 +1,53 @@
+#include "platform/core/Dispatch.h"
+
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+std::deque<std::function<void()>> g_queue;
+}  // namespace
+
+void Dispatch::Post(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard lock(g_mutex);
+    g_queue.push_back(std::move(fn));
+}
+
+size_t Dispatch::Drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(g_mutex);
+        batch.swap(g_queue);
+    }
+    for (auto& fn : batch) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LUMO_LOG_ERROR(std::string("dispatched call failed: ") + e.what());
+        } catch (...) {
+            LUMO_LOG_ERROR("dispatched call failed");
+        }
+    }
+    return batch.size();
+}
+
+size_t Dispatch::Pending() {
+    std::lock_guard lock(g_mutex);
+    return g_queue.size();
+}
+
+void Dispatch::Clear() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(g_mutex);
+        dropped.swap(g_queue);
+    }
+}
+
+}  // namespace platform
