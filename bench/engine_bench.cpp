@@ -1,0 +1,36 @@
+// RequestInit of a classic deal: the winning-deal list's first layout (three
+// peaks, 28 slots, 24 stock cards), a new seed per deal, through the whole
+// path the game takes: deal, document, text for the undo log check, parse back.
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/StageListLoader.h"
+#include "engine/logic/LogicManager.h"
+#include "platform/storage/Resources.h"
+
+namespace {
+
+void BM_RequestInitClassic(benchmark::State& state) {
+    auto& loader = Lumo::Data::StageListLoader::Instance();
+    loader.SetTextSource([](std::string_view name) { return platform::Resources::LoadText(name); });
+    if (!loader.Load(Lumo::GAME_MODE::WINNING)) {
+        state.SkipWithError("Data/WinningStageList did not load");
+        return;
+    }
+    auto& manager = Lumo::Logic::LogicManager::Instance();
+    int32_t seed = 1;
+    size_t cards = 0;
+    for (auto _ : state) {
+        manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++, [&](const nlohmann::json& document) {
+            cards += document["PlayCard"].size();
+        });
+    }
+    benchmark::DoNotOptimize(cards);
+}
+BENCHMARK(BM_RequestInitClassic)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

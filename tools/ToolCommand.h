@@ -1,0 +1,19 @@
+#pragma once
+// The subcommands of lumo-tool. Each takes the words after its name and
+// answers the process exit code; it writes its result to stdout and its
+// complaints to stderr.
+
+#include <span>
+#include <string_view>
+
+namespace lumo_tool {
+
+using Args = std::span<const std::string_view>;
+
+// deal MODE STAGE DIFFICULTY SEED: prints the deal document.
+int RunDeal(Args args);
+
+// Sets the engine's stage-list source to the assets folder.
+void UseAssetStageLists();
+
+}  // namespace lumo_tool

@@ -1,0 +1,55 @@
+// lumo-tool: command-line jobs on the game's engine and content.
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/StageListLoader.h"
+#include "platform/storage/Resources.h"
+#include "tools/ToolCommand.h"
+
+namespace lumo_tool {
+namespace {
+
+struct ToolCommand {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(Args args);
+};
+
+// Add a subcommand here: its name, one usage line, and its function.
+constexpr ToolCommand kCommands[] = {
+    {"deal", "deal MODE STAGE DIFFICULTY SEED   print the deal document (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: lumo-tool COMMAND [ARGS...]\n\ncommands:\n");
+    for (const auto& command : kCommands) {
+        std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+    }
+    std::fprintf(out, "\nAssets are read from $LUMO_ASSETS_DIR, else the assets folder beside the program, else the source tree's.\n");
+}
+
+}  // namespace
+
+void UseAssetStageLists() {
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+}
+
+}  // namespace lumo_tool
+
+int main(int argc, char** argv) {
+    using namespace lumo_tool;
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+        PrintUsage(words.empty() ? stderr : stdout);
+        return words.empty() ? 2 : 0;
+    }
+    for (const auto& command : kCommands) {
+        if (command.name == words[0]) return command.run(Args(words).subspan(1));
+    }
+    std::fprintf(stderr, "lumo-tool: unknown command \"%.*s\"\n\n", static_cast<int>(words[0].size()), words[0].data());
+    PrintUsage(stderr);
+    return 2;
+}
