@@ -23,6 +23,7 @@ size_t Dispatch::Drain() {
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(g_mutex);
+        if (g_queue.empty()) return 0;  // the common frame: nothing queued, nothing allocated
         batch.swap(g_queue);
     }
     for (auto& fn : batch) {

@@ -1,0 +1,102 @@
+#pragma once
+// Position, rotation and scale of a GameObject, and its place in the hierarchy.
+//
+// Local values are relative to the parent; world values are computed through
+// the parents on every read (nothing is cached, so a parent's move is seen at
+// once). Rotation is kept as Euler angles in degrees, applied z first, then x,
+// then y. Angles read back are per axis in [0, 360); an angle set is kept as
+// given (a full-turn spin to 720 stays 720 internally and reads as 0).
+//
+// The transform owns its children (in sibling order); a root's owner is its
+// scene. Derived transforms (the UI's RectTransform) add layout data and
+// override Clone so that copies keep it.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class GameObject;
+class Scene;
+
+class Transform {
+public:
+    Transform() = default;
+    virtual ~Transform();
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // Local pose.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+    // World pose.
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(Vector3 worldDegrees);
+    // Product of the scales up the hierarchy (exact without rotated non-uniform scale).
+    Vector3 lossyScale() const;
+
+    // Local point of this transform -> world point, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose by default; with worldPositionStays false the local
+    // values are kept and the world pose follows the new parent. Null makes the
+    // object a root of the scene it is in. A parent inside this object's own
+    // subtree is refused.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform& GetChild(int index) const;
+    // A direct child by name, or a path of names separated by '/'; inactive
+    // children are found too. Null when there is none.
+    Transform* Find(std::string_view name) const;
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+    // Position among the siblings (the scene's roots for a root).
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped to the valid range
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // A copy of the pose and of any derived layout data, without hierarchy.
+    virtual std::unique_ptr<Transform> Clone() const;
+
+protected:
+    // Copies the local pose only; used by Clone.
+    Transform(const Transform& other);
+    // Called after the parent changed (the new parent is already in place).
+    virtual void OnTransformParentChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Engine;
+
+    std::vector<std::unique_ptr<GameObject>>& OwnerList() const;
+    std::unique_ptr<GameObject> DetachFromOwner();
+    Vector3 ApplyLocal(Vector3 p) const;
+    Vector3 InverseApplyLocal(Vector3 p) const;
+    bool ZOnlyChain() const;
+
+    GameObject* gameObject_ = nullptr;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace platform
