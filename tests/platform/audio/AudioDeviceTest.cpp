@@ -2,7 +2,7 @@
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/SilentAudio.h"
 
-#include "platform/storage/EnvGuard.h"
+#include "support/EnvGuard.h"
 
 #include <gtest/gtest.h>
 

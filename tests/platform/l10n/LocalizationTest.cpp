@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -13,16 +14,6 @@ using platform::TranslationParams;
 
 namespace {
 
-class ErrorLog {
-public:
-    ErrorLog() {
-        platform::log::SetSink([this](platform::log::Level level, std::string_view text) {
-            if (level == platform::log::Level::Error) all += std::string(text) + "\n";
-        });
-    }
-    ~ErrorLog() { platform::log::SetSink({}); }
-    std::string all;
-};
 
 void WriteRaw(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -42,9 +33,9 @@ protected:
         WriteRaw(l10n / "English/c_broken.json", R"({"KEY_LOST": )");
         WriteRaw(l10n / "English/notes.txt", R"({"KEY_TXT": "not a terms file"})");
         WriteRaw(l10n / "Korean/common.json", R"({"KEY_YES": "예", "KEY_LEVEL": "레벨 {[LEVEL]}"})");
-        ErrorLog log;
+        LogCapture log;
         ASSERT_TRUE(loc.Load(l10n));
-        loadErrors = log.all;
+        loadErrors = log.All();
     }
 
     testing_support::TempDir dir;
@@ -133,7 +124,7 @@ TEST_F(LocalizationTest, TranslateFillsParametersInTheCurrentLanguage) {
 TEST_F(LocalizationTest, ListenersHearEachRealChangeOnly) {
     std::vector<std::string> heard;
     auto id = loc.AddLanguageChangedListener([&](const std::string& language) { heard.push_back(language); });
-    ErrorLog log;
+    LogCapture log;
 
     EXPECT_TRUE(loc.SetCurrentLanguage("Korean"));
     EXPECT_EQ(loc.GetTranslation("KEY_YES"), "예");
@@ -142,7 +133,7 @@ TEST_F(LocalizationTest, ListenersHearEachRealChangeOnly) {
     EXPECT_FALSE(loc.SetCurrentLanguage("Klingon"));
     EXPECT_FALSE(loc.SetCurrentLanguage(""));
     EXPECT_EQ(loc.CurrentLanguage(), "Korean");
-    EXPECT_NE(log.all.find("Klingon"), std::string::npos);
+    EXPECT_NE(log.All().find("Klingon"), std::string::npos);
     EXPECT_TRUE(loc.SetCurrentLanguage("English"));
     EXPECT_EQ(heard, (std::vector<std::string>{"Korean", "English"}));
 
@@ -165,11 +156,11 @@ TEST_F(LocalizationTest, ListenerMayRemoveItselfWhileTold) {
 
 TEST_F(LocalizationTest, FailedReloadKeepsWhatWasLoaded) {
     loc.SetCurrentLanguage("Korean");
-    ErrorLog log;
+    LogCapture log;
     EXPECT_FALSE(loc.Load(dir.path() / "nowhere"));
     EXPECT_EQ(loc.CurrentLanguage(), "Korean");
     EXPECT_EQ(loc.GetTranslation("KEY_YES"), "예");
-    EXPECT_NE(log.all.find("languages.json"), std::string::npos);
+    EXPECT_NE(log.All().find("languages.json"), std::string::npos);
 }
 
 TEST(LocalizationLanguages, UnusableEntriesAreSkipped) {
@@ -178,12 +169,12 @@ TEST(LocalizationLanguages, UnusableEntriesAreSkipped) {
              R"([{"name":"English","code":"en"}, {"name":"English","code":"xx"}, {"name":"../etc","code":"e"},
                  {"code":"fr"}, "Korean", {"name":"Korean","code":"ko"}])");
     Localization loc;
-    ErrorLog log;
+    LogCapture log;
     ASSERT_TRUE(loc.Load(dir.path()));
     ASSERT_EQ(loc.Languages().size(), 2u);
     EXPECT_EQ(loc.LanguageCode("English"), "en");
     EXPECT_EQ(loc.Languages()[1].name, "Korean");
-    EXPECT_FALSE(log.all.empty());
+    EXPECT_FALSE(log.All().empty());
 }
 
 // The shipped terms: every start-up step text exists in every enabled language.

@@ -1,6 +1,6 @@
 #include "platform/storage/DataFolder.h"
 
-#include "EnvGuard.h"
+#include "support/EnvGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/storage/FileIO.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "platform/storage/Preferences.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "platform/storage/FileIO.h"
 #include "support/TempDir.h"
 

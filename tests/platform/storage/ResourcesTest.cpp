@@ -1,7 +1,7 @@
 #include "platform/storage/Resources.h"
 
-#include "EnvGuard.h"
-#include "LogCapture.h"
+#include "support/EnvGuard.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -24,5 +24,12 @@ public:
         return false;
     }
 
+    // Every captured error, one per line.
+    std::string All() const {
+        std::string all;
+        for (const auto& line : errors) all += line + "\n";
+        return all;
+    }
+
     std::vector<std::string> errors;
 };
