@@ -1,0 +1,47 @@
+#include "platform/cloud/Database.h"
+
+#include "platform/cloud/JsonTree.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/storage/FileIO.h"
+
+namespace platform::cloud {
+
+void Database::Load() {
+    if (m_options.file.empty()) return;
+    const auto text = storage::ReadFile(m_options.file);
+    if (!text) return;  // first run: an empty tree
+    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !tree::HasValidKeys(parsed)) {
+        LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + ", starting empty");
+        storage::KeepAside(m_options.file);
+        return;
+    }
+    parsed = tree::Normalised(std::move(parsed));
+    m_root = parsed.is_null() ? nlohmann::json::object() : std::move(parsed);
+}
+
+bool Database::Flush() {
+    if (m_options.file.empty() || !m_dirty) return true;
+    // A failed write is retried after the interval, not every frame.
+    m_lastFlush = std::chrono::steady_clock::now();
+    if (!storage::WriteFileAtomic(m_options.file, m_root.dump())) return false;
+    m_dirty = false;
+    return true;
+}
+
+// Many changes in a frame (or a second) make one write of the file.
+void Database::ScheduleFlush() {
+    if (m_options.file.empty() || m_flushPosted) return;
+    m_flushPosted = true;
+    Dispatch::Post([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
+        m_flushPosted = false;
+        if (!m_dirty) return;
+        const bool tooSoon = m_lastFlush && std::chrono::steady_clock::now() - *m_lastFlush < m_options.flushInterval;
+        if (tooSoon || !Flush())
+            ScheduleFlush();
+    });
+}
+
+}  // namespace platform::cloud

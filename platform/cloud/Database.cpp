@@ -1,0 +1,103 @@
+#include "platform/cloud/Database.h"
+
+#include "platform/cloud/GameRules.h"
+#include "platform/cloud/JsonTree.h"
+
+namespace platform::cloud {
+
+Database::Database() : Database(Options{}) {}
+
+Database::Database(Options options) : m_options(std::move(options)), m_rules(std::make_unique<GameRules>()) {
+    Load();
+}
+
+Database::~Database() {
+    m_alive.reset();
+    Flush();
+}
+
+void Database::SetRules(std::unique_ptr<Rules> rules) {
+    m_rules = rules ? std::move(rules) : std::make_unique<GameRules>();
+}
+
+nlohmann::json Database::Get(std::string_view path) const {
+    const auto keys = ParsePath(path);
+    return keys ? tree::ValueAt(m_root, *keys) : nlohmann::json();
+}
+
+Error Database::Set(std::string_view path, nlohmann::json value) {
+    auto keys = ParsePath(path);
+    if (!keys) return MakeError(ErrorCode::InvalidPath, "invalid path: " + std::string(path));
+    std::vector<Change> changes;
+    changes.emplace_back(std::move(*keys), std::move(value));
+    return Apply(std::move(changes));
+}
+
+Error Database::Update(std::string_view path, const nlohmann::json& children) {
+    const auto base = ParsePath(path);
+    if (!base) return MakeError(ErrorCode::InvalidPath, "invalid path: " + std::string(path));
+    if (!children.is_object()) return MakeError(ErrorCode::InvalidData, "an update needs an object of children");
+    std::vector<Change> changes;
+    for (const auto& [relative, value] : children.items()) {
+        const auto rel = ParsePath(relative);
+        if (!rel || rel->empty()) return MakeError(ErrorCode::InvalidPath, "invalid child path: " + relative);
+        PathKeys keys = *base;
+        keys.insert(keys.end(), rel->begin(), rel->end());
+        for (const auto& [earlier, unused] : changes) {
+            if (IsPrefixOf(earlier, keys) || IsPrefixOf(keys, earlier))
+                return MakeError(ErrorCode::InvalidPath, "overlapping child paths in one update: " + relative);
+        }
+        changes.emplace_back(std::move(keys), value);
+    }
+    return Apply(std::move(changes));
+}
+
+Error Database::Remove(std::string_view path) { return Set(path, nullptr); }
+
+bool Database::Allows(Access access, const PathKeys& keys, const Identity& who) const {
+    return m_rules->Allows(access, keys, who, m_root);
+}
+
+uint64_t Database::Watch(PathKeys keys, Watcher watcher) {
+    const uint64_t id = m_nextWatch++;
+    m_watches.emplace(id, WatchEntry{std::move(keys), std::move(watcher)});
+    return id;
+}
+
+void Database::Unwatch(uint64_t id) { m_watches.erase(id); }
+
+Error Database::Apply(std::vector<Change> changes) {
+    for (const auto& [keys, value] : changes) {
+        if (!tree::HasValidKeys(value))
+            return MakeError(ErrorCode::InvalidData, "a key in the value cannot be stored at " + JoinPath(keys));
+    }
+    // The watches this change touches: at, above or below a written node.
+    struct Touched {
+        uint64_t id;
+        nlohmann::json before;
+    };
+    std::vector<Touched> touched;
+    for (const auto& [id, entry] : m_watches) {
+        for (const auto& change : changes) {
+            if (IsPrefixOf(change.first, entry.keys) || IsPrefixOf(entry.keys, change.first)) {
+                touched.push_back({id, tree::ValueAt(m_root, entry.keys)});
+                break;
+            }
+        }
+    }
+    for (auto& [keys, value] : changes) tree::Assign(m_root, keys, std::move(value));
+    m_dirty = true;
+    ScheduleFlush();
+
+    for (auto& [id, before] : touched) {
+        auto it = m_watches.find(id);
+        if (it == m_watches.end()) continue;
+        nlohmann::json after = tree::ValueAt(m_root, it->second.keys);
+        if (after == before) continue;
+        Watcher watcher = it->second.watcher;
+        watcher(after);
+    }
+    return {};
+}
+
+}  // namespace platform::cloud

@@ -1,0 +1,96 @@
+#pragma once
+// The realtime database server: one JSON tree, its rules, the subscriptions of
+// its clients, and (when given a file) its copy on disk. Games reach it only
+// through a DatabaseClient; server code (the cloud functions) uses the admin
+// access below, which skips the rules and takes effect at once. Subscribers
+// hear of every change in a later frame, through their own connection.
+//
+// The copy on disk is rewritten atomically, at most once per flush interval,
+// a frame after a change at the earliest, and on destruction, so the data
+// survive a restart. A file that does not parse is kept aside and the tree
+// starts empty. Main thread only; clients must not outlive their database.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/DatabasePath.h"
+#include "platform/cloud/Error.h"
+#include "platform/cloud/Rules.h"
+
+namespace platform::cloud {
+
+class Database {
+public:
+    struct Options {
+        std::filesystem::path file;  // empty: kept in memory only
+        std::chrono::milliseconds flushInterval{1000};
+    };
+
+    Database();
+    explicit Database(Options options);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Null puts back this game's rules (GameRules).
+    void SetRules(std::unique_ptr<Rules> rules);
+    const Rules& rules() const { return *m_rules; }
+
+    // Admin access. A path that is not valid reads as null and fails writes
+    // with InvalidPath; a value with keys the database cannot hold fails with
+    // InvalidData.
+    nlohmann::json Get(std::string_view path) const;
+    // Replaces the node; null removes it.
+    Error Set(std::string_view path, nlohmann::json value);
+    // Replaces several nodes below `path` in one change: each member of the
+    // object `children` is a relative path and its new value. Subscribers see
+    // all of them together.
+    Error Update(std::string_view path, const nlohmann::json& children);
+    Error Remove(std::string_view path);
+
+    // Writes the copy on disk now if anything changed; false when it failed.
+    bool Flush();
+    const std::filesystem::path& file() const { return m_options.file; }
+
+private:
+    friend class DatabaseClient;
+    using Change = std::pair<PathKeys, nlohmann::json>;
+    using Watcher = std::function<void(const nlohmann::json& value)>;
+
+    // Called with the new value of `keys` after every change of it.
+    uint64_t Watch(PathKeys keys, Watcher watcher);
+    void Unwatch(uint64_t id);
+    const nlohmann::json& root() const { return m_root; }
+    bool Allows(Access access, const PathKeys& keys, const Identity& who) const;
+    Error Apply(std::vector<Change> changes);
+
+    void Load();
+    void ScheduleFlush();
+
+    struct WatchEntry {
+        PathKeys keys;
+        Watcher watcher;
+    };
+
+    Options m_options;
+    std::unique_ptr<Rules> m_rules;
+    nlohmann::json m_root = nlohmann::json::object();
+    std::map<uint64_t, WatchEntry> m_watches;
+    uint64_t m_nextWatch = 1;
+    bool m_dirty = false;
+    bool m_flushPosted = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastFlush;  // none before the first write
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+}  // namespace platform::cloud

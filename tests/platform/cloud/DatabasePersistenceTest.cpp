@@ -1,0 +1,74 @@
+#include "CloudTestSupport.h"
+
+#include <fstream>
+
+#include "platform/storage/FileIO.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using namespace platform::cloud;
+using cloud_test::CloudTest;
+using cloud_test::Game;
+using nlohmann::json;
+
+namespace {
+
+class DatabasePersistenceTest : public CloudTest {
+protected:
+    Database::Options OnDisk() const {
+        Database::Options options;
+        options.file = folder.path() / Backend::kDatabaseFileName;
+        return options;
+    }
+    json FileContents() const {
+        const auto text = platform::storage::ReadFile(OnDisk().file);
+        return text ? json::parse(*text) : json();
+    }
+    testing_support::TempDir folder;
+};
+
+TEST_F(DatabasePersistenceTest, TheCloudCopySurvivesARestart) {
+    {
+        Backend server(OnDisk());
+        Game a(server, "A");
+        a.db.SetValue("save_data/A", {{"nickname", "Ann"}, {"tier_exp", 700}});
+        server.database().Set("config/Battle/activate", true);
+        Frame();
+    }
+    Backend restarted(OnDisk());
+    Game a(restarted, "A");
+    ReadResult read;
+    a.db.GetValue("save_data/A", [&](const ReadResult& r) { read = r; });
+    Frame();
+    EXPECT_EQ(read.snapshot.Value(), json({{"nickname", "Ann"}, {"tier_exp", 700}}));
+    EXPECT_EQ(restarted.database().Get("config/Battle/activate"), true);
+}
+
+TEST_F(DatabasePersistenceTest, ChangesReachTheFileInALaterFrameAndOnShutdown) {
+    Database::Options options = OnDisk();
+    options.flushInterval = std::chrono::hours(1);
+    auto server = std::make_unique<Backend>(options);
+    server->database().Set("a", 1);
+    server->database().Set("b", 2);
+    EXPECT_EQ(FileContents(), json()) << "not written inside the call";
+    Frame();
+    EXPECT_EQ(FileContents(), json({{"a", 1}, {"b", 2}}));
+
+    // Within the flush interval the next change waits; shutdown writes it.
+    server->database().Set("c", 3);
+    Frame();
+    EXPECT_FALSE(FileContents().contains("c"));
+    server.reset();
+    EXPECT_EQ(FileContents(), json({{"a", 1}, {"b", 2}, {"c", 3}}));
+}
+
+TEST_F(DatabasePersistenceTest, AnUnreadableFileIsKeptAsideAndTheTreeStartsEmpty) {
+    std::ofstream(OnDisk().file) << "{\"save_data\": {";
+    LogCapture log;
+    Backend server(OnDisk());
+    EXPECT_EQ(server.database().Get(""), json());
+    EXPECT_TRUE(std::filesystem::exists(OnDisk().file.string() + ".corrupt"));
+    EXPECT_TRUE(log.HasError("cloud database"));
+}
+
+}  // namespace

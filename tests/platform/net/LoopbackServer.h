@@ -1,0 +1,103 @@
+#pragma once
+// An HTTP server on 127.0.0.1 (a free port) for the client's tests, and the
+// helpers to wait for results on the main thread.
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/core/Dispatch.h"
+
+namespace net_test {
+
+class LoopbackServer {
+public:
+    LoopbackServer() : m_port(server.bind_to_any_port("127.0.0.1")) {}
+    ~LoopbackServer() { Stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Starts serving the handlers registered on `server`.
+    void Start() {
+        m_thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    void Stop() {
+        if (!m_thread.joinable()) return;
+        server.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+    httplib::Server server;
+
+private:
+    int m_port;
+    std::thread m_thread;
+};
+
+// A loopback port that was free a moment ago and that nothing listens on.
+inline int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Holds server handlers until the test opens it.
+class Gate {
+public:
+    void Open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    // False when the gate stayed shut for 10 s (a test that forgot it).
+    bool Wait() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// Drains the dispatch queue as frames do until `done` holds; gives up after
+// 10 s so a broken client fails the test instead of hanging it.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        platform::Dispatch::Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Drains for a little while (to show that nothing more arrives).
+inline void PumpFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::Dispatch::Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace net_test
