@@ -1,0 +1,42 @@
+#include "platform/ui/LayoutRebuilder.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+namespace {
+
+void Fit(const GameObject& object) {
+    for (ContentSizeFitter* fitter : object.GetComponents<ContentSizeFitter>())
+        if (fitter->enabled()) fitter->Fit();
+}
+
+void Visit(RectTransform& node) {
+    const GameObject& object = node.gameObject();
+    for (int i = 0; i < node.childCount(); ++i) {
+        const GameObject& child = node.GetChild(i).gameObject();
+        if (child.activeInHierarchy()) Fit(child);
+    }
+    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+        if (!group->enabled()) continue;
+        group->SetLayout(0);
+        group->SetLayout(1);
+    }
+    for (int i = 0; i < node.childCount(); ++i) {
+        auto* child = dynamic_cast<RectTransform*>(&node.GetChild(i));
+        if (child != nullptr && child->gameObject().activeInHierarchy()) Visit(*child);
+    }
+}
+
+}  // namespace
+
+void LayoutRebuilder::RebuildTree(RectTransform& root) {
+    if (!root.gameObject().activeInHierarchy()) return;
+    Fit(root.gameObject());
+    Visit(root);
+}
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/FontLibrary.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiPainter.h"
+
+namespace platform {
+
+struct Text::CachedLayout {
+    std::string text;
+    int pixels = 0;
+    int weight = 0;
+    bool rich = true;
+    float wrap = 0;
+    render::TextLayout layout;
+};
+
+namespace {
+
+constexpr size_t kCachedLayouts = 4;
+
+// A line of runs back into text the font library reads the same way.
+std::string LineText(const render::TextLine& line, Color base, bool rich) {
+    std::string out;
+    for (const render::ColoredRun& run : line.runs) {
+        if (!rich || run.color == base) {
+            out += run.text;
+            continue;
+        }
+        auto byte = [](float c) { return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "<color=#%02x%02x%02x%02x>", byte(run.color.r), byte(run.color.g),
+                      byte(run.color.b), byte(run.color.a));
+        out += tag;
+        out += run.text;
+        out += "</color>";
+    }
+    return out;
+}
+
+}  // namespace
+
+Text::Text() { SetColor({0.196f, 0.196f, 0.196f, 1.0f}); }
+
+float Text::pixelsPerUnit() const {
+    const Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+render::TextStyle Text::StyleAt(int size) const {
+    render::TextStyle style;
+    style.size = std::max(1, static_cast<int>(std::lround(size * pixelsPerUnit())));
+    style.weight = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic ? render::FontWeight::Bold
+                                                                                           : render::FontWeight::Regular;
+    const Color c = color();
+    style.color = {c.r, c.g, c.b, 1.0f};
+    style.richText = supportRichText;
+    return style;
+}
+
+const render::TextLayout& Text::LayoutAt(std::string_view text, int size, float wrapPixels) const {
+    const render::TextStyle style = StyleAt(size);
+    for (size_t i = 0; i < cache_.size(); ++i) {
+        const CachedLayout& c = *cache_[i];
+        if (c.pixels == style.size && c.weight == static_cast<int>(style.weight) && c.rich == style.richText &&
+            c.wrap == wrapPixels && c.text == text) {
+            if (i != 0) std::rotate(cache_.begin(), cache_.begin() + static_cast<std::ptrdiff_t>(i),
+                                    cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return cache_.front()->layout;
+        }
+    }
+    auto entry = std::make_shared<CachedLayout>();
+    entry->text = std::string(text);
+    entry->pixels = style.size;
+    entry->weight = static_cast<int>(style.weight);
+    entry->rich = style.richText;
+    entry->wrap = wrapPixels;
+    entry->layout = render::FontLibrary::Instance().Layout(text, style, wrapPixels);
+    cache_.insert(cache_.begin(), std::move(entry));
+    if (cache_.size() > kCachedLayouts) cache_.pop_back();
+    return cache_.front()->layout;
+}
+
+float Text::BlockHeight(const render::TextLayout& layout, int lines) const {
+    if (lines <= 0) return 0;
+    return layout.lineHeight * (1.0f + (lines - 1) * lineSpacing);
+}
+
+int Text::FittingLines(const render::TextLayout& layout, float heightPixels) const {
+    int lines = static_cast<int>(layout.lines.size());
+    if (verticalOverflow == VerticalWrapMode::Overflow) return lines;
+    constexpr float kSlack = 0.5f;  // a pixel rounding never drops a line
+    while (lines > 0 && BlockHeight(layout, lines) > heightPixels + kSlack) --lines;
+    return lines;
+}
+
+float Text::WrapPixels() const {
+    if (horizontalOverflow != HorizontalWrapMode::Wrap) return 0;
+    const RectTransform* rect = rectTransform();
+    if (rect == nullptr) return 0;
+    return std::max(1.0f, rect->rect().width * pixelsPerUnit());
+}
+
+Vector2 Text::Measure(std::string_view text, int size, float wrapWidth) const {
+    if (text.empty()) return {0, 0};
+    const float scale = pixelsPerUnit();
+    const render::TextLayout& layout = LayoutAt(text, size, wrapWidth > 0 ? wrapWidth * scale : 0);
+    return {layout.width / scale, BlockHeight(layout, static_cast<int>(layout.lines.size())) / scale};
+}
+
+float Text::preferredWidth() const { return Measure(text_, fontSize, 0).x; }
+
+float Text::preferredHeight() const {
+    const float wrap = WrapPixels();
+    return Measure(text_, fontSize, wrap / pixelsPerUnit()).y;
+}
+
+Vector2 Text::MeasureSingleLine() const { return Measure(text_, fontSize, 0); }
+
+int Text::fontSizeUsedForBestFit() const {
+    if (!resizeTextForBestFit || text_.empty()) return fontSize;
+    const RectTransform* rect = rectTransform();
+    if (rect == nullptr) return fontSize;
+    const Rect area = rect->rect();
+    const float scale = pixelsPerUnit();
+    const float wrap = WrapPixels();
+    auto fits = [&](int size) {
+        const render::TextLayout& layout = LayoutAt(text_, size, wrap);
+        return layout.width <= area.width * scale + 0.5f &&
+               BlockHeight(layout, static_cast<int>(layout.lines.size())) <= area.height * scale + 0.5f;
+    };
+    int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
+    int hi = std::max(lo, resizeTextMaxSize);
+    if (!fits(lo)) return lo;
+    while (lo < hi) {  // lo always fits
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo;
+}
+
+int Text::visibleLineCount() const {
+    const RectTransform* rect = rectTransform();
+    if (text_.empty() || rect == nullptr) return 0;
+    const render::TextLayout& layout = LayoutAt(text_, fontSizeUsedForBestFit(), WrapPixels());
+    return FittingLines(layout, rect->rect().height * pixelsPerUnit());
+}
+
+void Text::Draw(UiPainter& painter, float groupAlpha) const {
+    const RectTransform* rect = rectTransform();
+    if (rect == nullptr || text_.empty()) return;
+    const Color drawn = DrawColor(groupAlpha);
+    if (drawn.a <= 0) return;
+    const Color tint = transitionTint();
+    const Color textTint{tint.r, tint.g, tint.b, drawn.a};
+
+    const int size = fontSizeUsedForBestFit();
+    const render::TextStyle style = StyleAt(size);
+    const float scale = pixelsPerUnit();
+    const float wrap = WrapPixels();
+    const Rect area = rect->rect();
+    const render::TextLayout layout = LayoutAt(text_, size, wrap);  // a copy: rendering may evict it
+    const int lines = FittingLines(layout, area.height * scale);
+    if (lines <= 0) return;
+
+    const float hAlign = HorizontalAlignment(alignment), vAlign = VerticalAlignment(alignment);
+    const render::TextAlign align = hAlign == 0 ? render::TextAlign::Left
+                                    : hAlign < 1 ? render::TextAlign::Center
+                                                 : render::TextAlign::Right;
+    const float unit = 1.0f / scale;
+    const float blockWidth = layout.width, blockHeight = BlockHeight(layout, lines);
+    const float left = area.x + (area.width - blockWidth * unit) * hAlign;
+    const float top = area.y + area.height - (area.height - blockHeight * unit) * vAlign;
+
+    struct Piece {
+        std::shared_ptr<render::Texture> texture;
+        float offsetY;  // pixels below the block's top
+    };
+    std::vector<Piece> pieces;
+    auto& fonts = render::FontLibrary::Instance();
+    if (lines == static_cast<int>(layout.lines.size()) && lineSpacing == 1.0f) {
+        pieces.push_back({fonts.Render(text_, style, wrap, align), 0});
+    } else {
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = LineText(layout.lines[static_cast<size_t>(i)], style.color, style.richText);
+            pieces.push_back({fonts.Render(line, style, 0, render::TextAlign::Left), i * layout.lineHeight * lineSpacing});
+        }
+    }
+    const bool aligned = painter.IsPixelAligned(*rect, scale);
+    for (const Piece& piece : pieces) {
+        if (!piece.texture) continue;
+        const float w = static_cast<float>(piece.texture->width()), h = static_cast<float>(piece.texture->height());
+        const float x = left + (blockWidth - w) * unit * hAlign;
+        const float y = top - piece.offsetY * unit;
+        if (aligned) {
+            const Vector2 p = painter.ToOutput(*rect, {x, y});
+            painter.renderer().DrawText(*piece.texture, {std::round(p.x), std::round(p.y)}, textTint);
+        } else {
+            painter.renderer().DrawTexture(*piece.texture, painter.QuadOf(*rect, {x, y - h * unit, w * unit, h * unit}),
+                                           textTint);
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "UiFixture.h"
+
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace uitest {
+namespace {
+
+// A 400 x 400 view at the screen's centre over a 1200-high list anchored at its top.
+class ScrollRectTest : public UiFixture {
+protected:
+    ScrollRectTest() {
+        RectTransform& root = *MakeCanvas("Canvas").rectTransform();
+        view = &MakeRect(root, "View", {0, 0}, {400, 400});
+        view->gameObject().AddComponent<Image>();
+        view->gameObject().AddComponent<RectMask2D>();
+        scroll = &view->gameObject().AddComponent<ScrollRect>();
+        content = &CreateUiObject("Content", view);
+        content->SetAnchors({0, 1}, {1, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetSizeDelta({0, 1200});
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->movementType = ScrollRect::MovementType::Clamped;
+        scroll->onValueChanged.AddListener([this](Vector2 p) { changes.push_back(p.y); });
+    }
+    RectTransform* view = nullptr;
+    RectTransform* content = nullptr;
+    ScrollRect* scroll = nullptr;
+    std::vector<float> changes;
+};
+
+TEST_F(ScrollRectTest, NormalizedPositionIsClampedToTheContent) {
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1) << "the top shows first";
+    struct Case { const char* name; float set; float normalized; float contentY; };
+    const Case cases[] = {
+        {"bottom", 0, 0, 800},
+        {"middle", 0.5f, 0.5f, 400},
+        {"past the top", 1.5f, 1, 0},
+        {"past the bottom", -2, 0, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->SetVerticalNormalizedPosition(c.set);
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), c.normalized, 1e-4f);
+        EXPECT_NEAR(content->anchoredPosition().y, c.contentY, 1e-3f);
+    }
+    EXPECT_EQ(content->anchoredPosition().x, 0);
+    EXPECT_FALSE(changes.empty());
+}
+
+TEST_F(ScrollRectTest, DraggingAndTheWheelStopAtTheEdges) {
+    Drag({360, 640}, {360, 640 + 2000}, 40);
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+
+    scroll->scrollSensitivity = 50;
+    Input::InjectPointerMove({360, 640});
+    Input::InjectWheel({0, 1});  // away from the player: towards the top
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 750, 1e-3f);
+    Input::InjectWheel({0, -3});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f);
+
+    Input::InjectPointerMove({50, 50});  // outside the view: not its wheel
+    Input::InjectWheel({0, 1});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f);
+}
+
+TEST_F(ScrollRectTest, ElasticContentSpringsBackAfterRelease) {
+    scroll->movementType = ScrollRect::MovementType::Elastic;
+    Drag({360, 640}, {360, 640 - 300}, 30);  // pulls the top down, past the edge
+    const float pulled = content->anchoredPosition().y;
+    EXPECT_LT(pulled, 0);
+    EXPECT_GT(pulled, -290) << "pulling past an edge meets resistance";
+    Frames(90);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.02f);
+}
+
+TEST_F(ScrollRectTest, ShortContentStaysPut) {
+    content->SetSizeDelta({0, 300});
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
+    Drag({360, 640}, {360, 740}, 10);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
+}
+
+TEST_F(ScrollRectTest, MaskClipsHitsOutsideTheView) {
+    // 100 above the middle of the content: 500 below its top, under the view.
+    Button& row = MakeButton(*content, "row", {0, 100}, {400, 100});
+    (void)row;
+    Tap({360, 640 - 300});
+    EXPECT_TRUE(clicks.empty());
+    scroll->SetVerticalNormalizedPosition(0.5f);  // 400 up: now in view
+    Tap({360, 640 + 100});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"row"}));
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,105 @@
+#include "UiFixture.h"
+
+#include "platform/render/FontLibrary.h"
+#include "platform/ui/Text.h"
+
+namespace uitest {
+namespace {
+
+class TextTest : public UiFixture {
+protected:
+    Text& MakeText(Canvas& canvas, const std::string& s, Vector2 size, int fontSize = 32) {
+        RectTransform& rect = MakeRect(*canvas.rectTransform(), "Text", {0, 0}, size);
+        auto& text = rect.gameObject().AddComponent<Text>();
+        text.fontSize = fontSize;
+        text.SetText(s);
+        return text;
+    }
+    void SetUp() override {
+        if (!render::FontLibrary::Instance().available()) GTEST_SKIP() << "no font installed";
+    }
+};
+
+TEST_F(TextTest, PreferredSizesMeasureTheText) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "Hello", {1000, 400});
+    const float hello = text.preferredWidth();
+    const float oneLine = text.preferredHeight();
+    EXPECT_GT(hello, 40);
+    EXPECT_GT(oneLine, 30);
+
+    text.SetText("Hello, world");
+    EXPECT_GT(text.preferredWidth(), hello * 1.5f);
+    text.SetText("<color=#ff0000>Hello</color>");
+    EXPECT_FLOAT_EQ(text.preferredWidth(), hello) << "colour tags take no room";
+    text.SetText("Hello\nHello");
+    EXPECT_FLOAT_EQ(text.preferredWidth(), hello);
+    EXPECT_NEAR(text.preferredHeight(), 2 * oneLine, 1);
+    text.lineSpacing = 1.5f;
+    EXPECT_NEAR(text.preferredHeight(), 2.5f * oneLine, 1);
+    text.lineSpacing = 1;
+
+    // Wrapping at the box width adds lines to the height, not to the width.
+    RectOf(text).SetSizeDelta({hello * 1.2f, 400});
+    text.SetText("Hello Hello Hello");
+    EXPECT_NEAR(text.preferredHeight(), 3 * oneLine, 1);
+    text.horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    EXPECT_NEAR(text.preferredHeight(), oneLine, 1);
+}
+
+TEST_F(TextTest, MeasuresAreInCanvasUnitsAtAnyScale) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "Scaled text", {1000, 400});
+    const float atOne = text.preferredWidth();
+    Screen::SetSize(1440, 2560);  // scale 2
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(text.pixelsPerUnit(), 2);
+    EXPECT_NEAR(text.preferredWidth(), atOne, atOne * 0.05f);
+}
+
+TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "A sentence that needs room", {300, 60});
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 8;
+    text.resizeTextMaxSize = 60;
+    text.horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    const int best = text.fontSizeUsedForBestFit();
+    ASSERT_GT(best, 8);
+    ASSERT_LT(best, 60);
+    const Vector2 at = text.Measure(text.text(), best, 0);
+    const Vector2 above = text.Measure(text.text(), best + 1, 0);
+    EXPECT_LE(at.x, 300.5f);
+    EXPECT_LE(at.y, 60.5f);
+    EXPECT_TRUE(above.x > 300.5f || above.y > 60.5f) << "one size up still fits";
+
+    text.SetText("Hi");
+    EXPECT_GT(text.fontSizeUsedForBestFit(), best) << "a shorter text grows";
+    text.SetText(std::string(200, 'W'));
+    EXPECT_EQ(text.fontSizeUsedForBestFit(), 8) << "never below the minimum";
+    text.resizeTextForBestFit = false;
+    EXPECT_EQ(text.fontSizeUsedForBestFit(), 32);
+}
+
+TEST_F(TextTest, TruncateDropsLinesThatDoNotFit) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "one\ntwo\nthree", {400, 10});
+    const float line = text.Measure("one", 32, 0).y;
+    RectOf(text).SetSizeDelta({400, line * 2.5f});
+    EXPECT_EQ(text.visibleLineCount(), 2);
+    RectOf(text).SetSizeDelta({400, line * 0.5f});
+    EXPECT_EQ(text.visibleLineCount(), 0);
+    text.verticalOverflow = Text::VerticalWrapMode::Overflow;
+    EXPECT_EQ(text.visibleLineCount(), 3);
+}
+
+TEST_F(TextTest, SingleLineMeasureIgnoresTheBoxWidth) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "Stage 12 cleared with a combo", {50, 50});
+    const Vector2 line = text.MeasureSingleLine();
+    EXPECT_GT(line.x, 50 * 3);
+    EXPECT_NEAR(line.y, text.Measure("x", 32, 0).y, 0.01f);
+}
+
+}  // namespace
+}  // namespace uitest
