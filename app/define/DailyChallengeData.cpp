@@ -1,0 +1,7 @@
+#include "app/define/DailyChallengeData.h"
+
+namespace AppDefine {
+
+DailyChallengeData::DailyChallengeData() : Challenge_Date(platform::DateTime::Today()) {}
+
+}  // namespace AppDefine
