@@ -1,0 +1,124 @@
+// The cloud copy of the player's progress and the facade's cloud documents.
+
+#include "app/define/UserGameData.h"
+#include "platform/cloud/DatabaseClient.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "services/CloudSaveDocument.h"
+#include "services/Vexa_AppHelper.h"
+
+namespace {
+
+// One read of the cloud save: answered exactly once, by the read or by the
+// first disconnection, whichever comes first. Each load has its own, so
+// overlapping loads (a save cycle and a sign-in) all get their answer.
+struct PendingLoad {
+    CloudLoadCallback callBack;
+    platform::cloud::SubscriptionId watch = 0;
+    bool answered = false;
+};
+
+}  // namespace
+
+void Vexa_AppHelper::LoadDB_UserData(const std::string& userId, CloudLoadCallback callBack) {
+    if (!IsCloudUsable()) {
+        if (callBack) callBack({false, std::nullopt, "network_not_connected"});
+        return;
+    }
+    if (userId.empty()) {
+        if (callBack) callBack({false, std::nullopt, "not_login"});
+        return;
+    }
+    auto pending = std::make_shared<PendingLoad>();
+    pending->callBack = std::move(callBack);
+    platform::cloud::DatabaseClient* db = m_database.get();
+    std::weak_ptr<bool> alive = m_alive;
+    auto answer = [pending, db, alive](CloudLoadResult result) {
+        if (pending->answered) return;
+        pending->answered = true;
+        if (!alive.expired() && pending->watch) db->Unsubscribe(pending->watch);
+        if (pending->callBack) pending->callBack(result);
+    };
+    db->GetValue(DatabasePath(platform::Format("save_data/{0}", userId)),
+                 [answer](const platform::cloud::ReadResult& read) {
+                     if (read.error) {
+                         answer({false, std::nullopt, "faulted"});
+                     } else if (!read.snapshot.Exists()) {
+                         answer({true, std::nullopt, {}});  // no cloud copy yet
+                     } else {
+                         answer({true, read.snapshot.GetRawJsonValue(), {}});
+                     }
+                 });
+    const bool devMode = m_devMode;
+    pending->watch = db->Subscribe(platform::cloud::DatabaseClient::kConnectedPath,
+                                   [answer, devMode](const platform::cloud::ValueChangedEvent& event) {
+                                       if (event.error || event.snapshot.Value() != false) return;
+                                       if (devMode) LUMO_LOG_ERROR(">> THIS IS INFINITE LOOP!! <<");
+                                       answer({false, std::nullopt, "network_gone_offline"});
+                                   });
+}
+
+void Vexa_AppHelper::SaveDB_UserData(const AppDefine::UserGameData& data, CloudSaveCallback callBack) {
+    if (!IsCloudUsable()) {
+        if (callBack) callBack(false, "not_Connected");
+        return;
+    }
+    if (data.UserID.empty()) {
+        if (callBack) callBack(false, "not_Login");
+        return;
+    }
+    LUMO_LOG_ERROR(platform::Format("[SAVE] : save_data/{0}", data.UserID));
+    m_database->SetRawJsonValue(DatabasePath(platform::Format("save_data/{0}", data.UserID)),
+                                GetUserDataDB_SaveString(data), [callBack](const platform::cloud::Error& error) {
+                                    if (!callBack) return;
+                                    if (error)
+                                        callBack(false, "failed");
+                                    else
+                                        callBack(true, "success");
+                                });
+}
+
+std::string Vexa_AppHelper::GetUserDataDB_SaveString(const AppDefine::UserGameData& data) const {
+    return Vexa::CloudSaveDocument::Build(data, IsAndroid());
+}
+
+bool Vexa_AppHelper::NeedSaveLoadDBDataCompaire(AppDefine::UserGameData& data,
+                                                const std::optional<std::string>& loadData, bool signinLoad,
+                                                const CloudMergeSeason& season) {
+    return Vexa::CloudSaveDocument::Merge(data, loadData, signinLoad, season);
+}
+
+void Vexa_AppHelper::SaveGameDataCloud(const std::string& tableName, const std::string& saveJsonData,
+                                       std::function<void(bool)> callback) {
+    auto parsed = nlohmann::ordered_json::parse(saveJsonData, nullptr, false);
+    if (!isLoginGPGS_AGC() || !isAbleFirebaseDB() || parsed.is_discarded() || !parsed.is_object()) {
+        if (callback) callback(false);
+        return;
+    }
+    // "auth_type" goes in front as a member of the parsed document, so any
+    // valid object (an empty one included) stays valid JSON.
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["auth_type"] = IsAndroid() ? "gpgs" : "agc";
+    for (auto& [key, value] : parsed.items())
+        if (key != "auth_type") document[key] = value;
+    m_database->SetRawJsonValue(platform::Format("{0}/{1}", tableName, m_userId), document.dump(),
+                                [callback](const platform::cloud::Error& error) {
+                                    if (callback) callback(!error);
+                                });
+}
+
+void Vexa_AppHelper::LoadGameDataCloud(const std::string& tableName,
+                                       std::function<void(bool, const std::string&)> callback) {
+    if (!isLoginGPGS_AGC() || !isAbleFirebaseDB()) {
+        if (callback) callback(false, "NONE_INIT");
+        return;
+    }
+    m_database->GetValue(platform::Format("{0}/{1}", tableName, m_userId),
+                         [callback](const platform::cloud::ReadResult& read) {
+                             if (!callback) return;
+                             if (read.error)
+                                 callback(false, "failed");
+                             else
+                                 callback(true, read.snapshot.GetRawJsonValue());
+                         });
+}

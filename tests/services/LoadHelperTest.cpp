@@ -1,0 +1,75 @@
+// Start-up stepped frame by frame: the cloud services ready at once, late,
+// never, and a build without its settings.
+
+#include <gtest/gtest.h>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/core/Dispatch.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "services/Vexa_AppHelper.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct StartUp : ::testing::Test {
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        platform::DataFolder::Set(dir.path());
+        platform::Preferences::ResetForTests(dir.path());
+        platform::analytics::Analytics::Reset();
+    }
+    void TearDown() override { platform::analytics::Analytics::Reset(); platform::Dispatch::Clear(); }
+    // Frames from LoadSDK until LoadSdkComplete; -1 when it never comes.
+    int FramesToComplete(std::optional<Vexa_AppHelper_Setting> settings) {
+        auto& helper = Vexa_AppHelper::Instance();
+        helper.SetSettings(settings);
+        helper.InitHelper(false, {});
+        engine.RunFrames(1);
+        helper.LoadSDK();
+        for (int frame = 0; frame < 300; ++frame) {
+            if (helper.LoadSdkComplete()) return frame;
+            engine.RunFrames(1);
+        }
+        return -1;
+    }
+    static Vexa_AppHelper_Setting Configured() {
+        Vexa_AppHelper_Setting s;
+        s.PackageName = "pkg";
+        s.AppsFlyerDevKey = "key";
+        s.Url_DB = "db";
+        return s;
+    }
+    testing_support::TempDir dir;
+    platform::Engine engine;
+};
+
+TEST_F(StartUp, ServicesReadyAtOnceFinishEarlyAndLogSignUp) {
+    EXPECT_EQ(FramesToComplete(Configured()), 4);
+    EXPECT_TRUE(Vexa_AppHelper::Instance().firebaseInitialized());
+    EXPECT_EQ(platform::Preferences::GetInt("SENDSIGNUPEVENT"), 1);
+}
+
+TEST_F(StartUp, ServicesThatNeverComeCostExactlyTheOneSecondBudget) {
+    platform::analytics::Analytics::Instance().HoldDependencyAnswers(true);
+    EXPECT_EQ(FramesToComplete(Configured()), 62);
+    EXPECT_FALSE(Vexa_AppHelper::Instance().firebaseInitialized());
+    EXPECT_EQ(platform::Preferences::GetInt("SENDSIGNUPEVENT"), 0);
+    EXPECT_EQ(platform::Preferences::GetInt("LGEV_AFFO"), 1);
+    // Late: the answer after the budget sets the services up; start-up did not wait.
+    platform::analytics::Analytics::Instance().ReleaseDependencyAnswers();
+    engine.RunFrames(2);
+    EXPECT_TRUE(Vexa_AppHelper::Instance().firebaseInitialized());
+    EXPECT_TRUE(Vexa_AppHelper::Instance().isAbleFirebaseDB());
+}
+
+TEST_F(StartUp, MissingSettingsDoNotHangStartUp) {
+    Vexa_AppHelper_Setting s = Configured();
+    s.AppsFlyerDevKey.clear();
+    EXPECT_EQ(FramesToComplete(s), 0);
+    EXPECT_FALSE(Vexa_AppHelper::Instance().firebaseInitialized());
+    EXPECT_FALSE(Vexa_AppHelper::Instance().isAbleFirebaseDB());
+}
+
+}  // namespace
