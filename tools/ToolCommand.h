@@ -12,6 +12,8 @@ using Args = std::span<const std::string_view>;
 
 // deal MODE STAGE DIFFICULTY SEED: prints the deal document.
 int RunDeal(Args args);
+// screenshot OUT.png [--size WxH] [--frames N]: renders the demo scene offscreen to a PNG.
+int RunScreenshot(Args args);
 
 // Sets the engine's stage-list source to the assets folder.
 void UseAssetStageLists();

@@ -20,6 +20,7 @@ struct ToolCommand {
 // Add a subcommand here: its name, one usage line, and its function.
 constexpr ToolCommand kCommands[] = {
     {"deal", "deal MODE STAGE DIFFICULTY SEED   print the deal document (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
+    {"screenshot", "screenshot OUT.png [--size WxH] [--frames N]   render the demo scene offscreen to a PNG", RunScreenshot},
 };
 
 void PrintUsage(std::FILE* out) {

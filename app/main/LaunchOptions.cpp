@@ -1,0 +1,72 @@
+#include "app/main/LaunchOptions.h"
+
+#include <string_view>
+#include <utility>
+
+#include "platform/window/Window.h"
+
+namespace Lumo {
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; advances i past a separate value.
+std::optional<std::string_view> ValueOf(std::string_view name, int argc, const char* const* argv, int& i) {
+    const std::string_view word = argv[i];
+    if (word == name) {
+        if (i + 1 >= argc) return std::nullopt;
+        return std::string_view(argv[++i]);
+    }
+    if (word.size() > name.size() && word.substr(0, name.size()) == name && word[name.size()] == '=')
+        return word.substr(name.size() + 1);
+    return std::nullopt;
+}
+
+bool Names(std::string_view name, std::string_view word) {
+    return word == name || (word.size() > name.size() && word.substr(0, name.size()) == name && word[name.size()] == '=');
+}
+
+}  // namespace
+
+LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
+    LaunchOptions options;
+    bool landscape = false, sized = false;
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--landscape") {
+            landscape = true;
+        } else if (word == "--autotest") {
+            options.autotest = true;
+        } else if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (Names("--size", word)) {
+            const auto value = ValueOf("--size", argc, argv, i);
+            if (!value || !platform::ParseWindowSize(*value, options.width, options.height))
+                options.error = "--size expects WxH, for example 720x1280";
+            sized = true;
+        } else if (Names("--lang", word)) {
+            const auto value = ValueOf("--lang", argc, argv, i);
+            if (!value || value->empty()) options.error = "--lang expects a language code, for example en";
+            else options.languageCode = std::string(*value);
+        } else if (Names("--data-dir", word)) {
+            const auto value = ValueOf("--data-dir", argc, argv, i);
+            if (!value || value->empty()) options.error = "--data-dir expects a folder";
+        } else {
+            options.error = "unknown option \"" + std::string(word) + "\"";
+        }
+    }
+    // --landscape turns the default window; with --size the size is laid on its side if needed.
+    if (landscape && !sized) std::swap(options.width, options.height);
+    if (landscape && sized && options.width < options.height) std::swap(options.width, options.height);
+    return options;
+}
+
+const char* LaunchOptions::Usage() {
+    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest]\n"
+           "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
+           "  --size WxH     the window's size in pixels\n"
+           "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
+           "  --lang CODE    the language to show (en, ko)\n"
+           "  --autotest     tap the first card, check that it turned, quit; exit code 0 when it did\n";
+}
+
+}  // namespace Lumo

@@ -1,0 +1,162 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/EngineSetup.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+bool ParseSide(std::string_view text, int& out) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    if (value < 1 || value > kMaxWindowSide) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseSide(text.substr(0, x), w) || !ParseSide(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LUMO_LOG_ERROR(std::string("Window: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Window> self(new Window());
+    self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, settings.width), std::max(1, settings.height),
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!self->window_) {
+        LUMO_LOG_ERROR(std::string("Window: cannot open the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    self->renderer_ = render::SdlRenderer::CreateForWindow(self->window_, settings.vsync);
+    if (!self->renderer_) return nullptr;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(self->renderer_->native(), &info) == 0)
+        self->vsync_ = settings.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    self->audio_ = audio::OpenAudioDevice();
+
+    self->ApplyOutputSize();
+    self->engine_ = MakeWindowEngine(*self->renderer_);
+    return self;
+}
+
+Window::~Window() {
+    engine_.reset();
+    renderer_.reset();
+    audio_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// The screen is the renderer's output in pixels (larger than the window's
+// points on a high-density display).
+void Window::ApplyOutputSize() {
+    Screen::SetSize(renderer_->width(), renderer_->height());
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyOutputSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SendApplicationFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: engine_->SendApplicationFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: engine_->SendApplicationPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: engine_->SendApplicationPause(false); break;
+                default: break;
+            }
+            return;
+        default: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            SdlInput::Feed(event, w, h);
+        }
+    }
+}
+
+bool Window::RunFrame() {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    while (!quit_ && SDL_PollEvent(&event)) HandleEvent(event);
+    if (quit_) return false;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    float delta = Engine::kDefaultDelta;
+    if (lastCounter_ != 0)
+        delta = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    engine_->Step(std::clamp(delta, 0.0f, kMaxFrameDelta));
+    ++frames_;
+    if (!vsync_) WaitForNextFrame(frameStart);
+    return true;
+}
+
+void Window::WaitForNextFrame(unsigned long long frameStart) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double left = 1.0 / kFallbackFrameRate - spent;
+    if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+void Window::Run() {
+    while (RunFrame()) {
+    }
+    engine_->SendApplicationQuit();
+}
+
+void Window::RequestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void Window::InjectTap(Vector2 screen) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = Screen::width() > 0 ? static_cast<float>(w) / Screen::width() : 1.0f;
+    const float sy = Screen::height() > 0 ? static_cast<float>(h) / Screen::height() : 1.0f;
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = SDL_GetWindowID(window_);
+    press.button.which = 0;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 1;
+    press.button.x = static_cast<int>(screen.x * sx);
+    press.button.y = static_cast<int>((Screen::height() - screen.y) * sy);
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.state = SDL_RELEASED;
+    SDL_PushEvent(&press);
+    SDL_PushEvent(&release);
+}
+
+}  // namespace platform
