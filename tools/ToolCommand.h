@@ -12,6 +12,10 @@ using Args = std::span<const std::string_view>;
 
 // deal MODE STAGE DIFFICULTY SEED: prints the deal document.
 int RunDeal(Args args);
+// solve MODE STAGE DIFFICULTY SEED [AISEED]: prints the AI solver's and the exact solver's paths.
+int RunSolve(Args args);
+// seeds [OPTIONS]: computes the stage lists' seeds and win rates and regenerates the assets.
+int RunSeeds(Args args);
 // screenshot OUT.png [--size WxH] [--frames N]: renders the demo scene offscreen to a PNG.
 int RunScreenshot(Args args);
 

@@ -20,6 +20,8 @@ struct ToolCommand {
 // Add a subcommand here: its name, one usage line, and its function.
 constexpr ToolCommand kCommands[] = {
     {"deal", "deal MODE STAGE DIFFICULTY SEED   print the deal document (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
+    {"solve", "solve MODE STAGE DIFFICULTY SEED [AISEED]   print the AI solver's path and the exact solver's verdict", RunSolve},
+    {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates, regenerate the stage lists", RunSeeds},
     {"screenshot", "screenshot OUT.png [--size WxH] [--frames N]   render the demo scene offscreen to a PNG", RunScreenshot},
 };
 

@@ -2,7 +2,9 @@
 """Writes the six stage-list assets under assets/Data/.
 
 Every layout is described here once, built into slots, checked, and written
-deterministically: running the script twice gives byte-identical files.
+deterministically: running the script twice gives byte-identical files. The
+seed lists come from the seed files in tools/stages/seeds/, which
+`lumo-tool seeds` writes (stage_seeds.py reads them).
 
     python3 tools/stages/gen_stages.py            # write assets/Data/*.json and
                                                   # the "Stage layouts" section
@@ -28,6 +30,7 @@ import sys
 
 sys.dont_write_bytecode = True     # keep the tools folder free of caches
 import stages_doc                  # noqa: E402  (the section's prose)
+import stage_seeds                 # noqa: E402  (seed lists from lumo-tool seeds)
 
 # ---------------------------------------------------------------- constants
 
@@ -701,9 +704,10 @@ def match(a, b):
 
 # ---------------------------------------------------------------- lists
 
-def seed_lists(list_name, stage):
-    """Placeholder seed lists (the seed tool replaces them with solved ones):
-    three seeds per difficulty, win rates falling with the difficulty."""
+def placeholder_seeds(list_name, stage):
+    """Placeholder seed lists for a layout without current seeds from
+    `lumo-tool seeds`: three seeds per difficulty, win rates falling with the
+    difficulty, so that no list is empty."""
     rng = random.Random("%s:%d" % (list_name, stage))
 
     def one(lo, hi):
@@ -716,9 +720,23 @@ def seed_lists(list_name, stage):
     return out
 
 
+# Stage entries that fell back to placeholder seeds, with the reason.
+PLACEHOLDERS = []
+
+
+def seed_lists(list_name, stage, shape):
+    """The entry's seeds from its seed file, or placeholders (noted) when the
+    file has none for this layout as it is now."""
+    seeds, reason = stage_seeds.lookup(list_name, stage, shape.name, shape.to_json())
+    if seeds is not None:
+        return seeds
+    PLACEHOLDERS.append((list_name, stage, reason))
+    return placeholder_seeds(list_name, stage)
+
+
 def stage_entry(list_name, stage, shape):
     entry = {"m_stage": stage, "m_stage_name": shape.title, "m_bg": "", "shape": shape.name}
-    entry.update(seed_lists(list_name, stage))
+    entry.update(seed_lists(list_name, stage, shape))
     entry.update({"m_clear": 0, "m_lock": False, "m_commingsoon": False})
     return entry
 
@@ -903,6 +921,16 @@ def outputs(lists, shapes):
     return files
 
 
+def warn_placeholders():
+    """One line per list whose entries got placeholder seeds."""
+    by_list = {}
+    for list_name, stage, reason in PLACEHOLDERS:
+        by_list.setdefault(list_name, []).append((stage, reason))
+    for list_name, entries in by_list.items():
+        print("%s: placeholder seeds for %d entries (%s); run lumo-tool seeds" % (
+            list_name, len(entries), entries[0][1]), file=sys.stderr)
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--check", action="store_true", help="compare with the files, write nothing")
@@ -910,6 +938,7 @@ def main(argv):
     args = ap.parse_args(argv)
 
     lists, shapes = build_lists()
+    warn_placeholders()
     if args.sketch:
         for s in shapes.values():
             print("%s (%s): %d slots, %d open, stock %d%s" % (

@@ -243,11 +243,15 @@ The first 30 levels and the 31 daily entries, as written:
 
 ### Seeds
 
-The seed lists are placeholders for now: three deterministic seeds per list
-(`m_seeds` and `m_seeds_1` to `m_seeds_6`) with made-up win rates that fall
-with the difficulty, so that no list is empty. `lumo-tool seeds` will replace
-them with solved seeds and measured win rates. Running the generator again
-rewrites the placeholders.
+The seed lists (`m_seeds` and `m_seeds_1` to `m_seeds_6`) come from the seed
+files `tools/stages/seeds/<List>.json` that `lumo-tool seeds` writes; the
+generator copies them into each stage entry (see "Seed lists and win rates"
+below). A seed file records, for each layout, a signature of what dealing
+reads of it (slots, covers, conditions, stock); when a layout changes, its
+old seeds no longer match and the generator writes placeholders instead
+(three deterministic seeds per list with made-up win rates) and says so. The
+shipped-seed tests fail on placeholders, so run `lumo-tool seeds` after
+changing a layout.
 
 ### Checks
 

@@ -1,0 +1,180 @@
+// lumo-tool solve MODE STAGE DIFFICULTY SEED [AISEED]
+//
+// Deals the stage as the game does and prints the AI opponents' path (the
+// solver the battles use, with its think times) and the exact solver's
+// verdict with a clearing path. AISEED defaults to 1 so that runs repeat;
+// 0 seeds the AI from the clock, as the battles do. Think times come from the
+// "Battle" section of the built-in "config" asset when it has one.
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/AiThinkTimes.h"
+#include "engine/SolutionFinder.h"
+#include "engine/data/DataCard.h"
+#include "engine/logic/DealBoard.h"
+#include "engine/logic/ExactSolver.h"
+#include "engine/logic/LogicManager.h"
+#include "platform/storage/Resources.h"
+#include "tools/ToolCommand.h"
+
+namespace lumo_tool {
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<int> Number(std::string_view text) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A mode by number (0-5) or by name in any letter case, as `deal` takes it.
+std::optional<Lumo::GAME_MODE> Mode(std::string_view text) {
+    static constexpr std::string_view names[] = {"SIMUL", "WINNING", "LEVEL", "DAILY", "TUTORIAL", "BATTLE"};
+    std::optional<int> number = Number(text);
+    for (int i = 0; !number && i < static_cast<int>(std::size(names)); ++i) {
+        std::string upper(text);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == names[i]) number = i;
+    }
+    if (!number || *number < 0 || *number >= static_cast<int>(std::size(names))) return std::nullopt;
+    return static_cast<Lumo::GAME_MODE>(*number);
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lumo-tool solve: %s\nusage: lumo-tool solve MODE STAGE DIFFICULTY SEED [AISEED]\n",
+                 message.c_str());
+    return 2;
+}
+
+// The think-time rows of the built-in configuration, if it has any.
+AiThinkTimes ConfiguredThinkTimes() {
+    AiThinkTimes times;
+    const auto text = platform::Resources::LoadText("config");
+    if (!text) return times;
+    const Json config = Json::parse(*text, nullptr, false);
+    const Json* rows = nullptr;
+    if (config.is_object() && config.contains("Battle") && config["Battle"].contains("Common")) {
+        const Json& common = config["Battle"]["Common"];
+        if (common.contains("aiDifficult") && common["aiDifficult"].is_array()) rows = &common["aiDifficult"];
+    }
+    if (!rows) return times;
+    for (const Json& row : *rows) {
+        if (!row.is_object()) continue;
+        times.aiDifficult.push_back({row.value("diff", 0), row.value("min", 0.0f), row.value("max", 0.0f)});
+    }
+    return times;
+}
+
+std::string CardText(const Json& card) {
+    const int kind = card.value("CardKind", 0);
+    const int no = card.value("CardNo", 0);
+    if (kind == Lumo::ToInt(Lumo::CARD_KIND::WILD)) return "wild";
+    const std::string text = Lumo::Data::DataCard::Info(static_cast<Lumo::CARD_KIND>(kind), no);
+    return text.empty() ? std::to_string(no) : text;
+}
+
+// Card objects of the deal by card id, for printing moves.
+Json CardsById(const Json& document) {
+    Json byId = Json::object();
+    for (const char* list : {"PlayCard", "HandCard"}) {
+        for (const Json& card : document[list]) byId[std::to_string(card.value("CardID", 0))] = card;
+    }
+    return byId;
+}
+
+const char* OutcomeText(SolutionFinder::Outcome outcome) {
+    switch (outcome) {
+        case SolutionFinder::Outcome::CLEARED: return "clears the board";
+        case SolutionFinder::Outcome::NODE_LIMIT: return "stopped at the node limit; the path does not clear the board";
+        case SolutionFinder::Outcome::NO_PATH: return "no path clears the board";
+        case SolutionFinder::Outcome::INVALID_DEAL: return "not a deal";
+        default: return "not run";
+    }
+}
+
+void PrintAiPath(const Json& document, int difficulty, int aiSeed) {
+    AiThinkTimes times = ConfiguredThinkTimes();
+    const bool configured = !times.aiDifficult.empty();
+    if (!configured) times.aiDifficult.push_back({difficulty, 0.0f, 0.0f});
+    SolutionFinder finder(document, times);
+    const auto path = finder.FindSolution(difficulty, aiSeed);
+    std::printf("AI path (seed %d): %s; %zu moves, %d nodes, %d stock cards left%s\n", finder.UsedSeed(),
+                OutcomeText(finder.LastOutcome()), path.size(), finder.NodesEntered(), finder.GetRemainStockCount(),
+                configured ? "" : "; no think times configured");
+    const Json cards = CardsById(document);
+    for (size_t i = 0; i < path.size(); ++i) {
+        const AiCardActionInfo& move = path[i];
+        if (move.type == static_cast<int32_t>(ActionType::STOCK_TOUCH)) {
+            std::printf("  %3zu  draw                       after %.2f s\n", i + 1, move.idleSec);
+        } else {
+            const Json& card = cards.value(std::to_string(move.cardID), Json::object());
+            std::printf("  %3zu  play %-5s card %-4d slot %-3d after %.2f s\n", i + 1, CardText(card).c_str(), move.cardID,
+                        card.value("SlotID", 0), move.idleSec);
+        }
+    }
+}
+
+void PrintExactPath(const Json& document) {
+    std::string error;
+    const auto board = Lumo::Logic::DealBoard::FromDocument(document, &error);
+    if (!board) {
+        std::printf("exact solver: %s\n", error.c_str());
+        return;
+    }
+    Lumo::Logic::ExactSolver solver;
+    const auto result = solver.Solve(*board);
+    using Verdict = Lumo::Logic::ExactSolver::Verdict;
+    const char* verdict = result.verdict == Verdict::CLEARABLE     ? "clearable"
+                          : result.verdict == Verdict::UNCLEARABLE ? "cannot be cleared"
+                                                                   : "undecided";
+    std::printf("exact solver: %s; %llu states%s%s\n", verdict, static_cast<unsigned long long>(result.states),
+                result.reason.empty() ? "" : "; ", result.reason.c_str());
+    const Json cards = CardsById(document);
+    for (size_t i = 0; i < result.path.size(); ++i) {
+        const auto& move = result.path[i];
+        const std::string card = CardText(cards.value(std::to_string(move.cardId), Json::object()));
+        if (move.draw) {
+            std::printf("  %3zu  draw (%s)\n", i + 1, card.c_str());
+        } else {
+            std::printf("  %3zu  play %-5s card %-4d slot %d\n", i + 1, card.c_str(), move.cardId, move.slotId);
+        }
+    }
+}
+
+}  // namespace
+
+int RunSolve(Args args) {
+    if (args.size() != 4 && args.size() != 5) return Fail("expects four or five arguments");
+    const auto mode = Mode(args[0]);
+    if (!mode) return Fail("MODE must be 0-5 or one of SIMUL, WINNING, LEVEL, DAILY, TUTORIAL, BATTLE");
+    const auto stage = Number(args[1]);
+    const auto difficulty = Number(args[2]);
+    const auto seed = Number(args[3]);
+    const auto aiSeed = args.size() == 5 ? Number(args[4]) : std::optional<int>(1);
+    if (!stage || !difficulty || !seed || !aiSeed) return Fail("STAGE, DIFFICULTY, SEED and AISEED must be whole numbers");
+
+    UseAssetStageLists();
+    Json document;
+    Lumo::Logic::LogicManager::Instance().RequestInit(*mode, *stage, *difficulty, *seed,
+                                                      [&](const Json& answer) { document = answer; });
+    if (document.value("ret", -1) != 0) {
+        std::fprintf(stderr, "lumo-tool solve: the deal failed (ret %d)\n", document.value("ret", -1));
+        return 1;
+    }
+    std::printf("deal: stage %d, map %d, seed %d, win rate %d%%, %zu board cards, %zu stock cards\n",
+                document.value("Stage", 0), document.value("MapID", 0), document.value("Seed", 0),
+                document.value("Win", 0), document["PlayCard"].size(), document["HandCard"].size());
+    PrintAiPath(document, *difficulty, *aiSeed);
+    PrintExactPath(document);
+    return 0;
+}
+
+}  // namespace lumo_tool
