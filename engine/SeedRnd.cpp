@@ -1,19 +1,9 @@
 #include "engine/SeedRnd.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Time.h"
+#include "engine/base/RandomSeed.h"
 
-namespace {
 
-int32_t TimeBasedSeed() {
-    const auto millis = static_cast<uint32_t>(static_cast<uint64_t>(platform::Clock::UtcNowUnixMillis()));
-    const auto frameMillis = static_cast<uint32_t>(static_cast<int32_t>(platform::Time::unscaledDeltaTime() * 1000.0f));
-    return static_cast<int32_t>(millis + frameMillis);
-}
-
-}  // namespace
-
-SeedRnd::SeedRnd(int32_t seed) : useSeed(seed == 0 ? TimeBasedSeed() : seed), random(useSeed) {}
+SeedRnd::SeedRnd(int32_t seed) : useSeed(seed == 0 ? Lumo::Base::RandomSeed::TimeBasedSeed() : seed), random(useSeed) {}
 
 float SeedRnd::Range(float min, float max) {
     const auto sample = static_cast<float>(random.Sample());

@@ -32,7 +32,13 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A mode by number (0-5) or by name, in any letter case.
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lumo-tool deal: %s\nusage: lumo-tool deal MODE STAGE DIFFICULTY SEED\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
 std::optional<Lumo::GAME_MODE> ParseMode(std::string_view text) {
     if (const auto number = ParseNumber(text)) {
         if (*number < 0 || *number >= Lumo::ToInt(Lumo::GAME_MODE::COUNT)) return std::nullopt;
@@ -43,13 +49,6 @@ std::optional<Lumo::GAME_MODE> ParseMode(std::string_view text) {
     }
     return std::nullopt;
 }
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "lumo-tool deal: %s\nusage: lumo-tool deal MODE STAGE DIFFICULTY SEED\n", message.c_str());
-    return 2;
-}
-
-}  // namespace
 
 int RunDeal(Args args) {
     if (args.size() != 4) return Fail("expects four arguments");

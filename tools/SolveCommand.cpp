@@ -35,19 +35,6 @@ std::optional<int> Number(std::string_view text) {
     return value;
 }
 
-// A mode by number (0-5) or by name in any letter case, as `deal` takes it.
-std::optional<Lumo::GAME_MODE> Mode(std::string_view text) {
-    static constexpr std::string_view names[] = {"SIMUL", "WINNING", "LEVEL", "DAILY", "TUTORIAL", "BATTLE"};
-    std::optional<int> number = Number(text);
-    for (int i = 0; !number && i < static_cast<int>(std::size(names)); ++i) {
-        std::string upper(text);
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == names[i]) number = i;
-    }
-    if (!number || *number < 0 || *number >= static_cast<int>(std::size(names))) return std::nullopt;
-    return static_cast<Lumo::GAME_MODE>(*number);
-}
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "lumo-tool solve: %s\nusage: lumo-tool solve MODE STAGE DIFFICULTY SEED [AISEED]\n",
                  message.c_str());
@@ -153,7 +140,7 @@ void PrintExactPath(const Json& document) {
 
 int RunSolve(Args args) {
     if (args.size() != 4 && args.size() != 5) return Fail("expects four or five arguments");
-    const auto mode = Mode(args[0]);
+    const auto mode = ParseMode(args[0]);
     if (!mode) return Fail("MODE must be 0-5 or one of SIMUL, WINNING, LEVEL, DAILY, TUTORIAL, BATTLE");
     const auto stage = Number(args[1]);
     const auto difficulty = Number(args[2]);

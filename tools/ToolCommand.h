@@ -3,8 +3,11 @@
 // answers the process exit code; it writes its result to stdout and its
 // complaints to stderr.
 
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "engine/Enums.h"
 
 namespace lumo_tool {
 
@@ -18,6 +21,9 @@ int RunSolve(Args args);
 int RunSeeds(Args args);
 // screenshot OUT.png [--size WxH] [--frames N]: renders the demo scene offscreen to a PNG.
 int RunScreenshot(Args args);
+
+// A game mode by number (0-5) or by name (SIMUL, WINNING, ...) in any letter case.
+std::optional<Lumo::GAME_MODE> ParseMode(std::string_view text);
 
 // Sets the engine's stage-list source to the assets folder.
 void UseAssetStageLists();

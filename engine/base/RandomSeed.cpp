@@ -4,15 +4,11 @@
 #include "platform/core/Time.h"
 
 namespace Lumo::Base {
-namespace {
-
-int32_t TimeBasedSeed() {
+int32_t RandomSeed::TimeBasedSeed() {
     const auto millis = static_cast<uint32_t>(static_cast<uint64_t>(platform::Clock::UtcNowUnixMillis()));
     const auto frameMillis = static_cast<uint32_t>(static_cast<int32_t>(platform::Time::unscaledDeltaTime() * 1000.0f));
     return static_cast<int32_t>(millis + frameMillis);
 }
-
-}  // namespace
 
 RandomSeed& RandomSeed::Instance() {
     static RandomSeed instance;

@@ -11,6 +11,9 @@ namespace Lumo::Base {
 class RandomSeed {
 public:
     static RandomSeed& Instance();
+    // What a seed of 0 stands for: the low 32 bits of the UTC time in
+    // milliseconds plus the last frame's duration in whole milliseconds.
+    static int32_t TimeBasedSeed();
 
     // Re-seeds the shared generator. A seed of 0 is replaced by a time-based
     // one (UTC milliseconds plus the last frame's milliseconds, 32-bit wrap).

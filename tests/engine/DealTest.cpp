@@ -31,7 +31,11 @@ const std::string kFreeSlot = R"({"m_id": 1})";
 std::string Slots(int count, const std::string& extra = "") {
     std::string slots = "[";
     for (int i = 1; i <= count; ++i) {
-        slots += (i > 1 ? "," : "") + std::string(R"({"m_id": )") + std::to_string(i) + extra + "}";
+        if (i > 1) slots += ',';
+        slots += R"({"m_id": )";
+        slots += std::to_string(i);
+        slots += extra;
+        slots += '}';
     }
     return slots + "]";
 }
@@ -63,7 +67,10 @@ const Json* PlayCardOf(const Json& document, int slotId) {
 
 TEST(Deal, StageNumbersWrapAroundTheList) {
     std::string stages;
-    for (int i = 0; i < 10; ++i) stages += (i ? "," : "") + std::string(R"({"m_stage": )") + std::to_string(101 + i) + R"(, "m_listSlot": [{"m_id": 1}]})";
+    for (int i = 0; i < 10; ++i) {
+        if (i) stages += ',';
+        stages += R"({"m_stage": )" + std::to_string(101 + i) + R"(, "m_listSlot": [{"m_id": 1}]})";
+    }
     StageLists lists(Assets{{kWinning, R"({"m_listStage": [)" + stages + "]}"}});
     struct Case { int stage; int mapId; };
     const Case cases[] = {{25, 105}, {1, 101}, {10, 110}, {11, 101}, {2147483647, 101 + (2147483646 % 10)}};
