@@ -1,0 +1,202 @@
+// The configuration load chain: the install's A/B group, the built-in sets of
+// the asset "config", then the group's set and the battle configuration from
+// the cloud database, each step continued on the main thread.
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppServices.h"
+#include "app/AppUtil.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "app/define/SaveDataName.h"
+#include "app/records/Json.h"
+#include "app/util/Debug.h"
+#include "platform/cloud/DatabaseClient.h"
+#include "platform/core/Format.h"
+#include "platform/core/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+
+namespace {
+
+constexpr int kGroupCount = 2;  // the A/B split
+constexpr float kChainStepDelay = 0.2f;
+
+int DrawGroup(int groups) {
+    const int group = platform::Random::Range(0, groups);
+    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::UserGroupID, group);
+    platform::Preferences::Save();
+    return group;
+}
+
+}  // namespace
+
+bool AppDataMgr::isInternetConnected() const { return AppServices::Get().isInternetConnected(); }
+
+bool AppDataMgr::DatabaseReadable() const {
+    // As on a phone: only with a network and a cloud database the facade
+    // reports usable; otherwise the built-in values stand for the run.
+    const auto& services = AppServices::Get();
+    return services.isInternetConnected() && services.IsCloudUsable();
+}
+
+void AppDataMgr::LoadDB_Config(ConfigCallback callBack) {
+    // 1. The group, drawn once for good.
+    if (platform::Preferences::HasKey(AppDefine::PlayerPrefsKey::UserGroupID))
+        UserGroupID = platform::Preferences::GetInt(AppDefine::PlayerPrefsKey::UserGroupID, 0);
+    else
+        UserGroupID = DrawGroup(kGroupCount);
+
+    // 2. The built-in sets.
+    if (const auto text = platform::Resources::LoadText("config")) SetDefaultConfigData(*text);
+    else Debug::LogError("[Config] the built-in configuration asset \"config\" is missing");
+
+    // 3. A stored set. Its saved form holds dictionaries, which the save-file
+    // reader does not map, so such a file cannot be read and is ignored.
+    if (AppUtil::ExistBinaryFile(AppDefine::SaveDataName::ConfigData))
+        Debug::LogError("[Config] DATA_CONFIGDATA cannot be read; the built-in set stays");
+
+    // 4. Reported before the database answers: the built-in (or stored) set's id.
+    AppServices::Get().LogSetUserProperty("ab_uid", NowConfigData.UID);
+
+    // 5. The online test.
+    if (!DatabaseReadable()) {
+        if (callBack) callBack(false, "default");
+        LoadDbCompleted = true;
+        return;
+    }
+    ReadConfigSet(std::move(callBack));
+}
+
+void AppDataMgr::ReadConfigSet(ConfigCallback callBack) {
+    auto& services = AppServices::Get();
+    platform::cloud::DatabaseClient* database = services.Database();
+    if (database == nullptr) {  // the read cannot be started
+        LoadDbCompleted = true;
+        return;
+    }
+    const std::string path = services.DatabasePath(platform::Format("config/Config_List/{0}", UserGroupID));
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    database->GetValue(path, [this, alive, callBack](const platform::cloud::ReadResult& result) {
+        if (alive.expired()) return;
+        if (result.error) {
+            if (callBack) callBack(false, "default");
+        } else if (!result.snapshot.Exists()) {
+            if (callBack) callBack(true, "default");
+        } else {
+            const auto document = nlohmann::json::parse(result.snapshot.GetRawJsonValue(), nullptr, false);
+            if (!document.is_discarded() && document.is_object()) {
+                std::string why;
+                if (auto config = ParseConfigData(document, &why)) NowConfigData = std::move(*config);
+                else Debug::LogError("[Config] the database's set was refused: " + why);
+            }
+            if (callBack) callBack(true, "success");
+        }
+        Invoke("LoadDB_BattleConfig", [this] { LoadDB_BattleConfig(); }, kChainStepDelay);
+    });
+}
+
+void AppDataMgr::LoadDB_BattleConfig() {
+    auto& services = AppServices::Get();
+    platform::cloud::DatabaseClient* database = DatabaseReadable() ? services.Database() : nullptr;
+    if (database == nullptr) {
+        LoadDbCompleted = true;
+        return;
+    }
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    database->GetValue(services.DatabasePath("config/Battle"), [this, alive](const platform::cloud::ReadResult& result) {
+        if (alive.expired()) return;
+        if (!result.error && result.snapshot.Exists()) {
+            const std::string raw = result.snapshot.GetRawJsonValue();
+            if (!raw.empty()) SetBattleConfig(raw);
+        }
+        LoadDbCompleted = true;
+        Invoke("LoadDB_ConfigOthergame", [this] { LoadDB_ConfigOthergame(); }, kChainStepDelay);
+    });
+}
+
+void AppDataMgr::LoadDB_ConfigOthergame() {
+    auto& services = AppServices::Get();
+    platform::cloud::DatabaseClient* database = DatabaseReadable() ? services.Database() : nullptr;
+    if (database == nullptr) return;
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    database->GetValue(services.DatabasePath("config/MoreGame"), [this, alive](const platform::cloud::ReadResult& result) {
+        if (alive.expired() || result.error || !result.snapshot.Exists()) return;
+        const auto document = nlohmann::json::parse(result.snapshot.GetRawJsonValue(), nullptr, false);
+        if (document.is_discarded() || !(document.is_array() || document.is_object())) return;
+        Config_OtherGameList.clear();
+        for (const auto& entry : document) {
+            if (!entry.is_object()) continue;
+            AppDefine::OtherGameData game;
+            game.GameTitle = entry.value("GameTitle", std::string());
+            game.Texture_Main = entry.value("Texture_Main", std::string());
+            game.Texture_Icon = entry.value("Texture_Icon", std::string());
+            Config_OtherGameList.push_back(std::move(game));
+        }
+    });
+}
+
+std::optional<AppDataMgr::ConfigData> AppDataMgr::GetConfigData(const nlohmann::json& dic) {
+    std::string why;
+    auto config = ParseConfigData(dic, &why);
+    if (!config) Debug::LogError("[Config] a configuration set was refused: " + why);
+    return config;
+}
+
+void AppDataMgr::SetBattleConfig(const std::string& json) {
+    if (json.empty()) return;
+    std::string why;
+    auto config = records::ReadJsonText<Config::Battle::BattleConfig>(json, &why);
+    if (!config) {
+        Debug::LogError("[Config] the battle configuration was refused: " + why);
+        return;
+    }
+    battleConfig = std::move(*config);
+}
+
+void AppDataMgr::SetDefaultConfigData(const std::string& configStr) {
+    const auto root = nlohmann::json::parse(configStr, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        Debug::LogError("[Config] the built-in configuration is not a JSON object");
+        return;
+    }
+    if (const auto battle = root.find("Battle"); battle != root.end()) SetBattleConfig(battle->dump());
+    Config_OtherGameList.clear();
+    Config_CrossPromotionList.clear();
+
+    List_ConfigData.clear();
+    const auto list = root.find("Config_List");
+    if (list != root.end() && list->is_array()) {
+        for (const auto& entry : *list) {
+            // A refused built-in set keeps its place (the index is the group)
+            // with the initial values; the refusal is logged.
+            auto config = GetConfigData(entry);
+            List_ConfigData.push_back(config ? std::move(*config) : ConfigData{});
+        }
+    }
+    if (List_ConfigData.empty()) {
+        Debug::LogError("[Config] the built-in configuration has no sets");
+        return;
+    }
+    // A stored group the asset does not have (an older split) is drawn again.
+    const int groups = static_cast<int>(List_ConfigData.size());
+    if (UserGroupID < 0 || UserGroupID >= groups) UserGroupID = DrawGroup(std::min(groups, kGroupCount));
+    NowConfigData = List_ConfigData[static_cast<std::size_t>(UserGroupID)];
+}
+
+void AppDataMgr::CheckConfig_Invoke() {
+    const std::string text = AppServices::Get().GetRemoteConfig_String("config");
+    if (text.empty()) return;
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return;
+    auto readInt = [&](const char* key, int32_t& field) {
+        if (const auto it = document.find(key); it != document.end())
+            if (const auto value = ParseConfigInt(*it)) field = *value;
+    };
+    readInt("term_interad", Config_TermAd);
+    readInt("ad_start", Config_StartAd);
+    if (const auto it = document.find("ad_gap_time"); it != document.end())
+        if (const auto value = ParseConfigFloat(*it)) Config_GapTimeAd = *value;
+    readInt("term_review", Config_TermReview);
+}

@@ -1,0 +1,38 @@
+// The save files. Each write replaces its file atomically (AppUtil), so a save
+// cut short leaves the previous file whole.
+
+#include <algorithm>
+
+#include "app/AppUtil.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/SaveDataName.h"
+
+namespace Save = AppDefine::SaveDataName;
+
+void AppDataMgr::SaveUserData() {
+    SaveUserData_Local();
+    if (Data_User.UserID.empty() || isRunning_Coroutine(Name_Routine::SaveCloudData)) return;
+    StartCoroutine_Enum(Name_Routine::SaveCloudData);
+}
+
+void AppDataMgr::SaveUserData_Local() { AppUtil::SaveBinaryFile(Data_User, Save::UserData); }
+
+void AppDataMgr::SavePlayingData() {
+    if (Data_Playing) AppUtil::SaveBinaryFile(*Data_Playing, Save::GamePlaying);
+}
+
+void AppDataMgr::SaveGameRecordData() {
+    std::sort(Data_ListGameRecord.begin(), Data_ListGameRecord.end(),
+              [](const AppDefine::GameRecordData& a, const AppDefine::GameRecordData& b) { return a.score > b.score; });
+    AppUtil::SaveBinaryFile(Data_ListGameRecord, Save::GameRecord);
+}
+
+void AppDataMgr::SaveRankingData() { AppUtil::SaveBinaryFile(Data_Ranking, Save::Ranking); }
+
+void AppDataMgr::SaveRankUploadData() { AppUtil::SaveBinaryFile(Data_RankForUpload, Save::RankForUpload); }
+
+void AppDataMgr::SaveBattleRankUploadData() {
+    AppUtil::SaveBinaryFile(Data_BattleRankForUpload, Save::BattleRankForUpload);
+}
+
+void AppDataMgr::SaveUserAdsData() { AppUtil::SaveBinaryFile(Data_AdsCount, kAdsCountFile); }

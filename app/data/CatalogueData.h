@@ -1,0 +1,30 @@
+#pragma once
+// The catalogue entries the data manager keeps for the more-games page and the
+// cross promotion. They come only from the cloud database; the built-in
+// configuration leaves both lists empty.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AppDefine {
+
+struct OtherGameData {
+    std::string GameTitle;
+    std::string Texture_Main;  // picture names
+    std::string Texture_Icon;
+};
+
+struct CrossPromotionData {
+    int32_t id = 0;
+    std::string GameTitle;
+    std::string Texture_Main;
+    std::string Texture_Icon;
+    std::string url_AOS;  // store links
+    std::string url_iOS;
+    int32_t viewCount = 0;                       // views before moving on
+    std::vector<std::string> targetCountry_AOS;  // lower-case country codes
+    std::vector<std::string> targetLang_AOS;     // language codes
+};
+
+}  // namespace AppDefine

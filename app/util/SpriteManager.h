@@ -1,0 +1,52 @@
+#pragma once
+// User-interface sprites by atlas name and sprite name. Each atlas is loaded
+// once, from the resource "Atlas/UI/<atlas name>", and kept for the rest of
+// the run; an atlas that cannot be loaded is not kept, so the next call tries
+// again. The answer is given at once, before GetUISprite returns.
+//
+// The sprite store itself belongs to the renderer; the screen layer installs
+// the loader (SetAtlasLoader) that turns a resource path into an atlas.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class Sprite;
+}
+
+// A loaded atlas: its sprites by name.
+class UiSpriteAtlas {
+public:
+    virtual ~UiSpriteAtlas() = default;
+    // Null when the atlas has no sprite of that name.
+    virtual std::shared_ptr<const platform::Sprite> GetSprite(std::string_view spriteName) const = 0;
+};
+
+class SpriteManager : public platform::Component {
+public:
+    using SpriteCallback = std::function<void(std::shared_ptr<const platform::Sprite>)>;
+    // Null when there is no such resource.
+    using AtlasLoader = std::function<std::shared_ptr<const UiSpriteAtlas>(const std::string& resourcePath)>;
+
+    ~SpriteManager() override;
+    // The instance; made on first use on a new kept object named "SpriteManager".
+    static SpriteManager& Instance();
+    static bool isExist();
+    static void SetAtlasLoader(AtlasLoader loader);
+
+    void GetUISprite(const std::string& atlasName, const std::string& spriteName, const SpriteCallback& OnResult);
+    std::size_t cachedAtlasCount() const { return dicAtals.size(); }
+
+protected:
+    void Awake() override;
+
+private:
+    static SpriteManager* _instance;
+    static AtlasLoader& Loader();
+    std::map<std::string, std::shared_ptr<const UiSpriteAtlas>, std::less<>> dicAtals;
+};

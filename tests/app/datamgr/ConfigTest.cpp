@@ -1,0 +1,321 @@
+// The configuration: the strict set parser, the built-in asset, the A/B
+// group, and the load chain against a cloud database.
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/Backend.h"
+#include "platform/cloud/Connection.h"
+#include "platform/cloud/DatabaseClient.h"
+#include "platform/storage/Resources.h"
+#include "tests/app/datamgr/DataMgrFixture.h"
+
+using namespace datamgr_test;
+using Json = nlohmann::json;
+using ConfigData = AppDataMgr::ConfigData;
+
+namespace {
+
+Json BuiltIn() { return Json::parse(*platform::Resources::LoadText("config")); }
+
+Json GroupSet(int group) { return BuiltIn()["Config_List"][group]; }
+
+class ConfigTest : public DataMgrTest {};
+
+}  // namespace
+
+TEST_F(ConfigTest, BuiltInAssetHasTwoCompleteGroupsAndTheBattleTree) {
+    const Json root = BuiltIn();
+    for (const char* member : {"Battle", "Config_List", "MoreGame", "TargetCrossPromotion"})
+        EXPECT_TRUE(root.contains(member)) << member;
+    ASSERT_GE(root["Config_List"].size(), 2u);
+    for (int group = 0; group < 2; ++group) {
+        SCOPED_TRACE(group);
+        std::string why;
+        const auto config = AppDataMgr::ParseConfigData(GroupSet(group), &why);
+        ASSERT_TRUE(config) << why;
+        EXPECT_EQ(config->Dic_AdInfo.size(), 3u);
+        EXPECT_EQ(config->Dic_AdInfo.count(AppDataMgr::InterstitialType::PvP), 0u);
+        EXPECT_EQ(config->Dic_DiffInfo.size(), 4u);
+        EXPECT_EQ(config->TotalComboRate, 100);
+        EXPECT_LT(config->MinimumTireForDaily, config->MinimumTireForWinning);
+    }
+    Mgr().SetDefaultConfigData(root.dump());
+    const auto& battle = Mgr().battleConfig;
+    EXPECT_FALSE(battle.Common.gradeBP.empty());
+    EXPECT_FALSE(battle.Common.aiDifficult.empty());
+    EXPECT_FALSE(battle.pvp.rewardBP.empty());
+    EXPECT_FALSE(battle.survival.rewardBP.empty());
+    EXPECT_GT(battle.pvp.unlock, 0);
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+}
+
+TEST_F(ConfigTest, ParserReadsEveryKeyIntoItsField) {
+    Json set = GroupSet(0);
+    set["UID"] = 12345;  // any value, as text
+    set["Ad_Show"] = "0";
+    set["AdTryCount"] = "9";  // a string of digits serves as an int
+    set["Ad_Level_Rate_Replay"] = 33;
+    set["DIFF_VIEW_AD_IMPACT"] = -2;
+    set["CrossPromotion_Order"] = "3,1,2";
+    set["Reservation"] = "2024-05-06 07:08:09";
+    set.erase("Ad_BattleResult_Count");
+    const auto config = AppDataMgr::ParseConfigData(set);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->UID, "12345");
+    EXPECT_FALSE(config->AdShowable);
+    EXPECT_EQ(config->AdTryCount, 9);
+    EXPECT_EQ(config->Dic_AdInfo.at(AppDataMgr::InterstitialType::LevelGame).rate_replay, 33);
+    EXPECT_EQ(config->Dic_AdInfo.at(AppDataMgr::InterstitialType::DailyGame).adInterstitialType,
+              AppDataMgr::InterstitialType::DailyGame);
+    EXPECT_EQ(config->Dic_DiffInfo.at(AppDataMgr::DifficultyChangeType::EXTRACARD_AD).impactValue, -2);
+    EXPECT_EQ(config->CrossPromotion.listOrder, (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(config->Reservation, platform::DateTime(2024, 5, 6, 7, 8, 9));
+    EXPECT_EQ(config->BattleResultCount, 2);  // absent key
+    EXPECT_EQ(ConfigData{}.BattleResultCount, 3);  // never parsed
+
+    set.erase("Combo");
+    const auto noCombo = AppDataMgr::ParseConfigData(set);
+    ASSERT_TRUE(noCombo);
+    EXPECT_TRUE(noCombo->listComboInfo.empty());
+    EXPECT_EQ(noCombo->TotalComboRate, 0);
+
+    const std::pair<int, AppDefine::GameMode> modes[] = {
+        {0, AppDefine::GameMode::LevelChallenge}, {1, AppDefine::GameMode::WinningDeal}, {7, AppDefine::GameMode::WinningDeal}};
+    for (auto [value, mode] : modes) {
+        SCOPED_TRACE(value);
+        set["DefaultGameMode"] = value;
+        EXPECT_EQ(AppDataMgr::ParseConfigData(set)->DefaultGameMode, mode);
+    }
+}
+
+TEST_F(ConfigTest, ParserRefusesMissingKeysAndValuesOfTheWrongForm) {
+    struct Case {
+        const char* name;
+        const char* key;
+        Json value;  // null: remove the key
+    };
+    const Case cases[] = {
+        {"missing UID", "UID", nullptr},
+        {"missing rate", "Ad_Winning_Rate_NewGame", nullptr},
+        {"missing diff rule", "DIFF_RECONNECT_IMPACT", nullptr},
+        {"missing seeds", "Fixed_Seed_Level", nullptr},
+        {"missing tier", "Rv_Playable_Future_Days", nullptr},
+        {"flag as True", "Ad_Show", "True"},
+        {"flag as JSON true", "Leaderboard", true},
+        {"int with a fraction", "AdTryCount", 5.0},
+        {"int as decimal text", "ExtraCardLV", "20.5"},
+        {"int out of range", "version", 4294967296LL},
+        {"order with a letter", "CrossPromotion_Order", "1,x,3"},
+        {"seeds not an array", "Fixed_Seed_Winning", "1:2"},
+        {"seed element lacks seed", "Fixed_Seed_Level", Json::array({{{"lv", 1}}})},
+        {"combo element lacks rate", "Combo", Json::array({{{"count", 3}, {"mixScore", 1}, {"oneScore", 2}}})},
+        {"reservation not a date", "Reservation", "soon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json set = GroupSet(1);
+        if (c.value.is_null()) set.erase(c.key);
+        else set[c.key] = c.value;
+        std::string why;
+        EXPECT_FALSE(AppDataMgr::ParseConfigData(set, &why));
+        EXPECT_NE(why.find(c.key), std::string::npos) << why;
+    }
+}
+
+TEST_F(ConfigTest, DuplicateFixedSeedKeepsTheFirstAndLogsOnce) {
+    Json set = GroupSet(0);
+    set["Fixed_Seed_Level"] = Json::array({{{"lv", 4}, {"seed", 111}}, {{"lv", 4}, {"seed", 222}}});
+    const auto config = AppDataMgr::ParseConfigData(set);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->Dic_LevelFixedSeed.at(4), 111);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], "[Config] 레벨 고정 시드 중복 발생 - 레벨:4 기존시드:111 새로운시드:222");
+}
+
+TEST_F(ConfigTest, RemotePacingReadsCultureFreeNumbersAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        const char* remote;
+        int termAd;
+        float gap;
+        int review;
+    };
+    const Case cases[] = {
+        {"empty", "", 2, 30.0f, 15},
+        {"not an object", "[1,2]", 2, 30.0f, 15},
+        {"all keys", R"({"term_interad":4,"ad_start":1,"ad_gap_time":"12.5","term_review":"20"})", 4, 12.5f, 20},
+        {"comma decimal refused", R"({"ad_gap_time":"12,5"})", 2, 30.0f, 15},
+        {"number gap", R"({"ad_gap_time":45.25,"term_interad":"x"})", 2, 45.25f, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& m = Mgr();
+        m.Config_TermAd = 2;
+        m.Config_GapTimeAd = 30.0f;
+        m.Config_TermReview = 15;
+        services.remoteConfig = c.remote;
+        m.CheckConfig_Invoke();
+        EXPECT_EQ(m.Config_TermAd, c.termAd);
+        EXPECT_FLOAT_EQ(m.Config_GapTimeAd, c.gap);
+        EXPECT_EQ(m.Config_TermReview, c.review);
+    }
+}
+
+TEST_F(ConfigTest, GroupIsDrawnOnceAndAStoredGroupOutsideTheAssetIsDrawnAgain) {
+    ASSERT_FALSE(platform::Preferences::HasKey("USERGROUPID"));
+    std::vector<std::pair<bool, std::string>> answers;
+    Mgr().LoadDB_Config([&](bool ok, const std::string& text) { answers.emplace_back(ok, text); });
+    const int group = Mgr().UserGroupID;
+    ASSERT_TRUE(group == 0 || group == 1);
+    EXPECT_EQ(platform::Preferences::GetInt("USERGROUPID", -1), group);
+    EXPECT_EQ(Mgr().NowConfigData.UID, GroupSet(group)["UID"].get<std::string>());
+    // Offline: the callback says so and the chain is over at once.
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, "default"}}));
+    EXPECT_TRUE(Mgr().LoadDbCompleted);
+    ASSERT_FALSE(services.userProperties.empty());
+    EXPECT_EQ(services.userProperties.back(), (std::pair<std::string, std::string>{"ab_uid", Mgr().NowConfigData.UID}));
+
+    // Later runs read the stored group and never draw again.
+    for (int seed : {1, 2, 3, 4}) {
+        engine.reset();
+        engine = std::make_unique<platform::Engine>();
+        platform::Random::Seed(seed);
+        Mgr().LoadDB_Config();
+        EXPECT_EQ(Mgr().UserGroupID, group);
+    }
+
+    // A group the asset does not have is replaced by a drawn one, for good.
+    platform::Preferences::SetInt("USERGROUPID", 5);
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    Mgr().LoadDB_Config();
+    EXPECT_TRUE(Mgr().UserGroupID == 0 || Mgr().UserGroupID == 1);
+    EXPECT_EQ(platform::Preferences::GetInt("USERGROUPID", -1), Mgr().UserGroupID);
+    EXPECT_TRUE(Mgr().Config_OtherGameList.empty());
+}
+
+namespace {
+
+// The chain against a cloud database on one connection.
+class ConfigChainTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        connection.SetIdentity({"player", "device"});
+        client = std::make_unique<platform::cloud::DatabaseClient>(backend.database(), connection);
+        services.database = client.get();
+        services.online = true;
+        services.cloudUsable = true;
+        platform::Preferences::SetInt("USERGROUPID", 1);
+    }
+    void TearDown() override {
+        engine.reset();
+        client.reset();
+        ConfigTest::TearDown();
+    }
+
+    std::vector<std::pair<bool, std::string>> answers;
+    void Start() {
+        Mgr().LoadDB_Config([this](bool ok, const std::string& text) { answers.emplace_back(ok, text); });
+    }
+    bool RunUntilCompleted(int frames = 120) {
+        return engine->RunUntil([this] { return Mgr().LoadDbCompleted; }, frames);
+    }
+
+    platform::cloud::Backend backend;
+    platform::cloud::Connection connection;
+    std::unique_ptr<platform::cloud::DatabaseClient> client;
+};
+
+}  // namespace
+
+TEST_F(ConfigChainTest, DatabaseSetAndBattleTreeReplaceTheBuiltIns) {
+    Json set = GroupSet(1);
+    set["UID"] = "B_cloud";
+    set["AdTryCount"] = 11;
+    ASSERT_TRUE(backend.database().Set("config/Config_List/1", set).ok());
+    Json battle = BuiltIn()["Battle"];
+    battle["pvp"]["unlock"] = 13;
+    ASSERT_TRUE(backend.database().Set("config/Battle", battle).ok());
+
+    Start();
+    const std::string builtInUid = Mgr().NowConfigData.UID;
+    EXPECT_FALSE(Mgr().LoadDbCompleted);  // the answer comes in a later frame
+    ASSERT_TRUE(RunUntilCompleted());
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "success"}}));
+    EXPECT_EQ(Mgr().NowConfigData.UID, "B_cloud");
+    EXPECT_EQ(Mgr().NowConfigData.AdTryCount, 11);
+    EXPECT_EQ(Mgr().List_ConfigData[1].UID, builtInUid);  // the built-in sets stay
+    EXPECT_EQ(Mgr().battleConfig.pvp.unlock, 13);
+    // "ab_uid" went out before the database answered.
+    EXPECT_EQ(services.userProperties.back().second, builtInUid);
+}
+
+TEST_F(ConfigChainTest, UnusableDocumentsLeaveTheBuiltInsAndTheChainGoesOn) {
+    struct Case {
+        const char* name;
+        Json set;     // null: no node
+        Json battle;  // null: no node
+        std::pair<bool, std::string> answer;
+    };
+    Json missingKey = GroupSet(1);
+    missingKey.erase("DIFF_LOST_COUNT");
+    const Case cases[] = {
+        {"no nodes", nullptr, nullptr, {true, "default"}},
+        {"empty text", "", nullptr, {true, "success"}},
+        {"not an object", Json::array({1, 2}), nullptr, {true, "success"}},
+        {"mandatory key missing", missingKey, Json{{"pvp", "not a record"}}, {true, "success"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        backend.database().Set("config/Config_List/1", c.set);
+        backend.database().Set("config/Battle", c.battle);
+        answers.clear();
+        Start();
+        const std::string builtInUid = Mgr().NowConfigData.UID;
+        const int builtInUnlock = Mgr().battleConfig.pvp.unlock;
+        ASSERT_TRUE(RunUntilCompleted());
+        EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{c.answer}));
+        EXPECT_EQ(Mgr().NowConfigData.UID, builtInUid);
+        EXPECT_EQ(Mgr().battleConfig.pvp.unlock, builtInUnlock);
+    }
+}
+
+TEST_F(ConfigChainTest, FailedReadAnswersDefaultAndStillReadsTheBattleTree) {
+    Json battle = BuiltIn()["Battle"];
+    battle["survival"]["unlock"] = 21;
+    backend.database().Set("config/Battle", battle);
+    Start();
+    connection.SetConnected(false);  // the set's read fails
+    engine->RunFrames(3);
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, "default"}}));
+    EXPECT_FALSE(Mgr().LoadDbCompleted);
+    connection.SetConnected(true);
+    ASSERT_TRUE(RunUntilCompleted());
+    EXPECT_EQ(Mgr().battleConfig.survival.unlock, 21);
+}
+
+TEST_F(ConfigChainTest, DeveloperModeReadsTheDevNodes) {
+    services.devMode = true;
+    Json set = GroupSet(1);
+    set["UID"] = "dev_set";
+    backend.database().Set("Dev/config/Config_List/1", set);
+    set["UID"] = "live_set";
+    backend.database().Set("config/Config_List/1", set);
+    Json battle = BuiltIn()["Battle"];
+    battle["pvp"]["unlock"] = 2;
+    backend.database().Set("Dev/config/Battle", battle);
+    Start();
+    ASSERT_TRUE(RunUntilCompleted());
+    EXPECT_EQ(Mgr().NowConfigData.UID, "dev_set");
+    EXPECT_EQ(Mgr().battleConfig.pvp.unlock, 2);
+}
+
+TEST_F(ConfigChainTest, WithoutADatabaseTheChainEndsWithoutACallback) {
+    services.database = nullptr;
+    Start();
+    EXPECT_TRUE(Mgr().LoadDbCompleted);
+    EXPECT_TRUE(answers.empty());
+}
