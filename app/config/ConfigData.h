@@ -3,7 +3,8 @@
 // pacing, adaptive difficulty, extra cards, combos, cross promotion, fixed
 // seeds, mode unlock tiers, daily-challenge rules). The data manager derives
 // from AppDataMgrConfigTypes so the names read AppDataMgr::ConfigData,
-// AppDataMgr::InterstitialType ...
+// AppDataMgr::InterstitialType ... A set is also a save file record
+// ("DATA_CONFIGDATA"), filed under those nested names.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/define/AppDefineEnums.h"
+#include "app/records/FieldTypes.h"
 #include "platform/core/DateTime.h"
 
 struct AppDataMgrConfigTypes {
@@ -32,6 +34,8 @@ struct AppDataMgrConfigTypes {
             int32_t rate = 100;
             int32_t rate_newgame = 100;
             int32_t rate_replay = 100;
+            LUMO_RECORD(AdInfo, "AppDataMgr+ConfigData+AdInfo", adInterstitialType, sec, sec_newgame, sec_replay, rate,
+                        rate_newgame, rate_replay)
         };
         // One adaptive-difficulty rule: after targetCount events the
         // difficulty changes by impactValue.
@@ -42,6 +46,7 @@ struct AppDataMgrConfigTypes {
             DifficultyChangeType type = DifficultyChangeType::STREAK;
             int32_t targetCount = 0;
             int32_t impactValue = 0;
+            LUMO_RECORD(DifficultyInfo, "AppDataMgr+ConfigData+DifficultyInfo", type, targetCount, impactValue)
         };
         struct CrossPromotionInfo {
             bool use = false;
@@ -49,6 +54,8 @@ struct AppDataMgrConfigTypes {
             int32_t begin = 0;            // count the first promotion waits for
             int32_t interval = 0;         // count between later promotions
             std::vector<int32_t> listOrder;  // promotion targets, taking turns from the front
+            LUMO_RECORD(CrossPromotionInfo, "AppDataMgr+ConfigData+CrossPromotionInfo", use, minimumWin, begin, interval,
+                        listOrder)
         };
         // A combo target of `count` cards, drawn with weight `rate`.
         struct ComboInfo {
@@ -56,6 +63,7 @@ struct AppDataMgrConfigTypes {
             int32_t rate = 0;
             int32_t mixScore = 0;  // bonus when both colours occur
             int32_t oneScore = 0;  // bonus for one colour
+            LUMO_RECORD(ComboInfo, "AppDataMgr+ConfigData+ComboInfo", count, rate, mixScore, oneScore)
         };
 
         std::string UID;  // A/B test id, sent as "ab_uid"
@@ -84,6 +92,12 @@ struct AppDataMgrConfigTypes {
         int32_t RvPlayableFutureDays = 7;
         int32_t BattleResultCount = 3;      // battles before a battle result may bring an interstitial; -1 never
         int32_t version = 0;
+        LUMO_RECORD(ConfigData, "AppDataMgr+ConfigData", UID, Dic_AdInfo, AdShowable, AdTryCount, Ad_First_Sec,
+                    Ad_I_NRU_AfterClearCount, DiffLockWonCount, Dic_DiffInfo, OtherGameShowable, LeaderboardShowable,
+                    ExtraCardLV, FreeExtraCardWin, Reservation, TotalComboRate, listComboInfo, CrossPromotion,
+                    DailyInduceCount, DailyWontPlayableMinTier, Dic_LevelFixedSeed, Dic_WinningFixedSeed,
+                    DefaultGameMode, MinimumTireForDaily, MinimumTireForWinning, RvPlayableFutureDays,
+                    BattleResultCount, version)
     };
 
     // Reads one configuration-set object key by key. Every key is mandatory
@@ -98,3 +112,6 @@ struct AppDataMgrConfigTypes {
     static std::optional<int32_t> ParseConfigInt(const nlohmann::json& value);
     static std::optional<float> ParseConfigFloat(const nlohmann::json& value);
 };
+
+LUMO_RECORD_ENUM(AppDataMgrConfigTypes::InterstitialType, "AppDataMgr+InterstitialType");
+LUMO_RECORD_ENUM(AppDataMgrConfigTypes::DifficultyChangeType, "AppDataMgr+DifficultyChangeType");

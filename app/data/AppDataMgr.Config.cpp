@@ -52,10 +52,12 @@ void AppDataMgr::LoadDB_Config(ConfigCallback callBack) {
     if (const auto text = platform::Resources::LoadText("config")) SetDefaultConfigData(*text);
     else Debug::LogError("[Config] the built-in configuration asset \"config\" is missing");
 
-    // 3. A stored set. Its saved form holds dictionaries, which the save-file
-    // reader does not map, so such a file cannot be read and is ignored.
-    if (AppUtil::ExistBinaryFile(AppDefine::SaveDataName::ConfigData))
-        Debug::LogError("[Config] DATA_CONFIGDATA cannot be read; the built-in set stays");
+    // 3. A stored set replaces the built-in one. The game writes none itself;
+    // one left by an earlier version is read, and a file that cannot be read
+    // as a set is kept aside by AppUtil (logged) and the built-in set stays.
+    // Members an older layout lacks keep a new set's initial values.
+    if (auto stored = AppUtil::LoadBinaryData<ConfigData>(AppDefine::SaveDataName::ConfigData))
+        NowConfigData = std::move(*stored);
 
     // 4. Reported before the database answers: the built-in (or stored) set's id.
     AppServices::Get().LogSetUserProperty("ab_uid", NowConfigData.UID);

@@ -11,8 +11,7 @@ namespace Save = AppDefine::SaveDataName;
 
 void AppDataMgr::SaveUserData() {
     SaveUserData_Local();
-    if (Data_User.UserID.empty() || isRunning_Coroutine(Name_Routine::SaveCloudData)) return;
-    StartCoroutine_Enum(Name_Routine::SaveCloudData);
+    LoadDB_Compaire_Save();  // while a cycle runs, only the local file is written
 }
 
 void AppDataMgr::SaveUserData_Local() { AppUtil::SaveBinaryFile(Data_User, Save::UserData); }

@@ -3,9 +3,11 @@
 // binary files) sorts a field's C++ type into one of these kinds:
 // plain numbers and flags, text, dates, enumerations, nested records (held by
 // value, or shared through std::shared_ptr where one object has several
-// owners), and lists (std::vector) of any of them.
+// owners), lists (std::vector) of any of them, and dictionaries (std::map)
+// keyed by a whole number or an enumeration.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,14 @@ struct SharedOf<std::shared_ptr<T>> : std::true_type {
 };
 
 template <class T>
+struct MapOf : std::false_type {};
+template <class K, class V, class C, class A>
+struct MapOf<std::map<K, V, C, A>> : std::true_type {
+    using Key = K;
+    using Value = V;
+};
+
+template <class T>
 concept List = VectorOf<T>::value;
 template <class T>
 concept SharedRecord = SharedOf<T>::value && Record<typename SharedOf<T>::Element>;
@@ -45,6 +55,9 @@ concept Number = std::same_as<T, bool> || std::same_as<T, int32_t> || std::same_
 
 template <class T>
 concept Text = std::same_as<T, std::string>;
+template <class T>
+concept Dictionary = MapOf<T>::value &&
+                     (std::same_as<typename MapOf<T>::Key, int32_t> || Enumeration<typename MapOf<T>::Key>);
 template <class T>
 concept Date = std::same_as<T, platform::DateTime>;
 

@@ -17,8 +17,10 @@
 //
 // A member that the file's class lacks keeps the field's default and is
 // listed in the report (an older layout of the record), so the caller can
-// repair it. A null where a list, text or record is held by value reads as the
-// empty list, the empty text or the record's defaults.
+// repair it. A null where a list, dictionary, text or record is held by value
+// reads as the empty list or dictionary, the empty text or the record's
+// defaults. A dictionary must hold its comparer and a bucket count that fits
+// its entries, and no key twice.
 
 #include <array>
 #include <bit>
@@ -99,6 +101,39 @@ void ListObject(Writer& w, int32_t id, const std::vector<X>& list) {
     w.Defer([&w, itemsId, &list] { ArrayObject(w, itemsId, list); });
 }
 
+// One comparer object per key type and file, as every dictionary of a key
+// type shares the same default comparer.
+template <class K>
+inline constexpr char kComparerKey = 0;
+
+template <Dictionary M>
+void PairArray(Writer& w, int32_t id, const M& map) {
+    w.BinaryArray(id, static_cast<int32_t>(map.size()), PairElementTypeOf<M>());
+    for (const auto& [key, value] : map) {
+        // Entries are value types: written in place, under a negative id.
+        w.BeginClass(-w.NewId(), PairLayoutOf<M>());
+        Slot(w, key);
+        Slot(w, value);
+    }
+}
+
+template <Dictionary M>
+void DictionaryObject(Writer& w, int32_t id, const M& map) {
+    using K = typename MapOf<M>::Key;
+    if (map.size() > static_cast<std::size_t>(kMaxArrayLength)) throw std::length_error("dictionary too large to save");
+    const bool filled = !map.empty();
+    w.BeginClass(id, DictionaryLayoutOf<M>(filled));
+    w.Int32(static_cast<int32_t>(map.size()));  // Version: one change per entry added
+    const auto comparer = w.SharedId(&kComparerKey<K>);
+    w.Reference(comparer.first);
+    if (comparer.second) w.Defer([&w, comparerId = comparer.first] { w.BeginClass(comparerId, ComparerLayoutOf<K>()); });
+    w.Int32(BucketCount(map.size()));
+    if (!filled) return;
+    const int32_t pairsId = w.NewId();
+    w.Reference(pairsId);
+    w.Defer([&w, pairsId, &map] { PairArray(w, pairsId, map); });
+}
+
 template <class T>
 void Slot(Writer& w, const T& value) {
     if constexpr (std::same_as<T, bool>) w.Bool(value);
@@ -128,6 +163,10 @@ void Slot(Writer& w, const T& value) {
         const int32_t id = w.NewId();
         w.Reference(id);
         w.Defer([&w, id, &value] { ListObject(w, id, value); });
+    } else if constexpr (Dictionary<T>) {
+        const int32_t id = w.NewId();
+        w.Reference(id);
+        w.Defer([&w, id, &value] { DictionaryObject(w, id, value); });
     } else {
         static_assert(sizeof(T) == 0, "no saved form for this field type");
     }
@@ -333,6 +372,81 @@ void EnumObject(Context& ctx, int32_t id, E& out) {
     out = static_cast<E>(number);
 }
 
+// The comparer a dictionary refers to: our key type's, without members.
+template <class K>
+void Comparer(Context& ctx, const Value& value) {
+    const ClassLayout& expected = ComparerLayoutOf<K>();
+    if (value.kind != Value::Kind::Reference) ctx.Fail("dictionary without its comparer");
+    const ParsedClass& parsed = ctx.ClassOf(ctx.Get(value.id), expected.name);
+    if (!parsed.layout.system || parsed.layout.name != expected.name || !parsed.layout.memberNames.empty())
+        ctx.Fail("found class " + parsed.layout.name + " where " + expected.name + " belongs");
+}
+
+template <Dictionary M>
+void PairObject(Context& ctx, int32_t id, M& out) {
+    const ClassLayout& expected = PairLayoutOf<M>();
+    const Object& object = ctx.Get(id);
+    const ParsedClass& parsed = ctx.ClassOf(object, expected.name);
+    if (!parsed.layout.system || parsed.layout.name != expected.name ||
+        parsed.layout.memberNames != expected.memberNames || parsed.layout.memberTypes != expected.memberTypes)
+        ctx.Fail("found class " + parsed.layout.name + " where " + expected.name + " belongs");
+    typename MapOf<M>::Key key{};
+    typename MapOf<M>::Value element{};
+    ctx.Push("key");
+    Slot(ctx, object.values[0], key);
+    ctx.Pop();
+    ctx.Push("value");
+    Slot(ctx, object.values[1], element);
+    ctx.Pop();
+    if (!out.emplace(key, std::move(element)).second)
+        ctx.Fail("the key " + std::to_string(static_cast<int64_t>(key)) + " twice in one dictionary");
+}
+
+template <Dictionary M>
+void DictionaryObject(Context& ctx, int32_t id, M& out) {
+    const Object& object = ctx.Get(id);
+    const ClassLayout& expected = DictionaryLayoutOf<M>(true);
+    const ParsedClass& parsed = ctx.ClassOf(object, expected.name);
+    if (!parsed.layout.system || parsed.layout.name != expected.name)
+        ctx.Fail("found class " + parsed.layout.name + " where " + expected.name + " belongs");
+    int member[4] = {-1, -1, -1, -1};  // Version, Comparer, HashSize, KeyValuePairs
+    for (std::size_t m = 0; m < parsed.layout.memberNames.size(); ++m) {
+        std::size_t k = 0;
+        while (k < 4 && parsed.layout.memberNames[m] != expected.memberNames[k]) ++k;
+        if (k == 4 || parsed.layout.memberTypes[m] != expected.memberTypes[k])
+            ctx.Fail("dictionary member " + parsed.layout.memberNames[m] + " is not a dictionary's");
+        member[k] = static_cast<int>(m);
+    }
+    if (member[0] < 0 || member[1] < 0 || member[2] < 0) ctx.Fail("dictionary without its members");
+    const auto at = [&](int k) -> const Value& { return object.values[static_cast<std::size_t>(member[k])]; };
+
+    Comparer<typename MapOf<M>::Key>(ctx, at(1));
+    int32_t buckets = 0;
+    Primitive(at(2).bits, buckets, ctx);
+    out.clear();
+    const bool hasEntries = member[3] >= 0 && at(3).kind != Value::Kind::Null;
+    if (!hasEntries) {
+        if (buckets != 0) ctx.Fail("dictionary of " + std::to_string(buckets) + " buckets without its entries");
+        return;
+    }
+    const Value& entries = at(3);
+    const Object& array = ctx.Get(entries.id);
+    if (array.kind != Object::Kind::ClassArray || array.elementType != PairElementTypeOf<M>())
+        ctx.Fail("the entries of " + expected.name + " hold another type");
+    if (buckets < static_cast<int64_t>(array.Length()) || buckets <= 0 || buckets > BucketCount(kMaxArrayLength))
+        ctx.Fail("dictionary of " + std::to_string(array.Length()) + " entries in " + std::to_string(buckets) + " buckets");
+    ctx.Spend(array.Length());
+    for (std::size_t i = 0; i < array.Length(); ++i) {
+        const Value& entry = array.values[i];
+        if (entry.kind != Value::Kind::Reference) ctx.Fail("a dictionary entry that is null");
+        ctx.PushIndex(i);
+        ctx.Enter(entry.id);
+        PairObject(ctx, entry.id, out);
+        ctx.Leave(entry.id);
+        ctx.Pop();
+    }
+}
+
 template <class T>
 void Slot(Context& ctx, const Value& value, T& out) {
     if constexpr (kPrimitive<T>) {
@@ -365,10 +479,10 @@ void Slot(Context& ctx, const Value& value, T& out) {
         ctx.KeepShared(value.id, &kTypeKey<R>, object);
         out = std::move(object);
     } else {
-        // Enumerations, records held by value and lists: a copy per reference.
+        // Enumerations, records held by value, lists and dictionaries: a copy per reference.
         if (value.kind == Value::Kind::Null) {
             if constexpr (Enumeration<T>) ctx.Fail("null where an enumeration belongs");
-            else if constexpr (List<T>) out.clear();
+            else if constexpr (List<T> || Dictionary<T>) out.clear();
             else out = T{};
             return;
         }
@@ -376,6 +490,7 @@ void Slot(Context& ctx, const Value& value, T& out) {
         ctx.Enter(value.id);
         if constexpr (Enumeration<T>) EnumObject(ctx, value.id, out);
         else if constexpr (Record<T>) RecordObject(ctx, value.id, out);
+        else if constexpr (Dictionary<T>) DictionaryObject(ctx, value.id, out);
         else ListObject(ctx, value.id, out);
         ctx.Leave(value.id);
     }

@@ -132,18 +132,19 @@ void Writer::AdditionalInfo(const MemberType& type) {
 }
 
 void Writer::BeginClass(int32_t objectId, const ClassLayout& layout) {
-    const auto known = classIds_.find(layout.name);
-    if (known != classIds_.end()) {
+    auto& filed = classIds_[layout.name];
+    for (const FiledClass& known : filed) {
+        if (*known.memberNames != layout.memberNames || *known.memberTypes != layout.memberTypes) continue;
         Tag(RecordType::ClassWithId);
         Int32(objectId);
-        Int32(known->second);
+        Int32(known.objectId);
         return;
     }
     bool needsLibrary = !layout.system;
     for (const auto& type : layout.memberTypes) needsLibrary = needsLibrary || NeedsGameLibrary(type);
     if (needsLibrary) EnsureGameLibrary();
 
-    classIds_.emplace(layout.name, objectId);
+    filed.push_back({&layout.memberNames, &layout.memberTypes, objectId});
     Tag(layout.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
     Int32(objectId);
     LengthPrefixed(layout.name);

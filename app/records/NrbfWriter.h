@@ -3,6 +3,8 @@
 // typed serialiser (Nrbf.h) asks for, numbers the objects, files class
 // metadata once per class, and keeps the queue of referenced objects that are
 // written after the object that refers to them, as the .NET serialiser does.
+// Class metadata is reused only for an object of the same name and the same
+// members: an empty dictionary has one member fewer than a filled one.
 
 #include <cstdint>
 #include <deque>
@@ -36,7 +38,8 @@ public:
     int32_t NewId() { return nextId_++; }
 
     // The class record that opens an object's member values: the class's full
-    // metadata the first time, a reference to it afterwards.
+    // metadata the first time, a reference to it afterwards. The layout must
+    // outlive the writer (the codec's layouts are static).
     void BeginClass(int32_t objectId, const ClassLayout& layout);
     void ArraySinglePrimitive(int32_t objectId, int32_t length, PrimitiveType elementType);
     void ArraySingleString(int32_t objectId, int32_t length);
@@ -72,7 +75,12 @@ private:
     std::string out_;
     int32_t nextId_ = 1;
     int32_t gameLibraryId_ = 0;
-    std::unordered_map<std::string, int32_t> classIds_;
+    struct FiledClass {
+        const std::vector<std::string>* memberNames;  // of a layout that outlives the writer
+        const std::vector<MemberType>* memberTypes;
+        int32_t objectId;
+    };
+    std::unordered_map<std::string, std::vector<FiledClass>> classIds_;
     std::unordered_map<std::string, int32_t> strings_;
     std::unordered_map<const void*, int32_t> shared_;
     std::deque<std::function<void()>> queue_;

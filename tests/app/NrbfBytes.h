@@ -65,6 +65,9 @@ public:
     // ClassWithMembersAndTypes (library > 0) or SystemClassWithMembersAndTypes
     // (library 0); the member values follow.
     NrbfBytes& Class(int32_t id, std::string_view name, std::initializer_list<Member> members, int32_t library) {
+        return Class(id, name, std::vector<Member>(members), library);
+    }
+    NrbfBytes& Class(int32_t id, std::string_view name, const std::vector<Member>& members, int32_t library) {
         U8(library > 0 ? 5 : 4).I32(id).Text(name).I32(static_cast<int32_t>(members.size()));
         for (const auto& m : members) Text(m.name);
         for (const auto& m : members) U8(m.kind);
@@ -85,6 +88,11 @@ public:
         U8(15).I32(id).I32(static_cast<int32_t>(values.size())).U8(8);
         for (int32_t v : values) I32(v);
         return *this;
+    }
+
+    // A single-dimension BinaryArray of system-class elements; the elements follow.
+    NrbfBytes& SystemClassArray(int32_t id, int32_t length, std::string_view elementClass) {
+        return U8(7).I32(id).U8(0).I32(1).I32(length).U8(3).Text(elementClass);
     }
 
     const std::string& str() const { return out_; }

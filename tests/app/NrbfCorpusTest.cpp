@@ -32,6 +32,7 @@ TEST(NrbfCorpus, EveryCommittedFileReadsAsItsRecord) {
         {"rankupload", Reads<std::vector<AppDefine::RankUploadData>>},
         {"battlerankupload", Reads<AppDefine::UploadBattleRankingData>},
         {"adscount", Reads<AppDataMgrTypes::AdsCountData>},
+        {"configdata", Reads<AppDataMgrConfigTypes::ConfigData>},
     };
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMO_FIXTURES_DIR) + "/nrbf_corpus")) {

@@ -265,3 +265,47 @@ TEST(NrbfGrammarCheck, SnapshotAndQueueFilesNameNestedListsEnumsAndDerivedMember
     const auto ads = Walk(records::nrbf::Serialize(testing_support::FullAdsCount()));
     EXPECT_EQ(ads.classOf.at(ads.rootId).name, "AppDataMgr+AdsCountData");
 }
+
+TEST(NrbfGrammarCheck, ConfigFileNamesDictionariesTheirComparersAndEntries) {
+    auto config = testing_support::FullConfigData();
+    config.Dic_WinningFixedSeed.clear();  // an empty dictionary beside filled ones
+    const auto reader = Walk(records::nrbf::Serialize(config));
+    EXPECT_EQ(reader.classOf.at(reader.rootId).name, "AppDataMgr+ConfigData");
+
+    const std::string intType = "System.Int32, " + kMscorlib;
+    const std::string adKey = "AppDataMgr+InterstitialType, " + kGameLibrary;
+    const std::string adValue = "AppDataMgr+ConfigData+AdInfo, " + kGameLibrary;
+    const std::string intDict = "System.Collections.Generic.Dictionary`2[[" + intType + "],[" + intType + "]]";
+    const std::string intComparer = "System.Collections.Generic.GenericEqualityComparer`1[[" + intType + "]]";
+    std::vector<std::vector<std::string>> intDictionaries;  // in the order written: level seeds, then winning seeds
+    int intComparers = 0, enumComparers = 0;
+    for (const auto& [id, info] : reader.classOf) {
+        if (info.name == intDict) intDictionaries.push_back(info.members);
+        if (info.name == intComparer) ++intComparers;
+        if (info.name.rfind("System.Collections.Generic.EnumEqualityComparer`1[[AppDataMgr+", 0) == 0) {
+            ++enumComparers;
+            EXPECT_TRUE(info.members.empty());
+            EXPECT_EQ(info.library, "");
+        }
+    }
+    const std::vector<std::string> filled = {"Version", "Comparer", "HashSize", "KeyValuePairs"};
+    const std::vector<std::string> empty = {"Version", "Comparer", "HashSize"};
+    EXPECT_EQ(intDictionaries, (std::vector<std::vector<std::string>>{filled, empty}));
+    EXPECT_EQ(intComparers, 1);   // both whole-number dictionaries share the default comparer
+    EXPECT_EQ(enumComparers, 2);  // one per enumeration key type
+
+    const ClassInfo* ads =
+        FindClass(reader, "System.Collections.Generic.Dictionary`2[[" + adKey + "],[" + adValue + "]]");
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->members, filled);
+    EXPECT_EQ(ads->library, "");
+    const ClassInfo* entry =
+        FindClass(reader, "System.Collections.Generic.KeyValuePair`2[[" + adKey + "],[" + adValue + "]]");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->members, (std::vector<std::string>{"key", "value"}));
+    const ClassInfo* info = FindClass(reader, "AppDataMgr+ConfigData+AdInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->library, kGameLibrary);
+    EXPECT_EQ(info->members, (std::vector<std::string>{"adInterstitialType", "sec", "sec_newgame", "sec_replay", "rate",
+                                                        "rate_newgame", "rate_replay"}));
+}

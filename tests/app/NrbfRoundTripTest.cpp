@@ -80,6 +80,13 @@ TEST(NrbfRoundTrip, EverySaveRecordComesBackMemberByMember) {
         EXPECT_EQ(FirstDifference(RoundTrip(ads), ads), "");
     }
     {
+        SCOPED_TRACE("DATA_CONFIGDATA");
+        const auto config = testing_support::FullConfigData();
+        EXPECT_EQ(FirstDifference(RoundTrip(config), config), "");
+        const AppDataMgrConfigTypes::ConfigData fresh;  // every dictionary empty
+        EXPECT_EQ(FirstDifference(RoundTrip(fresh), fresh), "");
+    }
+    {
         SCOPED_TRACE("new records");
         const UserGameData user;  // each new record draws its own offsets
         EXPECT_EQ(FirstDifference(RoundTrip(user), user), "");

@@ -51,6 +51,23 @@ bool SameValue(const T& a, const T& b, std::string& where) {
             }
         }
         return true;
+    } else if constexpr (records::Dictionary<T>) {
+        if (a.size() != b.size()) {
+            where = "size " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+            return false;
+        }
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+            const std::string key = "{" + std::to_string(static_cast<long long>(ia->first)) + "}";
+            if (ia->first != ib->first) {
+                where = key + " vs {" + std::to_string(static_cast<long long>(ib->first)) + "}";
+                return false;
+            }
+            if (!SameValue(ia->second, ib->second, where)) {
+                where = key + (where.empty() ? "" : "." + where);
+                return false;
+            }
+        }
+        return true;
     } else {
         return a == b;
     }

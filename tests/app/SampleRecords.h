@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/ConfigData.h"
 #include "app/define/AppDataMgrTypes.h"
 #include "app/define/BattleRankingData.h"
 #include "app/define/GamePlayingData.h"
@@ -176,6 +177,66 @@ inline AppDefine::UploadBattleRankingData FullBattleUploads() {
     uploads.pendingHornorRankData = std::make_shared<AppDefine::BattleRankUploadData>(120, G::battle_honor, C::battle, D::DESC);
     uploads.guestWeeklyRankData = std::make_shared<AppDefine::BattleRankUploadData>(800, G::battle_weekly, C::battle, D::DESC);
     return uploads;  // guestHornorRankData stays empty
+}
+
+// A configuration set with every dictionary filled, one of them past its
+// first bucket growth, and fields away from their initial values.
+inline AppDataMgrConfigTypes::ConfigData FullConfigData() {
+    using Config = AppDataMgrConfigTypes;
+    Config::ConfigData config;
+    config.UID = "B_2024_spring";
+    int step = 0;
+    for (auto type : {Config::InterstitialType::DailyGame, Config::InterstitialType::WinningGame,
+                      Config::InterstitialType::LevelGame}) {
+        Config::ConfigData::AdInfo info;
+        info.adInterstitialType = type;
+        info.sec = 90 + step;
+        info.sec_newgame = 60 + step;
+        info.sec_replay = 30 + step;
+        info.rate = 80 - step;
+        info.rate_newgame = 70 - step;
+        info.rate_replay = 50 - step;
+        config.Dic_AdInfo[type] = info;
+        step += 5;
+    }
+    config.AdShowable = false;
+    config.AdTryCount = 4;
+    config.Ad_First_Sec = 120;
+    config.Ad_I_NRU_AfterClearCount = 3;
+    config.DiffLockWonCount = 9;
+    for (auto type : {Config::DifficultyChangeType::STREAK, Config::DifficultyChangeType::LOST,
+                      Config::DifficultyChangeType::RECONNECT, Config::DifficultyChangeType::EXTRACARD_AD})
+        config.Dic_DiffInfo[type] = Config::ConfigData::DifficultyInfo(type, 3 + static_cast<int>(type), -1);
+    config.OtherGameShowable = true;
+    config.LeaderboardShowable = false;
+    config.ExtraCardLV = 25;
+    config.FreeExtraCardWin = 6;
+    config.Reservation = platform::DateTime(2024, 5, 6, 7, 8, 9);
+    for (int i = 0; i < 3; ++i) {
+        Config::ConfigData::ComboInfo combo;
+        combo.count = 3 + i;
+        combo.rate = 50 - 15 * i;
+        combo.mixScore = 100 * (i + 1);
+        combo.oneScore = 150 * (i + 1);
+        config.listComboInfo.push_back(combo);
+        config.TotalComboRate += combo.rate;
+    }
+    config.CrossPromotion.use = true;
+    config.CrossPromotion.minimumWin = 40;
+    config.CrossPromotion.begin = 2;
+    config.CrossPromotion.interval = 4;
+    config.CrossPromotion.listOrder = {3, 1, 2};
+    config.DailyInduceCount = 6;
+    config.DailyWontPlayableMinTier = 7;
+    for (int level = 1; level <= 20; ++level) config.Dic_LevelFixedSeed[level * 7] = 1000 + level;
+    config.Dic_WinningFixedSeed = {{1, -5}, {2, 2147483647}};
+    config.DefaultGameMode = AppDefine::GameMode::WinningDeal;
+    config.MinimumTireForDaily = 3;
+    config.MinimumTireForWinning = 9;
+    config.RvPlayableFutureDays = 5;
+    config.BattleResultCount = -1;
+    config.version = 17;
+    return config;
 }
 
 inline AppDataMgrTypes::AdsCountData FullAdsCount() {

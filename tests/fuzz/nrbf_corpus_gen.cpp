@@ -40,5 +40,7 @@ int main(int argc, char** argv) {
     Write(folder, "battlerankupload_full", s::FullBattleUploads());
     Write(folder, "battlerankupload_new", AppDefine::UploadBattleRankingData{});
     Write(folder, "adscount_full", s::FullAdsCount());
+    Write(folder, "configdata_full", s::FullConfigData());
+    Write(folder, "configdata_new", AppDataMgrConfigTypes::ConfigData{});
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/config/ConfigData.h"
 #include "app/define/AppDataMgrTypes.h"
 #include "app/define/BattleRankingData.h"
 #include "app/define/GamePlayingData.h"
@@ -55,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAs<std::vector<AppDefine::RankUploadData>>(bytes, root);
     ReadAs<AppDefine::UploadBattleRankingData>(bytes, root);
     ReadAs<AppDataMgrTypes::AdsCountData>(bytes, root);
+    ReadAs<AppDataMgrConfigTypes::ConfigData>(bytes, root);
     return 0;
 }

@@ -1,12 +1,19 @@
 // The configuration: the strict set parser, the built-in asset, the A/B
 // group, and the load chain against a cloud database.
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
+#include "app/AppUtil.h"
+#include "app/define/SaveDataName.h"
 #include "platform/cloud/Backend.h"
 #include "platform/cloud/Connection.h"
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/storage/Resources.h"
+#include "tests/app/RecordEquality.h"
+#include "tests/app/SampleRecords.h"
 #include "tests/app/datamgr/DataMgrFixture.h"
 
 using namespace datamgr_test;
@@ -318,4 +325,61 @@ TEST_F(ConfigChainTest, WithoutADatabaseTheChainEndsWithoutACallback) {
     Start();
     EXPECT_TRUE(Mgr().LoadDbCompleted);
     EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(ConfigTest, StoredSetReplacesTheBuiltInOneAndNothingWritesIt) {
+    platform::Preferences::SetInt("USERGROUPID", 0);
+    Mgr().LoadDB_Config();
+    EXPECT_FALSE(AppUtil::ExistBinaryFile(AppDefine::SaveDataName::ConfigData));  // the game never writes one
+
+    ConfigData stored = testing_support::FullConfigData();
+    ASSERT_TRUE(AppUtil::SaveBinaryFile(stored, AppDefine::SaveDataName::ConfigData));
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    services.userProperties.clear();
+    Mgr().LoadDB_Config();
+    const ConfigData& now = Mgr().NowConfigData;
+    EXPECT_EQ(testing_support::FirstDifference(now, stored), "");
+    EXPECT_EQ(now.Dic_AdInfo.at(AppDataMgr::InterstitialType::WinningGame).sec, 95);
+    EXPECT_EQ(now.Dic_LevelFixedSeed.at(140), 1020);
+    EXPECT_NE(Mgr().List_ConfigData[0].UID, stored.UID);  // the built-in sets stay as shipped
+    // Reported before any database answer: the stored set's id.
+    ASSERT_FALSE(services.userProperties.empty());
+    EXPECT_EQ(services.userProperties.back(), (std::pair<std::string, std::string>{"ab_uid", stored.UID}));
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+}
+
+TEST_F(ConfigTest, UnreadableStoredSetIsKeptAsideAndTheBuiltInSetStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const auto path = [] { return *AppUtil::BinaryFilePath(AppDefine::SaveDataName::ConfigData); };
+    const Case cases[] = {
+        {"garbage", [&] { std::ofstream(path(), std::ios::binary) << "not a save file"; }},
+        {"truncated",
+         [&] {
+             const std::string bytes = records::nrbf::Serialize(testing_support::FullConfigData());
+             std::ofstream(path(), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+         }},
+        {"another record", [] { AppUtil::SaveBinaryFile(AppDefine::UserGameData{}, AppDefine::SaveDataName::ConfigData); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        SetUp();
+        platform::Preferences::SetInt("USERGROUPID", 1);
+        c.write();
+        Mgr().LoadDB_Config();
+        EXPECT_EQ(Mgr().NowConfigData.UID, GroupSet(1)["UID"].get<std::string>());
+        EXPECT_TRUE(log.HasError("DATA_CONFIGDATA"));
+        EXPECT_FALSE(fs::exists(path()));
+        bool keptAside = false;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            keptAside = keptAside || entry.path().filename().string().find(".corrupt") != std::string::npos;
+        EXPECT_TRUE(keptAside);
+        EXPECT_TRUE(Mgr().LoadDbCompleted);
+    }
 }
