@@ -2,8 +2,10 @@
 
 #include "app/define/UserGameData.h"
 #include "platform/cloud/DatabaseClient.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Preferences.h"
 #include "services/CloudSaveDocument.h"
 #include "services/Vexa_AppHelper.h"
 
@@ -120,5 +122,19 @@ void Vexa_AppHelper::LoadGameDataCloud(const std::string& tableName,
                                  callback(false, "failed");
                              else
                                  callback(true, read.snapshot.GetRawJsonValue());
+                         });
+}
+
+void Vexa_AppHelper::SaveCloud_AgreeData() {
+    if (platform::Preferences::GetInt("SEND_AGREE", 0) > 0 || !IsCloudUsable() || m_evUuid.empty()) return;
+    const nlohmann::json record = {{"timestamp", platform::Clock::Now().ToString()},
+                                   {"OS", Settings ? Settings->RunPlatform : std::string()}};
+    // Marked sent only once the server has it, so a failed write is tried
+    // again by a later call instead of being lost for good.
+    m_database->SetValue(platform::Format("agree_data/{0}", m_evUuid), record,
+                         [](const platform::cloud::Error& error) {
+                             if (error) return;
+                             platform::Preferences::SetInt("SEND_AGREE", 1);
+                             platform::Preferences::Save();
                          });
 }

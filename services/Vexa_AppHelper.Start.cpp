@@ -24,13 +24,17 @@ constexpr float kBudgetEpsilon = 1e-5f;
 
 void Vexa_AppHelper::LoadSDK() {
     LoadWorldTime();
-    if (!Settings || Settings->PackageName.empty() || Settings->AppsFlyerDevKey.empty()) {
+    if (!Settings || Settings->PackageName.empty()) {
         LUMO_LOG_ERROR("Vexa_AppHelper Not Setting!! Please Top Menu => Vexa_AppHelper => Edit Settings");
         // The title sequence waits on LoadSdkComplete: without the settings it
         // goes on with every service off instead of waiting for ever.
         m_loadSdkComplete = true;
         return;
     }
+    // Only install attribution needs the developer key; the cloud services,
+    // remote configuration and the games service start without it.
+    if (Settings->AppsFlyerDevKey.empty())
+        LUMO_LOG_ERROR("Vexa_AppHelper: no attribution key (setting vexa.AppsFlyerDevKey); attribution stays off");
     StartTask(LoadHelper());
 }
 
@@ -171,28 +175,5 @@ std::string Vexa_AppHelper::GetRemoteConfig_String(const std::string& key) const
     return m_remoteConfig ? m_remoteConfig->GetString(key) : std::string();
 }
 
-void Vexa_AppHelper::LogEvent(const std::string& name, const AppEventParams& params) {
-    auto& analytics = platform::analytics::Analytics::Instance();
-    if (!m_firebaseInitialized || !analytics.IsReady()) return;  // dropped before the services are ready
-    std::vector<platform::analytics::EventParam> out;
-    for (const auto& [key, value] : params) {
-        std::string k = key;
-        std::replace(k.begin(), k.end(), ' ', '_');
-        if (const auto* text = std::get_if<std::string>(&value))
-            out.push_back(platform::analytics::EventParam::String(k, *text));
-        else if (const auto* whole = std::get_if<int64_t>(&value))
-            out.push_back(platform::analytics::EventParam::Long(k, *whole));
-        else
-            out.push_back(platform::analytics::EventParam::Double(k, std::get<double>(value)));
-    }
-    analytics.LogEvent(name, out);
-}
-
-void Vexa_AppHelper::LogSetUserID(const std::string& uid) {
-    if (m_firebaseInitialized) platform::analytics::Analytics::Instance().SetUserId(uid);
-}
-
-void Vexa_AppHelper::LogSetUserProperty(const std::string& property, const std::string& value) {
-    if (!m_firebaseInitialized || property.empty() || value.empty()) return;
-    platform::analytics::Analytics::Instance().SetUserProperty(property, value);
-}
+// The analytics calls (LogEvent, LogSetUserID, LogSetUserProperty) are in
+// Vexa_AppHelper.Analytics.cpp with the rest of the event layer.

@@ -13,6 +13,11 @@ AppDataMgr* AppDataMgr::_instance = nullptr;
 AppDataMgr::AppDataMgr() {
     rank_url_root = platform::Settings::Instance().GetString("leaderboard.url", "");
     routines_[Name_Routine::LoadGameData] = [](AppDataMgr& mgr, const void*) { return mgr.LoadGameData(); };
+    // The argument, when given, is the cycle's callback (a std::function<void(bool)>).
+    routines_[Name_Routine::SaveCloudData] = [](AppDataMgr& mgr, const void* arg) {
+        auto callback = arg ? *static_cast<const std::function<void(bool)>*>(arg) : std::function<void(bool)>{};
+        return mgr.SaveCloudData(std::move(callback));
+    };
 }
 
 AppDataMgr::~AppDataMgr() {

@@ -8,7 +8,8 @@
 // Split by concern: AppDataMgr.cpp (lifetime, named tasks, pause),
 // .Load.cpp (the load task and its repair rules), .Save.cpp (save files),
 // .Tier.cpp (tier, grade, battle points, trophies), .Ads.cpp (ad counters,
-// banner), .Config.cpp (configuration load chain).
+// banner), .Config.cpp (configuration load chain), .Cloud.cpp (the cloud copy
+// of the progress and its save cycle).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/config/BattleConfig.h"
 #include "app/config/ConfigData.h"
 #include "app/data/CatalogueData.h"
@@ -69,9 +71,7 @@ public:
     // ---- load and save ----
     void InitGameData();
     platform::Task LoadGameData();
-    // The local file, then the cloud step: with a user id and no cloud save
-    // running, the named task SaveCloudData (load the cloud copy, merge, write
-    // back; registered by the cloud-save operation, nothing until it is).
+    // The local file, then the cloud step: LoadDB_Compaire_Save with no callback.
     void SaveUserData();
     void SaveUserData_Local();
     void SavePlayingData();
@@ -84,6 +84,25 @@ public:
     void CheckLocalPushSend();
     void SendEvent_MenuMove(const std::string& _menu) { (void)_menu; }
     void SendEventAppStatus(const std::string& _logType) { (void)_logType; }
+
+    // ---- cloud copy of the progress ----
+    // One read of the cloud document at "save_data/{UserID}" through the
+    // services; every call gets its own answer, however many overlap.
+    void LoadDB_UserData(CloudLoadCallback callBack = {});
+    // Writes the whole document of Data_User.
+    void SaveDB_UserData(CloudSaveCallback callBack = {});
+    std::string GetUserDataDB_SaveString() const;
+    // Merges the cloud document into Data_User, saves "DATA_USER" locally and
+    // answers whether the cloud copy must be rewritten.
+    bool NeedSaveLoadDBDataCompaire(const std::optional<std::string>& loadData, bool signinLoad);
+    // Starts the save cycle unless one runs or there is no user id; then
+    // `callback` (may be empty) gets false at once.
+    void LoadDB_Compaire_Save(std::function<void(bool)> callback = {});
+    // The save cycle, run only as the named task: load, merge, write back when
+    // the merge asks for it. It always ends; `callback` gets true when the
+    // cloud copy is in step, false when the load or the write failed.
+    platform::Task SaveCloudData(std::function<void(bool)> callback);
+    void SaveCloud_AgreeData();
 
     // ---- tier, grade, battle points, trophies ----
     int NowUserTier() const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/analytics/Analytics.h"
+#include "platform/cloud/Backend.h"
 #include "platform/core/Dispatch.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
@@ -42,6 +43,7 @@ struct StartUp : ::testing::Test {
         return s;
     }
     testing_support::TempDir dir;
+    platform::cloud::Backend backend;  // outlives the engine and the facade's clients on it
     platform::Engine engine;
 };
 
@@ -64,12 +66,42 @@ TEST_F(StartUp, ServicesThatNeverComeCostExactlyTheOneSecondBudget) {
     EXPECT_TRUE(Vexa_AppHelper::Instance().isAbleFirebaseDB());
 }
 
-TEST_F(StartUp, MissingSettingsDoNotHangStartUp) {
+TEST_F(StartUp, ServicesThatAnswerWithinTheSecondAreWaitedFor) {
+    platform::analytics::Analytics::Instance().HoldDependencyAnswers(true);
+    auto& helper = Vexa_AppHelper::Instance();
+    helper.SetSettings(Configured());
+    helper.InitHelper(false, {});
+    engine.RunFrames(1);
+    helper.LoadSDK();
+    engine.RunFrames(20);
+    EXPECT_FALSE(helper.LoadSdkComplete());
+    platform::analytics::Analytics::Instance().ReleaseDependencyAnswers();
+    ASSERT_TRUE(engine.RunUntil([&] { return helper.LoadSdkComplete(); }, 30));
+    EXPECT_TRUE(helper.firebaseInitialized());
+    EXPECT_EQ(platform::Preferences::GetInt("SENDSIGNUPEVENT"), 1);  // in time for the sign-up event
+}
+
+TEST_F(StartUp, MissingPackageNameDoesNotHangStartUp) {
     Vexa_AppHelper_Setting s = Configured();
-    s.AppsFlyerDevKey.clear();
+    s.PackageName.clear();
     EXPECT_EQ(FramesToComplete(s), 0);
     EXPECT_FALSE(Vexa_AppHelper::Instance().firebaseInitialized());
     EXPECT_FALSE(Vexa_AppHelper::Instance().isAbleFirebaseDB());
+}
+
+TEST_F(StartUp, ShippedSettingsStartTheEmbeddedCloudWithoutAnAttributionKey) {
+    // The shipped asset holds only a placeholder for the attribution key.
+    const auto shipped = Vexa_AppHelper_Setting::Load();
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(shipped->AppsFlyerDevKey.empty());
+    Vexa_AppHelper::Instance().SetBackend(&backend);
+    EXPECT_NE(FramesToComplete(shipped), -1);
+    auto& helper = Vexa_AppHelper::Instance();
+    EXPECT_TRUE(helper.firebaseInitialized());
+    EXPECT_TRUE(helper.isAbleFirebaseDB());
+    EXPECT_TRUE(helper.IsCloudUsable());
+    EXPECT_NE(helper.firebaseFuncs(), nullptr);
+    EXPECT_EQ(helper.GetRemoteConfig_Value("config"), std::optional<std::string>(""));  // the asset's default
 }
 
 }  // namespace

@@ -59,7 +59,36 @@ public:
     std::vector<std::pair<int, int>> pushes;  // (after seconds, id)
     std::string remoteConfig;
 
+    // The cloud copy. With holdCloud, loads and saves wait in these lists
+    // until the test answers them; otherwise the do-nothing default answers
+    // at once with failure.
+    bool holdCloud = false;
+    bool mergeAnswer = true;  // what the merge answers: rewrite the cloud copy
+    std::vector<std::string> loadIds;
+    std::vector<CloudLoadCallback> pendingLoads;
+    std::vector<CloudSaveCallback> pendingSaves;
+    std::vector<std::optional<std::string>> merged;  // the documents the merge was given
+    std::vector<bool> mergeSignIn;
+    CloudMergeSeason mergeSeason;
+
     using AppServices::LogEvent;
+
+    void LoadDB_UserData(const std::string& userId, CloudLoadCallback callBack) override {
+        loadIds.push_back(userId);
+        if (holdCloud) pendingLoads.push_back(std::move(callBack));
+        else AppServices::LoadDB_UserData(userId, std::move(callBack));
+    }
+    void SaveDB_UserData(const AppDefine::UserGameData& data, CloudSaveCallback callBack) override {
+        if (holdCloud) pendingSaves.push_back(std::move(callBack));
+        else AppServices::SaveDB_UserData(data, std::move(callBack));
+    }
+    bool NeedSaveLoadDBDataCompaire(AppDefine::UserGameData&, const std::optional<std::string>& loadData,
+                                    bool signinLoad, const CloudMergeSeason& season) override {
+        merged.push_back(loadData);
+        mergeSignIn.push_back(signinLoad);
+        mergeSeason = season;
+        return mergeAnswer;
+    }
 
     bool DevMode() const override { return devMode; }
     std::string ev_uuid() const override { return deviceId; }
