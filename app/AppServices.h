@@ -201,9 +201,24 @@ public:
     std::function<void()> Callback_AdClick_Interstitial;
     std::function<void()> Callback_AdClick_Banner;
     std::function<void()> Callback_AdClick_RewardAd;
+    // (events) The game's master volume: 0 while a full-screen ad covers the
+    // screen, else 1. The audio manager multiplies every channel by it.
+    virtual float MasterVolume() const { return 1.0f; }
 
     // --- device -----------------------------------------------------------
     virtual void LocalPushSend(int afterSec, int id, const std::string& msg, const std::string& title) {
         (void)afterSec, (void)id, (void)msg, (void)title;
     }
+
+    // --- (ui foundation) small popups and sign-in -------------------------
+    // "cross_popup_show"; "cross_popup_click" with "popup_click" "y" or "n".
+    virtual void Log_cross_popup_show() {}
+    virtual void Log_cross_popup_click(bool isClick) { (void)isClick; }
+    // The support mail: subject "[{0}] {1}" (game title, user id), body with
+    // the device, the app version and the ids.
+    virtual void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer) {
+        (void)_gameTitle, (void)_uid, (void)_appVer;
+    }
+    // After a sign-in: the guest's battle-ranking entries move to the signed-in player.
+    virtual void OverWriteGuestBattleRank() {}
 };

@@ -142,6 +142,7 @@ bool Vexa_AppHelper::IsMobilePlatform() const {
 
 void Vexa_AppHelper::OnApplicationPause(bool paused) {
     if (paused) {
+        ClearLocalPushClickInfo();
         pauseTime = platform::Time::realtimeSinceStartup();
         return;
     }

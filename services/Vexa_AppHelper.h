@@ -8,13 +8,18 @@
 // and LoadSDK (the services in a fixed order, then LoadSdkComplete).
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppServices.h"
+#include "platform/ads/AdTypes.h"
+#include "platform/analytics/EventParam.h"
 #include "platform/scene/Component.h"
+#include "services/EvtParams.h"
 #include "services/Vexa_AppHelper_Setting.h"
 #include "services/WebRequestQueue.h"
 
@@ -118,6 +123,9 @@ public:
     void SaveGameDataCloud(const std::string& tableName, const std::string& saveJsonData,
                            std::function<void(bool)> callback);
     void LoadGameDataCloud(const std::string& tableName, std::function<void(bool, const std::string&)> callback);
+    // The consent record "agree_data/{device id}" (timestamp, OS), once per
+    // install: "SEND_AGREE" is set once a write has succeeded.
+    void SaveCloud_AgreeData() override;
 
     // --- sign-in, achievements, cloud variables ---
     bool isLoginGPGS_AGC() const override;
@@ -180,4 +188,177 @@ private:
     std::unique_ptr<platform::cloud::FunctionsClient> m_functions;
     std::unique_ptr<platform::cloud::RemoteConfig> m_remoteConfig;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // ===== Analytics vocabulary, attribution, ads and local notifications =====
+    // (Vexa_AppHelper.Analytics.cpp, .Events.cpp, .Attribution.cpp, .Ads.cpp,
+    // .Notifications.cpp). Kept last in the class: its members initialise after
+    // all the others, and the last one fills the start-up hooks above.
+public:
+    // --- analytics event layer ---
+    int GetEvtIntParamValue(EvtParams id) const;
+    std::string GetEvtStringParamValue(EvtParams id) const;
+    // Ids 1 to 34: a 64-bit integer parameter; any other id: a text parameter.
+    platform::analytics::EventParam GetFireBaseEvt(EvtParams id) const;
+    // The dispatch every event ends in: dropped while the analytics service is
+    // not ready or the name is empty; spaces in the name (and key) become "_".
+    void FA_LogEvent(const std::string& name, const std::vector<platform::analytics::EventParam>& params);
+    void FA_LogEvent(const std::string& name);
+    void FA_LogEvent(const std::string& name, const std::string& key, const std::string& value);
+    void FA_LogEvent(const std::string& name, const std::string& key, int value);
+    void FA_LogEvent(const std::string& name, const std::string& key, int64_t value);
+    void FA_LogEvent(const std::string& name, const std::string& key, float value);
+    void FA_LogEvent(const std::string& name, const std::string& key, double value);
+    // Generic events. LogEvent(name) (params empty) sends the five common
+    // parameters; with pairs: the five, then one parameter per pair.
+    // LogEvent(name, key, value): the four without ab_group, the pair, ab_group.
+    // The flat form (name, value, name, value...) sends nothing when empty or odd.
+    void LogEvent(const std::string& name, const std::string& key, const std::string& value) override;
+    void LogEvent(const std::string& name, const std::vector<AppEventValue>& list);
+    void FA_SetUserId(const std::string& uid);
+    void FA_SetUserProperty(const std::string& name, const std::string& text);
+    void LogSetUserProperty(const std::string& property, int64_t value);
+    // The inert second analytics channel.
+    void FB_Init() {}
+    void FB_LogEvent(const std::string& name) { (void)name; }
+    void FB_LogEvent(const std::string& name, const std::string& key, const std::string& value) {
+        (void)name, (void)key, (void)value;
+    }
+    void FB_LogEvent(const std::string& name, const std::vector<AppEventValue>& list) { (void)name, (void)list; }
+
+    // --- analytics vocabulary (one operation per event family) ---
+    void Log_play_start(const std::string& replay);
+    void Log_play_start_level(const std::string& startType, const std::string& adKey);
+    void Log_play_start_daily(const std::string& startType, const std::string& adKey);
+    void Log_play_start_winning(const std::string& startType, const std::string& adKey);
+    // endType "success" or "quit"; the three new-record flags; tier rose.
+    void Log_play_end_level(const std::string& endType, bool newScore, bool newTime, bool newCardLeft, bool tierUp);
+    void Log_play_end_daily(const std::string& endType, bool newScore, bool newTime, bool newCardLeft, bool tierUp);
+    void Log_play_end_winning(const std::string& endType, bool newScore, bool newTime, bool newCardLeft, bool tierUp);
+    // evtName "play_stats_level", "play_stats_daily" or "play_stats_winning";
+    // earnStar the stars the clear earned (0 on a quit).
+    void Log_play_stats(const std::string& evtName, int earnStar);
+    void Log_UserProperty() override;
+    // startTypeID 1 basic, 2 new, 3 rematch, anything else restart.
+    void Log_play_start_pvp(bool isVersusAI, int startTypeID);
+    // endType "win", "lose", "draw" or "quit".
+    void Log_play_end_pvp(const std::string& endType, bool isClear);
+    void Log_play_stats_pvp();
+    void Log_pvp_page_imp();
+    void Log_item_inout(const std::string& trans_type, const std::string& item_type, const std::string& item_sub_type,
+                        const std::string& log_type, const std::string& sub_log_type) override;
+    void Log_menu_move(const std::string& menu_status) override;
+    void Log_app_status(const std::string& log_type) override;
+    // log_type "button", "auto" or "background".
+    void Log_game_menu_show(const std::string& log_type);
+    void Log_cross_popup_show() override;
+    void Log_cross_popup_click(bool isClick) override;
+    void Log_ads_show(const std::string& ad_key, const std::string& log_type, const std::string& sub_log_type) override;
+    // evtName "ads_start", "ads_end" or "ads_imps"; ad_type an ad_type value.
+    void Log_ads(const std::string& evtName, const std::string& ad_key, int ad_type, const std::string& log_type,
+                 const std::string& sub_log_type, const AppEventParams& extra = {}) override;
+    void Log_ads_imps(const std::string& ad_key, int ad_type, const std::string& log_type,
+                      const std::string& sub_log_type, float cool_time, const std::string& time_outcome,
+                      int probability, const std::string& prob_outcome) override;
+
+    // --- install attribution ---
+    void AppsFlyer_SendInfo(const std::string& devKey, const std::string& iosAppID, const std::string& packageName);
+    void Adjust_SendInfo();
+    void LogEventAF(const std::string& name);
+    // pairs: name, value, name, value...; spaces in names become "_".
+    void LogEventAF(const std::string& name, const std::vector<std::string>& pairs) override;
+    void LogEventAdJust(const std::string& token) override;
+    // The token event of a level-challenge milestone (10, 20, 30, 40, 50);
+    // empty for any other level or when the setting is missing.
+    std::string GetLevelMilestoneToken(int level) const;
+    std::string GetRewardedViewToken() const;
+    void onConversionDataSuccess(const std::string& json);
+    void onConversionDataFail(const std::string& error);
+    void onAppOpenAttribution(const std::string& data);
+    void onAppOpenAttributionFailure(const std::string& error);
+    // The last conversion data, each value in its text form; none before any
+    // or after one that was not a JSON object.
+    const std::optional<std::map<std::string, std::string>>& AF_ConvDataDic() const { return m_afConvDataDic; }
+
+    // --- ads ---
+    enum ad_type : int { banner = 0, interstitial = 1, reward = 2 };
+    // "banner", "interstitial", "reward"; the number as text for any other.
+    static std::string ad_type_name(int type);
+    bool isRewardAdsAble(int rvIdx) const override;
+    void ShowRewardedAds(int rvIdx, std::function<void(bool)> callBack) override;
+    bool isViewInterAdsAble() const override;
+    void ShowInterAds(std::function<void()> closeCallback) override;
+    bool isBannerLoaded() const override { return true; }
+    bool isBannerVisible() const override { return m_isBannerVisible; }
+    void SetVisibleBannerAds(bool show, const std::string& placement) override;
+    void MuteAllSound(bool mute);
+    float MasterVolume() const override { return m_masterVolume; }
+    void Init_AppLovinAD();
+    void ALV_LoadADs();
+    void InitializeRewardedAds();
+    void InitializeInterstitialAds();
+    void InitializeBannerAds();
+    // The mediation SDK's events, forwarded by the ads component.
+    void OnRewardedAdReceivedReward();
+    void OnRewardedAdHidden();
+    void OnRewardedAdDisplayFailed(int errorCode, const std::string& description);
+    void OnRewardedAdLoadFailed(int errorCode, const std::string& description);
+    void OnRewardedAdLoaded();
+    void OnInterstitialLoadFailed(int errorCode, const std::string& description);
+    void OnInterstitialDisplayFailed(int errorCode, const std::string& description);
+    void OnInterstitialHidden();
+    void OnInterstitialClicked();
+    void OnBannerLoaded();
+    void OnBannerLoadFailed(int errorCode, const std::string& description);
+    void OnAdRevenuePaid(const platform::ads::AdInfo& impression);
+    // The ad units of the settings ("ads.rewarded_unit_id" ...).
+    const std::string& RewardedUnitId() const { return m_rewardedUnit; }
+    const std::string& InterstitialUnitId() const { return m_interstitialUnit; }
+    const std::string& BannerUnitId() const { return m_bannerUnit; }
+    // Seconds before the next banner (or rewarded) load after `failures`
+    // failures in a row.
+    static float BannerRetryDelay(int failures);
+    int BannerLoadFailures() const { return m_bannerLoadFailures; }
+    // Run when a rewarded ad grants its reward (the achievements check).
+    std::function<void()> onRewardedAdAchievement;
+
+    std::function<void(bool)> RewardAdsCompleted;
+    bool isCompleteRewardAds = false;
+    std::function<void()> InterAdsClosed;
+
+    // --- local notifications ---
+    void LocalPushSend(int64_t afterSec, int id, const std::string& msg, const std::string& title);
+    void LocalPushSend(int afterSec, int id, const std::string& msg, const std::string& title) override;
+    void LocalPushCancel(int id);
+    void LocalPushCancelAll();
+    void AppOpenLocalPush_Check_N_Clear();
+    void Init_LocalPushUse() {}
+    // The title a reminder shows when the caller gives none.
+    static constexpr const char* kProductName = "Lumo Solitaire";
+    // A tapped reminder's data; never filled on this platform, cleared on every pause.
+    bool isClickPush = false;
+    std::map<std::string, std::string> Dic_LocalPushUserInfo;
+    void ClearLocalPushClickInfo();
+
+private:
+    void SendNamedEvent(const std::string& name);
+    std::vector<platform::analytics::EventParam> CommonHead(bool withAbGroup) const;
+    void AppendParams(std::vector<platform::analytics::EventParam>& out, std::initializer_list<EvtParams> ids) const;
+    void LogPlayEnd(const char* name, bool withLevel, bool withDaily, const std::string& endType, bool newScore,
+                    bool newTime, bool newCardLeft, bool tierUp);
+    void DismissRewardedAd();
+    void ReportRewardedResult();
+    void OnInterstitialDismissed();
+    void LoadRewardedWithBackOff();
+    bool InstallEventHooks();
+
+    std::vector<std::pair<std::string, std::string>> afSendEv;
+    std::optional<std::map<std::string, std::string>> m_afConvDataDic;
+    std::string m_rewardedUnit, m_interstitialUnit, m_bannerUnit;
+    float m_masterVolume = 1.0f;
+    bool m_isBannerVisible = false;
+    bool m_rewardDismissed = true;      // the dismissal of the rewarded ad on screen has run
+    bool m_interDismissed = true;       // the close of the interstitial on screen has run
+    int m_bannerLoadFailures = 0;
+    int m_rewardedLoadFailures = 0;
+    bool m_eventHooksInstalled = InstallEventHooks();  // keep last
 };

@@ -39,6 +39,11 @@ Mediation::Config Mediation::ConfigFromSettings() {
 
 Mediation::Mediation() : config_(ConfigFromSettings()) {}
 
+void Mediation::ValidateIntegration() const {
+    LUMO_LOG_INFO("ads: integration check: network " + config_.networkName + ", fill rate " +
+                  std::to_string(config_.fillRate) + ", latency " + std::to_string(config_.latencySeconds) + " s");
+}
+
 bool Mediation::Initialise(std::string_view sdkKey) {
     if (sdkKey.empty()) {
         LUMO_LOG_ERROR("ads: no SDK key; ads stay off");

@@ -66,6 +66,9 @@ public:
 
     Mediation();
 
+    // Logs what the SDK is set up with (the configured network and its
+    // settings), as the integration check before starting.
+    void ValidateIntegration() const;
     // False (ads stay off, loads fail) when the key is empty.
     bool Initialise(std::string_view sdkKey);
     bool IsInitialised() const { return initialised_; }
