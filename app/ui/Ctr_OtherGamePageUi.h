@@ -1,0 +1,39 @@
+#pragma once
+// The other-games page: its items are authored in the scene; every showing
+// scrolls the list back to the top.
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+class ScrollRect;
+class Transform;
+}  // namespace platform
+
+class Ctr_OtherGamePageItem;
+
+class Ctr_OtherGamePageUi : public platform::Component {
+public:
+    Ctr_OtherGamePageUi() = default;
+
+    platform::ScrollRect* Scroll_Games = nullptr;
+    platform::ScrollRect* Scroll_Games_Landscape = nullptr;
+    Ctr_OtherGamePageItem* PRF_OtherGameItem = nullptr;            // item templates
+    Ctr_OtherGamePageItem* PRF_OtherGameItem_Landscape = nullptr;
+    platform::Transform* TR_PoolItem = nullptr;                    // parents of spare items
+    platform::Transform* TR_PoolItem_Landscape = nullptr;
+    bool isStart = false;
+
+    // The first spare item, or a new copy of the template when there is none
+    // (null without a template).
+    Ctr_OtherGamePageItem* GetPool_Item();
+    Ctr_OtherGamePageItem* GetPool_Item_Landscape();
+    void RefreshUi_Landscape() {}
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    void ScrollToTop();
+    static Ctr_OtherGamePageItem* PoolItem(platform::Transform* pool, Ctr_OtherGamePageItem* prefab);
+};
