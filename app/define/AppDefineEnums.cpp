@@ -14,4 +14,17 @@ std::string ToString(CardType type) {
     return std::to_string(static_cast<int32_t>(type));
 }
 
+std::string ToString(GameMode mode) {
+    switch (mode) {
+        case GameMode::None: return "None";
+        case GameMode::WinningDeal: return "WinningDeal";
+        case GameMode::LevelChallenge: return "LevelChallenge";
+        case GameMode::DailyChallenge: return "DailyChallenge";
+        case GameMode::Tutorial: return "Tutorial";
+        case GameMode::Battle_PVP: return "Battle_PVP";
+        case GameMode::Battle_Survival: return "Battle_Survival";
+    }
+    return std::to_string(static_cast<int32_t>(mode));
+}
+
 }  // namespace AppDefine

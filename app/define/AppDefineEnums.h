@@ -64,6 +64,9 @@ enum class E_SkinPriceType : int32_t {
 // The member's name ("Spade", "UNKNOWN"), or the number for a value without
 // one; logs print suits this way.
 std::string ToString(CardType type);
+// The member's name ("WinningDeal", "None"), or the number for a value
+// without one; logs print modes this way.
+std::string ToString(GameMode mode);
 
 }  // namespace AppDefine
 

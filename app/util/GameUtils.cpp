@@ -34,19 +34,6 @@ std::string CourtOrSuit(std::string_view suit, int cardNum) {
     }
 }
 
-std::string_view GameModeName(AppDefine::GameMode mode) {
-    switch (mode) {
-    case AppDefine::GameMode::None: return "None";
-    case AppDefine::GameMode::WinningDeal: return "WinningDeal";
-    case AppDefine::GameMode::LevelChallenge: return "LevelChallenge";
-    case AppDefine::GameMode::DailyChallenge: return "DailyChallenge";
-    case AppDefine::GameMode::Tutorial: return "Tutorial";
-    case AppDefine::GameMode::Battle_PVP: return "Battle_PVP";
-    case AppDefine::GameMode::Battle_Survival: return "Battle_Survival";
-    }
-    return {};
-}
-
 }  // namespace
 
 void GameUtils::GetCardSpriteNames(AppDefine::CardType cardType, int cardNum, int skinType,
@@ -84,9 +71,7 @@ Lumo::GAME_MODE GameUtils::InGameMode2LogicGameMode(AppDefine::GameMode mode) {
     case AppDefine::GameMode::Battle_Survival: return Lumo::GAME_MODE::BATTLE;
     default: break;
     }
-    std::string name(GameModeName(mode));
-    if (name.empty()) name = std::to_string(static_cast<int>(mode));
-    Debug::LogError("Can't Match InGameMode to logic: " + name);
+    Debug::LogError("Can't Match InGameMode to logic: " + AppDefine::ToString(mode));
     return Lumo::GAME_MODE::LEVEL;
 }
 

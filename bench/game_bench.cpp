@@ -1,0 +1,139 @@
+// One frame of the game scene with a full board whose cards keep moving: the
+// real scene (controller, board, card views, data manager loaded from the
+// repository's assets) dealt a winning deal, then stepped with every card of
+// the layout shaking and the stock fan sliding, so each frame advances an
+// animation on every card, runs the controller's input and timers, and walks
+// the draw pass. Headless: a renderer that draws nothing, or the offscreen
+// software renderer that rasterises every sprite.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "engine/data/StageListLoader.h"
+#include "engine/logic/LogicManager.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/EngineSetup.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/CardCtr.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+
+namespace {
+
+constexpr float kFrame = platform::Engine::kDefaultDelta;
+
+// A data folder of its own for the run.
+std::filesystem::path BenchFolder() {
+    std::random_device rd;
+    auto folder = std::filesystem::temp_directory_path() / ("lumo-game-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Loads the data and the scene on `engine`, deals winning deal 1 and waits
+// until it can be played; false when any step never finishes.
+bool DealBoard(platform::Engine& engine) {
+    Lumo::Logic::LogicManager::Instance().Reset();  // the benchmark may run this more than once
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!engine.RunUntil([&] { return data.LoadedData; }, 600)) return false;
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
+    auto settled = [] {
+        InGameMgr* game = InGameMgr::Instance();
+        // UNKNOWN is before the load task began: a deal asked for then would
+        // be resumed by the load as well and lie on the board twice.
+        return game && game->NowGameState() != InGameMgr::GameState::UNKNOWN &&
+               game->NowGameState() != InGameMgr::GameState::INIT && !game->handleSceneLoad.IsRunning();
+    };
+    if (!engine.RunUntil(settled, 600)) return false;
+    InGameMgr& game = *InGameMgr::Instance();
+    game.NewWinningDeal(1);
+    if (!engine.RunUntil([&] { return game.NowGameState() == InGameMgr::GameState::PLAYING; }, 1200)) return false;
+    engine.RunFrames(60);
+    return true;
+}
+
+// Keeps every card moving: layout cards shake, stock cards slide along the fan.
+void KeepCardsMoving(InGameMgr& game) {
+    for (CardCtr* card : game.listPlayCards)
+        if (!card->IsTweening()) card->DoMissClick();
+    const int stock = static_cast<int>(game.listStockCards.size());
+    for (int i = 0; i < stock; ++i) {
+        CardCtr* card = game.listStockCards[static_cast<size_t>(i)];
+        if (!card->IsTweening()) card->DoMoveStockCascade(card->transform().localPosition().x < -0.01f ? 0 : i);
+    }
+}
+
+void RunFrames(benchmark::State& state, platform::Engine& engine) {
+    if (!DealBoard(engine)) {
+        state.SkipWithError("the board was never dealt");
+        return;
+    }
+    InGameMgr& game = *InGameMgr::Instance();
+    for (int i = 0; i < 30; ++i) {  // into the steady state
+        KeepCardsMoving(game);
+        engine.Step(kFrame);
+    }
+    for (auto _ : state) {
+        KeepCardsMoving(game);
+        engine.Step(kFrame);
+    }
+    state.counters["play"] = static_cast<double>(game.listPlayCards.size());
+    state.counters["stock"] = static_cast<double>(game.listStockCards.size());
+    state.counters["waste"] = static_cast<double>(game.listWasteCards.size());
+}
+
+struct Folder {
+    Folder() : path(BenchFolder()) {
+        platform::DataFolder::Set(path);
+        platform::Preferences::ResetForTests(path);
+    }
+    ~Folder() {
+        platform::DataFolder::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+void BM_GameFrame_NullRenderer(benchmark::State& state) {
+    Folder folder;
+    platform::render::NullRenderer renderer(540, 960);
+    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
+    engine->MakeCurrent();
+    RunFrames(state, *engine);
+    engine.reset();
+}
+BENCHMARK(BM_GameFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_Offscreen(benchmark::State& state) {
+    Folder folder;
+    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
+    if (!window) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    window->engine().MakeCurrent();
+    RunFrames(state, window->engine());
+    window.reset();
+}
+BENCHMARK(BM_GameFrame_Offscreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

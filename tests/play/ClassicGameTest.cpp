@@ -1,0 +1,76 @@
+// Whole classic games, played by tapping where the cards are on screen.
+
+#include "app/AppUtil.h"
+#include "app/define/SaveDataName.h"
+#include "tests/play/GameSceneFixture.h"
+
+using namespace play_test;
+using AppDefine::GameMode;
+using State = InGameMgr::GameState;
+namespace Save = AppDefine::SaveDataName;
+
+namespace {
+
+class ClassicGameTest : public GameSceneFixture {};
+
+TEST_F(ClassicGameTest, SolverPathThroughTapsClearsTheBoardAndBooksTheClear) {
+    Boot();
+    const int expBefore = Data().Data_User.Tier_Exp.Number();
+    std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+    ASSERT_FALSE(path.empty());
+    const std::string playKey = Playing().PlayKey;
+
+    int runScore = 0;
+    int run = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i].type == static_cast<int>(ActionType::STOCK_TOUCH)) {
+            run = 0;
+        } else {
+            run += 1;
+            runScore += std::min(run * 10, 50);
+        }
+        ASSERT_TRUE(PlayMove(path[i])) << "move " << i << " of " << path.size();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::CLEAR; }, 120));
+    const int stockLeft = static_cast<int>(Game().listStockCards.size());
+
+    // The booked clear, saved in the frame of the clear before any presentation.
+    auto saved = AppUtil::LoadBinaryData<AppDefine::GamePlayingData>(Save::GamePlaying);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isClearProcessed);
+    EXPECT_EQ(saved->PlayKey, playKey);
+    EXPECT_TRUE(saved->playCards.empty());
+    int stockBonus = 0;
+    for (int i = 0; i < stockLeft; ++i) stockBonus += std::min(60 + 10 * i, 100);
+    const int timeBonus = 500000 / std::max(saved->playingTime, 30);
+    EXPECT_EQ(saved->score, runScore + 50 + stockBonus + timeBonus);
+    EXPECT_EQ(saved->moveCount, static_cast<int>(path.size()));
+
+    auto user = AppUtil::LoadBinaryData<AppDefine::UserGameData>(Save::UserData);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Tier_Exp.Number(), expBefore + 1);  // a winning deal always earns its star
+    EXPECT_EQ(user->Statistics.Cnt_TotalWon.Number(), 1);
+    EXPECT_EQ(user->Statistics.Cnt_TotalWinningDealClear.Number(), 1);
+    EXPECT_EQ(user->Statistics.Cnt_TotalLost.Number(), 0);
+
+    // Without a result screen the game ends and the menu opens.
+    ASSERT_TRUE(RunUntil([&] { return standIns.gamesMenu->activeSelf(); }, 1200));
+    EXPECT_EQ(Playing().NowGameMode, GameMode::None);
+    EXPECT_TRUE(Game().listWasteCards.empty() && Game().listStockCards.empty());
+    EXPECT_EQ(Game().NowScore.Number(), saved->score);
+}
+
+TEST_F(ClassicGameTest, NewDealAfterAClearMakesNoNewCardViews) {
+    Boot();
+    StartWinningDeal(1, 1);
+    const int pooledAfterFirst = Game().pivotPoolCard->childCount();
+    std::vector<CardCtr*> views = Game().listPlayCards;
+    views.insert(views.end(), Game().listStockCards.begin(), Game().listStockCards.end());
+    views.insert(views.end(), Game().listWasteCards.begin(), Game().listWasteCards.end());
+    StartWinningDeal(2, 2);
+    for (CardCtr* card : Game().listPlayCards)
+        EXPECT_NE(std::find(views.begin(), views.end(), card), views.end()) << "a new view was made";
+    EXPECT_EQ(Game().pivotPoolCard->childCount(), pooledAfterFirst);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// A classic game survives the app: paused and killed halfway, the next start
+// shows the same board; and the snapshots that can't be resumed (a battle, a
+// card whose slot is missing) leave the scene idle at the game menu instead
+// of stuck in INIT.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/AppUtil.h"
+#include "app/define/SaveDataName.h"
+#include "tests/play/GameSceneFixture.h"
+
+using namespace play_test;
+using AppDefine::GameMode;
+using State = InGameMgr::GameState;
+
+namespace {
+
+// What a person sees of the board: the three piles by card id, top first for
+// stock and waste, with the score, time and move count.
+struct BoardPicture {
+    std::vector<int> play, stock, waste, faceUp, activeSlots;
+    int score = 0, time = 0, moves = 0, level = 0, seed = 0;
+    std::string playKey;
+
+    static BoardPicture Of(const InGameMgr& game, const AppDefine::GamePlayingData& playing) {
+        BoardPicture p;
+        for (CardCtr* c : game.listPlayCards) {
+            p.play.push_back(c->data->id);
+            if (c->data->isFront) p.faceUp.push_back(c->data->id);
+        }
+        for (CardCtr* c : game.listStockCards) p.stock.push_back(c->data->id);
+        for (CardCtr* c : game.listWasteCards) p.waste.push_back(c->data->id);
+        p.activeSlots = game.listActivateSlots;
+        std::sort(p.activeSlots.begin(), p.activeSlots.end());
+        p.score = playing.score;
+        p.time = playing.playingTime;
+        p.moves = playing.moveCount;
+        p.level = playing.NowLevel;
+        p.seed = playing.SeedNum;
+        p.playKey = playing.PlayKey;
+        return p;
+    }
+    nlohmann::json ToJson() const {
+        return {{"play", play},   {"stock", stock}, {"waste", waste}, {"faceUp", faceUp}, {"slots", activeSlots},
+                {"score", score}, {"time", time},   {"moves", moves}, {"level", level},   {"seed", seed},
+                {"key", playKey}};
+    }
+};
+
+class ResumeTest : public GameSceneFixture {
+protected:
+    // Plays the first `moves` of the solver's path.
+    void PlayHalf(const std::vector<AiCardActionInfo>& path, size_t moves) {
+        for (size_t i = 0; i < moves && i < path.size(); ++i) ASSERT_TRUE(PlayMove(path[i])) << "move " << i;
+        Frames(20);
+    }
+    // The app goes to the background and comes back in a new process.
+    void RestartInSameFolder() {
+        Shutdown();
+        PrepareFolder(dir.path());
+        Boot();
+    }
+};
+
+TEST_F(ResumeTest, KilledAfterAPauseTheNextStartResumesTheSameBoard) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const std::filesystem::path expectation = dir.path() / "expected_board.json";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first run: play half the deal, give the clock a few seconds,
+        // pause, write down what the board shows, then wait to be killed.
+        close(ready[0]);
+        Boot();
+        std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+        if (HasFailure() || path.empty()) _exit(2);
+        PlayHalf(path, path.size() / 2);
+        Frames(200);
+        engine->SendApplicationPause(true);
+        std::ofstream(expectation) << BoardPicture::Of(Game(), Playing()).ToJson().dump();
+        (void)!write(ready[1], "r", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool told = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(told) << "the first run ended before its pause";
+
+    std::ifstream in(expectation);
+    const nlohmann::json expected = nlohmann::json::parse(in);
+    PrepareFolder(dir.path());
+    Boot();
+    ASSERT_EQ(Game().NowGameState(), State::PLAYING);
+    EXPECT_EQ(BoardPicture::Of(Game(), Playing()).ToJson(), expected);
+    EXPECT_EQ(Game().NowScore.Number(), expected["score"].get<int>());
+    EXPECT_EQ(Game().NowTime, expected["time"].get<int>());
+    EXPECT_GT(expected["time"].get<int>(), 0);
+
+    // The stock fan is laid out at once; the views hold the snapshot's records.
+    for (size_t i = 0; i < Game().listStockCards.size(); ++i) {
+        EXPECT_NEAR(Game().listStockCards[i]->transform().localPosition().x,
+                    InGameMgr::StockFanX(static_cast<int>(i)), 1e-4);
+        EXPECT_EQ(Game().listStockCards[i]->data, Playing().stockCards[i]);
+    }
+    // Waste cards played from the layout keep their slot, so undo can put them back.
+    for (CardCtr* card : Game().listWasteCards) {
+        if (card->data->startSlotID != 1000) {
+            EXPECT_TRUE(card->slotData.has_value());
+        }
+    }
+
+    // The clock starts again with the next tap, not before.
+    EXPECT_FALSE(Game().IsGameTimerRunning());
+    TapCard(*Game().listWasteCards.front());
+    EXPECT_TRUE(Game().IsGameTimerRunning());
+}
+
+TEST_F(ResumeTest, ResumedGamePlaysOnToTheClear) {
+    Boot();
+    std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+    ASSERT_FALSE(path.empty());
+    const size_t half = path.size() / 2;
+    PlayHalf(path, half);
+    engine->SendApplicationPause(true);
+    RestartInSameFolder();
+    ASSERT_EQ(Game().NowGameState(), State::PLAYING);
+    for (size_t i = half; i < path.size(); ++i) ASSERT_TRUE(PlayMove(path[i])) << "move " << i;
+    EXPECT_TRUE(RunUntil([&] { return Game().NowGameState() == State::CLEAR; }, 120));
+    EXPECT_TRUE(Game().listPlayCards.empty());
+}
+
+TEST_F(ResumeTest, NoUndosLeftMakesTheUndoOfferKeyAgain) {
+    Boot();
+    StartWinningDeal(1, 1);
+    TapCard(*Game().listStockCards.front());
+    Playing().remainUndo = 0;
+    engine->SendApplicationPause(true);
+    RestartInSameFolder();
+    ASSERT_EQ(Game().NowGameState(), State::PLAYING);
+    EXPECT_EQ(Game().AdsKey_Undo.size(), std::string("yyyy-MM-dd HH:mm:ss").size());
+}
+
+TEST_F(ResumeTest, SnapshotsThatCantBeResumedStartIdleAtTheMenu) {
+    struct Case {
+        const char* name;
+        std::function<void(AppDataMgr&)> spoil;
+    };
+    const Case cases[] = {
+        {"pvp battle", [](AppDataMgr& d) { d.Data_Playing->NowGameMode = GameMode::Battle_PVP; }},
+        {"survival battle, battles off",
+         [](AppDataMgr& d) {
+             d.Data_Playing->NowGameMode = GameMode::Battle_Survival;
+             d.battleConfig.Common.activate = false;
+         }},
+        {"play card without its slot", [](AppDataMgr& d) { d.Data_Playing->slots.erase(d.Data_Playing->slots.begin() + 3); }},
+        {"stock card from a missing slot",
+         [](AppDataMgr& d) { d.Data_Playing->stockCards.front()->startSlotID = 4321; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A game in progress is saved at a pause ...
+        Boot();
+        StartWinningDeal(1, 1);
+        TapCard(*Game().listStockCards.front());
+        engine->SendApplicationPause(true);
+        Shutdown();
+        // ... and spoiled before the next start reads it.
+        PrepareFolder(dir.path());
+        Boot(true, 540, 960, [&](AppDataMgr& d) { c.spoil(d); });
+        EXPECT_EQ(Game().NowGameState(), State::IDLE);
+        EXPECT_EQ(Game().NowGameMode, GameMode::None);
+        EXPECT_TRUE(standIns.gamesMenu->activeSelf());
+        EXPECT_TRUE(Game().listPlayCards.empty() && Game().listStockCards.empty() && Game().listWasteCards.empty());
+        // The broken snapshot is replaced on disk, so the next start doesn't meet it again.
+        auto saved = AppUtil::LoadBinaryData<AppDefine::GamePlayingData>(AppDefine::SaveDataName::GamePlaying);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->NowGameMode, GameMode::None);
+        Shutdown();
+        PrepareFolder(dir.path());
+    }
+}
+
+TEST_F(ResumeTest, PauseSavesOnlyAGameInProgress) {
+    Boot();
+    StartWinningDeal(1, 1);
+    const std::filesystem::path file = dir.path() / "DATA_PLAYING.bytes";
+    struct Case {
+        const char* name;
+        State state;
+        GameMode mode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"playing", State::PLAYING, GameMode::WinningDeal, true},
+        {"clear", State::CLEAR, GameMode::WinningDeal, false},
+        {"result screen", State::UNKNOWN, GameMode::WinningDeal, false},
+        {"no game", State::IDLE, GameMode::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        Game().SetNowGameState(c.state);
+        Game().NowGameMode = c.mode;
+        engine->SendApplicationPause(true);
+        EXPECT_EQ(std::filesystem::exists(file), c.saved);
+        EXPECT_FALSE(Game().IsGameTimerRunning());
+        engine->SendApplicationPause(false);
+    }
+}
+
+}  // namespace
