@@ -1,0 +1,152 @@
+// lumo-tool screens OUT_DIR: the classic screens rendered offscreen in both
+// orientations (hud_, menu_, result_ and tierup_ with _portrait and
+// _landscape), on a fresh data folder so no player's data is touched.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "app/audio/AudioOutput.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "engine/data/StageListLoader.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/core/Guid.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GameResultUi.h"
+#include "ui/battle/Ctr_TierUpUi.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lumo-tool screens: %s\nusage: lumo-tool screens OUT_DIR\n", message.c_str());
+    return 2;
+}
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+// One orientation: boots the game scene with the screens and writes the four shots.
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+
+    ClearInGameSceneBuilders();
+    ClassicScreens screens;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    window->RunFrames(40);  // the loading cover fades, the menu settles
+    bool ok = window->SavePng(outDir / (std::string("menu_") + suffix + ".png"));
+
+    // A winning deal in play.
+    data.Data_User.WinningDealLevel.SetNumber(2);
+    game()->NewWinningDeal(1);
+    if (!Until(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    window->RunFrames(60);
+    game()->NowTime = 95;
+    game()->NowScore.SetNumber(1250);
+    screens.hud->RefreshUi();
+    window->RunFrames(2);
+    ok = window->SavePng(outDir / (std::string("hud_") + suffix + ".png")) && ok;
+
+    // The result of that deal with a star and a new best score.
+    AppDefine::GamePlayingData& playing = *data.Data_Playing;
+    playing.score = 16716;
+    playing.playingTime = 95;
+    data.Data_User.Tier_Exp.SetNumber(1);
+    screens.result->SetResultData(data.NowUserTier(), 1, true, true, false, true, false);
+    data.Data_User.Tier_Exp.SetNumber(2);
+    screens.result->gameObject().SetActive(true);
+    if (!Until(*window, [&] {
+            return screens.result->postPhase == Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE;
+        }))
+        return false;
+    window->RunFrames(10);
+    ok = window->SavePng(outDir / (std::string("result_") + suffix + ".png")) && ok;
+
+    // A star that completes the tier: the tier-up panel over the result.
+    screens.result->gameObject().SetActive(false);
+    data.Data_User.Tier_Exp.SetNumber(2);
+    screens.result->SetResultData(data.NowUserTier(), 2, true, false, false, false, false);
+    data.Data_User.Tier_Exp.SetNumber(3);
+    screens.result->gameObject().SetActive(true);
+    if (!Until(*window, [&] { return screens.tierUp->gameObject().activeSelf(); })) return false;
+    window->RunFrames(20);
+    ok = window->SavePng(outDir / (std::string("tierup_") + suffix + ".png")) && ok;
+
+    ClearInGameSceneBuilders();
+    window.reset();
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunScreensShot(Args args) {
+    if (args.size() != 1) return Fail("expects the output folder");
+    const std::filesystem::path outDir(args[0]);
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error) return Fail("cannot make " + outDir.string());
+
+    // A fresh data folder: the shots show a new player, and nothing of a
+    // real player's data is read or written.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("lumo-screens-" + platform::NewGuidText());
+    std::filesystem::create_directories(data, error);
+    if (error) return Fail("cannot make a temporary data folder");
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+
+    bool ok = true;
+    const struct { const char* suffix; int width, height; } shots[] = {{"portrait", 540, 960}, {"landscape", 960, 540}};
+    for (const auto& shot : shots) {
+        const std::filesystem::path folder = data / shot.suffix;
+        std::filesystem::create_directories(folder, error);
+        platform::DataFolder::Set(folder);
+        platform::Preferences::Load(folder);
+        if (!Shoot(outDir, shot.suffix, shot.width, shot.height)) {
+            std::fprintf(stderr, "lumo-tool screens: the %s shots failed\n", shot.suffix);
+            ok = false;
+        }
+    }
+    platform::DataFolder::Reset();
+    std::filesystem::remove_all(data, error);
+    if (ok) std::printf("%s: hud, menu, result and tierup in portrait and landscape\n", outDir.string().c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace lumo_tool

@@ -1,0 +1,73 @@
+#include "ui/ClassicScreens.h"
+
+#include "app/ui/UiFactory.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
+#include "platform/ui/Text.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "ui/Ctr_ComboIndicator.h"
+#include "ui/Ctr_EarnScore.h"
+#include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GamePopupUi.h"
+#include "ui/Ctr_GameResultUi.h"
+#include "ui/Ctr_GameStartNotice.h"
+#include "ui/Ctr_GameUiBG.h"
+#include "ui/UiKit.h"
+#include "ui/battle/Ctr_TierInfoUi.h"
+#include "ui/battle/Ctr_TierUpUi.h"
+#include "ui/options/Ctr_SkinGiftPopup.h"
+
+namespace {
+
+// A floating "+points" text, made whenever the pool runs dry.
+IEarnScore* MakeEarnScore(platform::Transform& parent) {
+    platform::RectTransform& rect = uikit::At(parent, "EarnScore", {0.5f, 0.5f}, {0, 0}, {220, 64});
+    auto& score = rect.gameObject().AddComponent<Ctr_EarnScore>();
+    score.txtScore = &uikit::Label(rect, "+0", 40, uikit::colors::kGold, platform::TextAnchor::MiddleCenter, true);
+    return &score;
+}
+
+}  // namespace
+
+ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controller) {
+    ClassicScreens built;
+    platform::RectTransform& hudCanvas = UiFactory::MakeCanvas("ClassicHud", kHudOrder);
+    platform::RectTransform& popupCanvas = UiFactory::MakeCanvas("ClassicPopups", kPopupOrder);
+    platform::RectTransform& safe = uikit::Fill(hudCanvas, "SafeArea");
+    safe.gameObject().AddComponent<platform::SafeArea>();
+
+    built.background = &BuildBackground(scene);
+    built.comboIndicator = &BuildComboIndicator(safe);
+    built.tierInfo = &BuildTierInfo(popupCanvas);
+    built.hud = &BuildHud(safe, controller, &built.tierInfo->gameObject());
+    built.hud->gameObject().SetActive(false);  // the scene load shows it
+
+    // The floating score texts rise over the HUD; the pool itself stays hidden.
+    platform::RectTransform& scoreLayer = uikit::Fill(hudCanvas, "EarnScoreLayer");
+    platform::RectTransform& pool = uikit::Fill(scoreLayer, "EarnScorePool");
+    pool.gameObject().SetActive(false);
+    controller.pivotPoolEarnScore = &pool;
+    controller.earnScoreTemplate = &MakeEarnScore;
+
+    built.startNotice = &BuildStartNotice(hudCanvas);
+    built.gameMenu = &BuildGameMenu(popupCanvas, controller);
+    built.result = &BuildResult(popupCanvas, controller, built);
+
+    controller.UI_GameBg = built.background;
+    controller.comboIndicator = built.comboIndicator;
+    controller.Ui_MainMenu = built.hud;
+    controller.UI_GameStartNotice = built.startNotice;
+    controller.Obj_PanGamesPopupUi = &built.gameMenu->gameObject();
+    controller.UI_GameResult = built.result;
+    controller.UI_TierUp = built.tierUp;
+    return built;
+}
+
+void RegisterClassicScreens() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    AddInGameSceneBuilder([](platform::Scene& scene, InGameMgr& controller) { ClassicScreens::Build(scene, controller); });
+}

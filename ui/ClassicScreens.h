@@ -1,0 +1,63 @@
+#pragma once
+// Builds the classic-play screens into the game scene and wires them into its
+// controller: the HUD with its portrait and landscape copies, the board
+// background, the start banner, the combo row, the floating score texts, the
+// game menu, the result screen with the mode-opened notice, the tier-up panel,
+// the skin gift and the tier screen. RegisterClassicScreens adds the builder
+// to every later build of the game scene; the program calls it at start-up.
+
+class Ctr_ComboIndicator;
+class Ctr_GameMainUi;
+class Ctr_GamePopupUi;
+class Ctr_GameResultUi;
+class Ctr_GameStartNotice;
+class Ctr_GameUiBG;
+class Ctr_ModeOpenUI;
+class Ctr_SkinGiftPopup;
+class Ctr_TierInfoUi;
+class Ctr_TierUpUi;
+class InGameMgr;
+
+namespace platform {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace platform
+
+struct ClassicScreens {
+    // Canvas orders: the HUD over the board, the popups over the HUD (the
+    // shared message box and toasts are above both).
+    static constexpr int kHudOrder = 10;
+    static constexpr int kPopupOrder = 100;
+
+    Ctr_GameMainUi* hud = nullptr;
+    Ctr_GameUiBG* background = nullptr;
+    Ctr_GameStartNotice* startNotice = nullptr;
+    Ctr_ComboIndicator* comboIndicator = nullptr;
+    Ctr_GamePopupUi* gameMenu = nullptr;
+    Ctr_GameResultUi* result = nullptr;
+    Ctr_ModeOpenUI* modeOpen = nullptr;
+    Ctr_TierUpUi* tierUp = nullptr;
+    Ctr_SkinGiftPopup* skinGift = nullptr;
+    Ctr_TierInfoUi* tierInfo = nullptr;
+
+    // Builds every screen into the scene being built and wires the controller.
+    static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
+
+    // The parts, each under its parent.
+    // `tierScreen` is what the HUD's tier icon opens.
+    static Ctr_GameMainUi& BuildHud(platform::Transform& canvas, InGameMgr& controller,
+                                    platform::GameObject* tierScreen);
+    static Ctr_GameUiBG& BuildBackground(platform::Scene& scene);
+    static Ctr_GameStartNotice& BuildStartNotice(platform::Transform& canvas);
+    static Ctr_ComboIndicator& BuildComboIndicator(platform::Transform& canvas);
+    static Ctr_GamePopupUi& BuildGameMenu(platform::Transform& canvas, InGameMgr& controller);
+    static Ctr_GameResultUi& BuildResult(platform::Transform& canvas, InGameMgr& controller, ClassicScreens& built);
+    static Ctr_ModeOpenUI& BuildModeOpen(platform::Transform& canvas);
+    static Ctr_TierUpUi& BuildTierUp(platform::Transform& canvas);
+    static Ctr_SkinGiftPopup& BuildSkinGift(platform::Transform& canvas);
+    static Ctr_TierInfoUi& BuildTierInfo(platform::Transform& canvas);
+};
+
+// Adds the classic screens' builder to the game scene (once per run).
+void RegisterClassicScreens();

@@ -1,0 +1,55 @@
+#include "ui/ResultUIADReward.h"
+
+#include "app/AppServices.h"
+#include "app/data/AppDataMgr.h"
+#include "app/ui/CommonUi.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "services/GameManager.h"
+#include "ui/Ctr_GameResultUi.h"
+
+void ResultUIADReward::SetInteractable(bool interactable) {
+    if (btnAdReward) btnAdReward->SetInteractable(interactable);
+}
+
+void ResultUIADReward::Init() {
+    SetInteractable(false);
+    m_bRewarded = false;
+}
+
+void ResultUIADReward::SetRewardADButton() {
+    SetInteractable(AppDataMgr::Instance().NowUserTier() >= kMinimumTier && !m_bRewarded);
+}
+
+void ResultUIADReward::OnClickRewardTier() {
+    if (m_bRewarded) return;
+    if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(true);
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    AppServices::Get().ShowRewardedAds(0, [this, alive](bool rewarded) {
+        if (!alive.expired()) OnAdResult(rewarded);
+    });
+}
+
+void ResultUIADReward::OnAdResult(bool rewarded) {
+    if (!rewarded) {
+        if (CommonUi* common = CommonUi::Instance()) {
+            common->SetVisibleLoading(false);
+            common->ShowMsgTextPopup("KEY_COMMON_ATTENTION", "KEY_COMMON_AD_LOAD_FAILED", CommonUi::MsgButtonType::OK);
+        }
+        return;
+    }
+    ZAV::Common::GameManager::Instance().IsWatchTierUpRewardAD = true;
+    Grant();
+}
+
+void ResultUIADReward::Grant() {
+    m_bRewarded = true;
+    SetInteractable(false);
+    if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(false);
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.Data_User.Tier_Exp.SetNumber(data.Data_User.Tier_Exp.Number() + 1);
+    // The ad has been watched: keep its star even if the app ends before the
+    // next save.
+    data.SaveUserData();
+    if (resultUI) resultUI->RefreshUi();
+}
