@@ -19,7 +19,8 @@ int RunDeal(Args args);
 int RunSolve(Args args);
 // seeds [OPTIONS]: computes the stage lists' seeds and win rates and regenerates the assets.
 int RunSeeds(Args args);
-// screenshot OUT.png [--size WxH] [--frames N]: renders the demo scene offscreen to a PNG.
+// screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]: renders a
+// screen of the game offscreen to a PNG.
 int RunScreenshot(Args args);
 
 // A game mode by number (0-5) or by name (SIMUL, WINNING, ...) in any letter case.

@@ -9,6 +9,8 @@
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
+int RunGameShot(Args args);  // tools/GameShotCommand.cpp
+int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
 namespace {
 
 struct ToolCommand {
@@ -22,7 +24,9 @@ constexpr ToolCommand kCommands[] = {
     {"deal", "deal MODE STAGE DIFFICULTY SEED   print the deal document (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
     {"solve", "solve MODE STAGE DIFFICULTY SEED [AISEED]   print the AI solver's path and the exact solver's verdict", RunSolve},
     {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates, regenerate the stage lists", RunSeeds},
-    {"screenshot", "screenshot OUT.png [--size WxH] [--frames N]   render the demo scene offscreen to a PNG", RunScreenshot},
+    {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", RunScreenshot},
+    {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N]   render a winning deal in play offscreen to a PNG", RunGameShot},
+    {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", RunScreensShot},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -36,6 +36,8 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
             landscape = true;
         } else if (word == "--autotest") {
             options.autotest = true;
+        } else if (word == "--samples") {
+            options.samples = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
         } else if (Names("--size", word)) {
@@ -61,12 +63,16 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
 }
 
 const char* LaunchOptions::Usage() {
-    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest]\n"
+    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest] [--samples]\n"
            "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
            "  --size WxH     the window's size in pixels\n"
            "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
-           "  --lang CODE    the language to show (en, ko)\n"
-           "  --autotest     tap the first card, check that it turned, quit; exit code 0 when it did\n";
+           "  --lang CODE    the language to show (en, ko), stored as the player's choice\n"
+           "  --autotest     play as a person: agree on the consent panel, start a winning deal from\n"
+           "                 the game menu, clear it, start the next deal from the result screen,\n"
+           "                 then quit; exit code 0 when it got there (a game left in progress\n"
+           "                 by the last run is resumed and passes)\n"
+           "  --samples      the developer samples scene (only with the setting developer_mode)\n";
 }
 
 }  // namespace Lumo

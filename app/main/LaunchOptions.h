@@ -1,6 +1,6 @@
 #pragma once
-// The program's command line: window size and shape, language, data folder
-// and the self-test switch.
+// The program's command line: window size and shape, language, data folder,
+// the self-test switch and the developer samples.
 
 #include <optional>
 #include <string>
@@ -11,9 +11,11 @@ struct LaunchOptions {
     int width = 540;   // window points
     int height = 960;
     std::optional<std::string> languageCode;  // "--lang CODE"
-    // "--autotest": tap the first card after a few frames, check that it
-    // turned, and quit; the exit code tells whether it did.
+    // "--autotest": play the start-up (agree on the consent panel), quit
+    // once the game scene has loaded; the exit code tells whether it did.
     bool autotest = false;
+    // "--samples": open the developer samples scene (developer mode only).
+    bool samples = false;
     bool help = false;
     // Why the command line was refused; empty when it was taken.
     std::string error;

@@ -1,26 +1,33 @@
-// lumo: the game in a window.
+// lumo: the game in a window, from the title scene.
 
 #include <cstdio>
 
+#include "app/define/PlayerPrefsKey.h"
 #include "app/main/AutoTest.h"
-#include "app/main/DemoScene.h"
+#include "app/main/GameScenes.h"
 #include "app/main/LaunchOptions.h"
 #include "platform/l10n/Localization.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "platform/window/Window.h"
 
 namespace {
 
-void ApplyLanguage(const std::string& code) {
+// The title scene applies the stored language choice, so a language asked
+// for on the command line is stored as that choice.
+bool ApplyLanguage(const std::string& code) {
     auto& l10n = platform::Localization::Instance();
     const std::string name = l10n.LanguageNameForCode(code);
     if (name.empty()) {
         std::fprintf(stderr, "lumo: no language with the code \"%s\"; showing %s\n", code.c_str(),
                      l10n.CurrentLanguage().c_str());
-        return;
+        return false;
     }
     l10n.SetCurrentLanguage(name);
+    platform::Preferences::SetString(AppDefine::PlayerPrefsKey::OptLanguage, name);
+    platform::Preferences::Save();
+    return true;
 }
 
 }  // namespace
@@ -46,10 +53,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumo: cannot open the window\n");
         return 1;
     }
-    Lumo::DemoScene::Register(window->engine(), &window->audio());
-    window->engine().scenes().LoadScene(Lumo::DemoScene::kName);
+    Lumo::GameScenes::Prepare(window->engine(), &window->audio());
+    if (options.samples && !Lumo::GameScenes::DeveloperMode()) {
+        std::fprintf(stderr, "lumo: --samples needs developer mode (the setting developer_mode)\n");
+        return 2;
+    }
+    Lumo::GameScenes::Register(window->engine());
+    window->engine().scenes().LoadScene(options.samples ? Lumo::GameScenes::kSamplesScene
+                                                        : Lumo::GameScenes::kTitleScene);
 
-    Lumo::AutoTest autotest(*window);
+    Lumo::AutoTest autotest(*window, Lumo::AutoTest::Goal::PlayDeal);
     if (options.autotest) autotest.Install();
     window->Run();
     return options.autotest ? autotest.exitCode() : 0;

@@ -55,7 +55,9 @@ TEST(LaunchOptions, LanguageAndSelfTest) {
     ASSERT_TRUE(options.languageCode.has_value());
     EXPECT_EQ(*options.languageCode, "ko");
     EXPECT_TRUE(options.autotest);
+    EXPECT_FALSE(options.samples);
     EXPECT_FALSE(Parse({}).languageCode.has_value());
+    EXPECT_TRUE(Parse({"--samples"}).samples);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "app/main/GameScenes.h"
+
+#include <string>
+
+#include "app/audio/AudioOutput.h"
+#include "app/title/TitleScene.h"
+#include "app/ui/SamplesScene.h"
+#include "engine/data/StageListLoader.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/Window.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "services/Vexa_AppHelper.h"
+#include "ui/ClassicScreens.h"
+
+namespace Lumo {
+
+void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice* audio) {
+    platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                        platform::DataFolder::Path() / "settings.json");
+    Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+    AudioOutput::SetDevice(audio);
+    // The facade lives on a kept object of this engine and answers every
+    // AppServices call from now on.
+    engine.MakeCurrent();
+    Vexa_AppHelper::Instance();
+    // The game menu's confirmed quit closes the window (after the board saved).
+    InGameMgr::SetQuitHandler([] { platform::Window::RequestQuit(); });
+}
+
+bool GameScenes::DeveloperMode() { return platform::Settings::Instance().GetBool("developer_mode", false); }
+
+void GameScenes::Register(platform::Engine& engine) {
+    auto& scenes = engine.scenes();
+    scenes.RegisterScene(std::string(kTitleScene), [](platform::Scene&) { TitleScene::Build(); });
+    // The game scene: the board, then the screens of the layers above it.
+    RegisterClassicScreens();
+    scenes.RegisterScene(std::string(kGameScene), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    SamplesScene::RegisterIfDeveloper(engine, DeveloperMode());
+}
+
+}  // namespace Lumo

@@ -1,0 +1,107 @@
+// The program's start-up and self-test, headless, with the real services
+// facade: a fresh data folder goes title -> consent -> game scene and the next
+// start skips the consent; the self-test clears a winning deal and the next
+// start resumes the deal it left.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/define/PlayerPrefsKey.h"
+#include "app/main/AutoTest.h"
+#include "app/main/GameScenes.h"
+#include "app/main/HeadlessRun.h"
+#include "platform/core/Settings.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/window/HeadlessWindow.h"
+#include "support/EnvGuard.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace Key = AppDefine::PlayerPrefsKey;
+
+class GameStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.Set("LANG", "en_US.UTF-8");
+        env.Set("LC_ALL", std::nullopt);
+        env.Set("LUMO_HEADLESS", "1");
+        platform::DataFolder::Set(dir.path());
+    }
+    void TearDown() override {
+        run.reset();
+        platform::Settings::Reset();
+        platform::Preferences::ResetForTests(dir.path());
+        platform::DataFolder::Reset();
+    }
+
+    // One start of the program with its self-test; true when it finished.
+    bool StartAndPlay(Lumo::AutoTest::Goal goal) {
+        platform::Preferences::ResetForTests(dir.path());  // as a new run reads them
+        run = Lumo::HeadlessRun::Start(360, 640);
+        if (!run) return false;
+        autotest = std::make_unique<Lumo::AutoTest>(
+            run->window().engine(), [](platform::Vector2 screen) { platform::Input::InjectTap(screen); },
+            [] {}, goal);
+        autotest->Install();
+        return run->RunUntil([this] { return autotest->done(); }, Lumo::AutoTest::kMaxFrames + 10);
+    }
+
+    EnvGuard env;
+    testing_support::TempDir dir;
+    std::unique_ptr<Lumo::HeadlessRun> run;
+    std::unique_ptr<Lumo::AutoTest> autotest;
+};
+
+TEST_F(GameStartTest, AFreshDataFolderAgreesOnceAndTheNextStartGoesStraightToTheGame) {
+    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::ReachGame));
+    EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
+    EXPECT_TRUE(autotest->consentShown());
+    EXPECT_EQ(run->SceneName(), Lumo::GameScenes::kGameScene);
+    EXPECT_EQ(platform::Preferences::GetInt(Key::AgreeTerm), 1);
+    EXPECT_EQ(platform::Preferences::GetInt(Key::AgreePrivacy), 1);
+
+    run.reset();
+    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::ReachGame));
+    EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
+    EXPECT_FALSE(autotest->consentShown()) << "consent was stored by the first start";
+    EXPECT_EQ(run->SceneName(), Lumo::GameScenes::kGameScene);
+}
+
+// The program's own scenes and self-test, as under the virtual display: the
+// game menu, a cleared winning deal, the result screen, the next deal; the
+// next start resumes that deal.
+TEST_F(GameStartTest, TheSelfTestClearsAWinningDealAndTheNextStartResumesTheNextOne) {
+    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::PlayDeal));
+    ASSERT_EQ(autotest->exitCode(), 0) << autotest->message();
+    EXPECT_FALSE(autotest->resumed());
+    const int nextLevel = autotest->clearedLevel() + 1;
+    EXPECT_GE(nextLevel, 2);
+
+    run.reset();
+    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::PlayDeal));
+    EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
+    EXPECT_TRUE(autotest->resumed()) << autotest->message();
+    EXPECT_NE(autotest->message().find("level " + std::to_string(nextLevel)), std::string::npos)
+        << autotest->message();
+}
+
+TEST_F(GameStartTest, TheSelfTestFailsWhenTheGameSceneNeverLoads) {
+    platform::Preferences::ResetForTests(dir.path());
+    run = Lumo::HeadlessRun::Start(360, 640);
+    ASSERT_TRUE(run);
+    // A self-test that never taps: the consent panel holds the start-up.
+    Lumo::AutoTest stuck(run->window().engine(), [](platform::Vector2) {}, [] {},
+                         Lumo::AutoTest::Goal::ReachGame, 240);
+    stuck.Install();
+    ASSERT_TRUE(run->RunUntil([&] { return stuck.done(); }, 250));
+    EXPECT_EQ(stuck.exitCode(), 1);
+    EXPECT_NE(stuck.message().find("gave up on \"TitleScene\""), std::string::npos) << stuck.message();
+}
+
+}  // namespace
