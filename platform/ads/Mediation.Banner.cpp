@@ -74,6 +74,13 @@ std::optional<Mediation::BannerState> Mediation::Banner(std::string_view adUnitI
     return it->second.state;
 }
 
+std::vector<std::pair<std::string, Mediation::BannerState>> Mediation::VisibleBanners() const {
+    std::vector<std::pair<std::string, BannerState>> shown;
+    for (const auto& [id, unit] : banners_)
+        if (unit.state.visible && unit.state.loaded) shown.emplace_back(id, unit.state);
+    return shown;
+}
+
 bool Mediation::ClickBanner(std::string_view adUnitId) {
     auto it = banners_.find(adUnitId);
     if (it == banners_.end() || !it->second.state.visible || !it->second.state.loaded) return false;

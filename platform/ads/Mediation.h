@@ -102,6 +102,8 @@ public:
     void SetBannerPosition(std::string_view adUnitId, BannerPosition position);
     void DestroyBanner(std::string_view adUnitId);
     std::optional<BannerState> Banner(std::string_view adUnitId) const;
+    // The banners loaded and shown, by ad unit id, for the overlay to draw.
+    std::vector<std::pair<std::string, BannerState>> VisibleBanners() const;
     bool ClickBanner(std::string_view adUnitId);
 
     // Once per frame: delivers queued events, completes loads that are due,

@@ -11,6 +11,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/window/AdOverlay.h"
 #include "platform/window/EngineSetup.h"
 
 namespace platform {
@@ -62,6 +63,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
 
     self->ApplyOutputSize();
     self->engine_ = MakeWindowEngine(*self->renderer_);
+    AdOverlay::Install(*self->engine_);
     return self;
 }
 
