@@ -12,6 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "services/Achievements.h"
 #include "services/GameManager.h"
 #include "services/Vexa_AppHelper.h"
 
@@ -99,6 +100,7 @@ void Vexa_AppHelper::ShowRewardedAds(int rvIdx, std::function<void(bool)> callBa
 }
 
 void Vexa_AppHelper::OnRewardedAdReceivedReward() {
+    ZAV::Achievements::CheckAD();
     if (onRewardedAdAchievement) onRewardedAdAchievement();
     const std::string token = GetRewardedViewToken();
     if (!token.empty()) LogEventAdJust(token);

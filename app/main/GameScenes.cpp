@@ -13,7 +13,9 @@
 #include "platform/window/Window.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "services/Achievements.h"
 #include "services/Vexa_AppHelper.h"
+#include "ui/ClassicScreenHooks.h"
 #include "ui/ClassicScreens.h"
 
 namespace Lumo {
@@ -28,6 +30,7 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
     // AppServices call from now on.
     engine.MakeCurrent();
     Vexa_AppHelper::Instance();
+    ClassicScreenHooks::Get().CheckGameClear = [] { ZAV::Achievements::CheckGameClear(); };
     // The game menu's confirmed quit closes the window (after the board saved).
     InGameMgr::SetQuitHandler([] { platform::Window::RequestQuit(); });
 }
