@@ -33,15 +33,24 @@ template <class Owner, class... Fs>
 struct FieldList {
     std::tuple<Fs...> fields;
 
-    // A member of a base class is listed like the record's own members.
-    template <class M, class C>
-    constexpr auto Add(std::string_view name, M C::*member) const {
-        using F = Field<Owner, M>;
-        return FieldList<Owner, Fs..., F>{
-            std::tuple_cat(fields, std::tuple<F>{F{name, static_cast<M Owner::*>(member)}})};
-    }
     static constexpr std::size_t size() { return sizeof...(Fs); }
 };
+
+// A field of Owner; a member of a base class is listed like the record's own members.
+template <class Owner, class M, class C>
+constexpr Field<Owner, M> MakeField(std::string_view name, M C::*member) {
+    return Field<Owner, M>{name, static_cast<M Owner::*>(member)};
+}
+
+// The list starts after a marker so the macro can put a comma before every
+// field. Built in one step: a list grown field by field would instantiate a
+// tuple per prefix, which every file that sees a large record pays for.
+struct FieldListStart {};
+
+template <class Owner, class... Fs>
+constexpr FieldList<Owner, Fs...> MakeFieldList(FieldListStart, const Fs&... fields) {
+    return FieldList<Owner, Fs...>{std::tuple<Fs...>{fields...}};
+}
 
 template <class T>
 concept Record = requires {
@@ -81,12 +90,13 @@ void ForEachField(F&& f) {
     macro(ctx, a1) __VA_OPT__(LUMO_RECORD_FOR_EACH_AGAIN LUMO_RECORD_PARENS(macro, ctx, __VA_ARGS__))
 #define LUMO_RECORD_FOR_EACH_AGAIN() LUMO_RECORD_FOR_EACH_HELPER
 
-#define LUMO_RECORD_FIELD_(Type, name) .Add(#name, &Type::name)
+#define LUMO_RECORD_FIELD_(Type, name) , ::records::MakeField<Type>(#name, &Type::name)
 
 // Declares the record's binary type name and its field list; put it inside the
 // record's body after the members.
-#define LUMO_RECORD(Type, netTypeName, ...)                                     \
-    static constexpr std::string_view kNetTypeName = netTypeName;               \
-    static constexpr auto Fields() {                                            \
-        return ::records::FieldList<Type>{} LUMO_RECORD_FOR_EACH(LUMO_RECORD_FIELD_, Type, __VA_ARGS__); \
+#define LUMO_RECORD(Type, netTypeName, ...)                                                       \
+    static constexpr std::string_view kNetTypeName = netTypeName;                                 \
+    static constexpr auto Fields() {                                                              \
+        return ::records::MakeFieldList<Type>(                                                    \
+            ::records::FieldListStart{} LUMO_RECORD_FOR_EACH(LUMO_RECORD_FIELD_, Type, __VA_ARGS__)); \
     }
