@@ -55,10 +55,7 @@ bool DealBoard(platform::Engine& engine) {
     if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
     auto settled = [] {
         InGameMgr* game = InGameMgr::Instance();
-        // UNKNOWN is before the load task began: a deal asked for then would
-        // be resumed by the load as well and lie on the board twice.
-        return game && game->NowGameState() != InGameMgr::GameState::UNKNOWN &&
-               game->NowGameState() != InGameMgr::GameState::INIT && !game->handleSceneLoad.IsRunning();
+        return game && game->SceneLoadSettled();
     };
     if (!engine.RunUntil(settled, 600)) return false;
     InGameMgr& game = *InGameMgr::Instance();

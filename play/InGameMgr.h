@@ -119,6 +119,13 @@ public:
     GameState NowGameState() const { return _nowGameState; }
     void SetNowGameState(GameState state) { _nowGameState = state; }  // no entry action
     void ChangeGameState(GameState newState);
+    // The scene-load task has begun and finished: the board is as the start
+    // left it (a resumed game, the menu or the tutorial). A deal asked for
+    // before this would be resumed by the load a second time.
+    bool SceneLoadSettled() const {
+        return _nowGameState != GameState::UNKNOWN && _nowGameState != GameState::INIT &&
+               !handleSceneLoad.IsRunning();
+    }
     bool IsBattleMode() const;
 
     // ---- the game on the board ----

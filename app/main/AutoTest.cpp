@@ -128,9 +128,8 @@ void AutoTest::OnGameFrame() {
 // an empty table shows the game menu.
 void AutoTest::OnArrive() {
     InGameMgr& game = *InGameMgr::Instance();
-    const GameState state = game.NowGameState();
-    if (state == GameState::UNKNOWN || state == GameState::INIT || game.handleSceneLoad.IsRunning()) return;
-    if (state == GameState::PLAYING) {
+    if (!game.SceneLoadSettled()) return;
+    if (game.NowGameState() == GameState::PLAYING) {
         resumed_ = true;
         return Finish(0, "resumed the game in progress (level " + std::to_string(PlayingLevel()) + ")");
     }

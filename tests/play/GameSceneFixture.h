@@ -112,10 +112,7 @@ protected:
         ASSERT_TRUE(engine->scenes().LoadScene(kInGameSceneName));
         ASSERT_TRUE(RunUntil([] {
             const InGameMgr* game = InGameMgr::Instance();
-            if (!game) return false;
-            const InGameMgr::GameState state = game->NowGameState();
-            return state != InGameMgr::GameState::UNKNOWN && state != InGameMgr::GameState::INIT &&
-                   !game->handleSceneLoad.IsRunning();
+            return game && game->SceneLoadSettled();
         }, 600))
             << "the scene load never settled";
     }

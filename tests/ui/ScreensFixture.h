@@ -100,8 +100,7 @@ protected:
         ASSERT_TRUE(engine->scenes().LoadScene(kInGameSceneName));
         ASSERT_TRUE(RunUntil([] {
             const InGameMgr* game = InGameMgr::Instance();
-            return game && game->NowGameState() != InGameMgr::GameState::UNKNOWN &&
-                   game->NowGameState() != InGameMgr::GameState::INIT && !game->handleSceneLoad.IsRunning();
+            return game && game->SceneLoadSettled();
         }, 600))
             << "the scene load never settled";
     }
