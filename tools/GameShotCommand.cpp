@@ -30,6 +30,7 @@
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/ScratchDataFolder.h"
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
@@ -54,24 +55,6 @@ bool ParseNumber(std::string_view text, int& number) {
     number = value;
     return true;
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder() : path_(std::filesystem::temp_directory_path() / ("lumo-gameshot-" + platform::NewGuidText())) {
-        std::filesystem::create_directories(path_);
-        platform::DataFolder::Set(path_);
-        platform::Preferences::ResetForTests(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
 
 void Tap(platform::HeadlessWindow& window, const CardCtr& card) {
     const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(card.transform().position());
@@ -122,7 +105,7 @@ int RunGameShot(Args args) {
         }
     }
 
-    ScratchFolder folder;
+    ScratchDataFolder folder("lumo-gameshot-");
     // An earlier start gave consent and played the tutorial.
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::AgreeTerm, 1);
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::AgreePrivacy, 1);

@@ -23,6 +23,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/ScratchDataFolder.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GameMainUi.h"
@@ -123,28 +124,24 @@ int RunScreensShot(Args args) {
     std::filesystem::create_directories(outDir, error);
     if (error) return Fail("cannot make " + outDir.string());
 
-    // A fresh data folder: the shots show a new player, and nothing of a
-    // real player's data is read or written.
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("lumo-screens-" + platform::NewGuidText());
-    std::filesystem::create_directories(data, error);
-    if (error) return Fail("cannot make a temporary data folder");
     Lumo::Data::StageListLoader::Instance().SetTextSource(
         [](std::string_view name) { return platform::Resources::LoadText(name); });
 
+    // A fresh data folder per orientation, each set showing a new player; all
+    // under one scratch folder, removed once every service has let go of it.
+    ScratchDataFolder scratch("lumo-screens-");
     bool ok = true;
     const struct { const char* suffix; int width, height; } shots[] = {{"portrait", 540, 960}, {"landscape", 960, 540}};
     for (const auto& shot : shots) {
-        const std::filesystem::path folder = data / shot.suffix;
+        const std::filesystem::path folder = scratch.path() / shot.suffix;
         std::filesystem::create_directories(folder, error);
         platform::DataFolder::Set(folder);
-        platform::Preferences::Load(folder);
+        platform::Preferences::ResetForTests(folder);
         if (!Shoot(outDir, shot.suffix, shot.width, shot.height)) {
             std::fprintf(stderr, "lumo-tool screens: the %s shots failed\n", shot.suffix);
             ok = false;
         }
     }
-    platform::DataFolder::Reset();
-    std::filesystem::remove_all(data, error);
     if (ok) std::printf("%s: hud, menu, result and tierup in portrait and landscape\n", outDir.string().c_str());
     return ok ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/window/HeadlessWindow.h"
 #include "platform/window/Window.h"
+#include "tools/ScratchDataFolder.h"
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
@@ -61,25 +62,6 @@ bool ParseScreen(std::string_view text, Screen& screen) {
     else return false;
     return true;
 }
-
-// A data folder of its own, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() : path_(std::filesystem::temp_directory_path() / ("lumo-screenshot-" + platform::NewGuidText())) {
-        std::filesystem::create_directories(path_);
-        platform::DataFolder::Set(path_);
-        platform::Preferences::ResetForTests(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
 
 // Steps the start-up until the screen shows; false when it never does.
 bool Reach(Lumo::HeadlessRun& run, Screen screen) {
@@ -122,7 +104,7 @@ int RunScreenshot(Args args) {
         }
     }
 
-    ScratchFolder folder;
+    ScratchDataFolder folder("lumo-screenshot-");
     if (screen != Screen::Consent) {
         // Consent given on an earlier start: the title goes straight on.
         platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::AgreeTerm, 1);
