@@ -1,27 +1,32 @@
 #include "app/main/AutoTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <unordered_map>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/main/GameScenes.h"
-#include "app/records/Json.h"
 #include "app/title/Ctr_TermUi.h"
+#include "app/ui/CommonUi.h"
 #include "engine/logic/DealBoard.h"
 #include "engine/logic/ExactSolver.h"
 #include "platform/input/Camera.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/Transform.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/window/Window.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
-#include "ui/Ctr_GamePopupUi.h"
+#include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GameResultUi.h"
 
 namespace Lumo {
@@ -31,14 +36,9 @@ namespace {
 namespace Key = AppDefine::PlayerPrefsKey;
 using GameState = InGameMgr::GameState;
 
-// The centre of a widget in screen pixels (from the bottom-left): under an
-// overlay canvas a rectangle's world corners are screen points.
-platform::Vector2 ScreenCentre(const platform::GameObject& widget) {
-    auto* rect = widget.GetComponent<platform::RectTransform>();
-    if (!rect) return {0, 0};
-    platform::Vector3 corners[4];
-    rect->GetWorldCorners(corners);
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+std::map<std::string, AutoTest::Goal, std::less<>>& Registry() {
+    static std::map<std::string, AutoTest::Goal, std::less<>> goals;
+    return goals;
 }
 
 // The agree-to-all button of whichever layout the panel shows.
@@ -50,187 +50,427 @@ const platform::GameObject* AgreeToAll(const Ctr_TermUi& terms) {
 
 Ctr_GameResultUi* ResultScreen(InGameMgr& game) { return dynamic_cast<Ctr_GameResultUi*>(game.UI_GameResult); }
 
-int PlayingLevel() {
+// The result screen once its presentation has ended and its buttons act.
+Ctr_GameResultUi* SettledResultScreen(InGameMgr& game) {
+    Ctr_GameResultUi* result = ResultScreen(game);
+    if (!result || !result->gameObject().activeInHierarchy() || result->postPhase != Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE) return nullptr;
+    return result;
+}
+
+// The first shown member of a HUD list (one per orientation).
+template <typename T>
+const T* ShownOf(const std::vector<T*>& list) {
+    for (const T* item : list)
+        if (item && item->gameObject().activeInHierarchy()) return item;
+    return nullptr;
+}
+
+Ctr_GameMainUi* Hud(InGameMgr& game) { return dynamic_cast<Ctr_GameMainUi*>(game.Ui_MainMenu); }
+
+// The board as it stands, in the exact solver's form: the shown slots with the
+// cards still on them, and the stock led by the waste's top card.
+std::optional<Logic::DealBoard> LiveBoard(const InGameMgr& game, std::string& error) {
     const auto& playing = AppDataMgr::Instance().Data_Playing;
-    return playing ? playing->NowLevel : 0;
+    if (!playing) {
+        error = "no game in play";
+        return std::nullopt;
+    }
+    const auto rankOf = [](const AppDefine::CardData& card) {
+        return card.type == AppDefine::CardType::Wild ? Logic::DealBoard::WILD : card.number;
+    };
+    std::unordered_map<int32_t, const CardCtr*> onSlot;
+    for (const CardCtr* card : game.listPlayCards)
+        if (card->data) onSlot[card->data->currentSlotID] = card;
+    if (playing->slots.size() > Logic::DealBoard::MAX_SLOTS) {
+        error = "too many slots";
+        return std::nullopt;
+    }
+    Logic::DealBoard board;
+    std::unordered_map<int32_t, int> index;
+    for (const auto& slot : playing->slots) {
+        index[slot.slotID] = static_cast<int>(board.slots.size());
+        Logic::DealBoard::Slot out;
+        out.id = slot.slotID;
+        if (const auto it = onSlot.find(slot.slotID); it != onSlot.end()) {
+            out.present = true;
+            out.faceUp = it->second->data->isFront;
+            out.card = {it->second->data->id, rankOf(*it->second->data)};
+        }
+        board.slots.push_back(out);
+    }
+    for (size_t i = 0; i < playing->slots.size(); ++i) {
+        for (int32_t upper : playing->slots[i].upperSlots)
+            if (const auto it = index.find(upper); it != index.end() && board.slots[it->second].present)
+                board.slots[i].covers |= uint64_t{1} << it->second;
+        board.slots[i].touch = board.slots[i].present && board.slots[i].faceUp && board.slots[i].covers == 0;
+    }
+    if (game.listWasteCards.empty() || !game.listWasteCards.front()->data) {
+        error = "the waste is empty";
+        return std::nullopt;
+    }
+    board.stock.push_back({game.listWasteCards.front()->data->id, rankOf(*game.listWasteCards.front()->data)});
+    for (const CardCtr* card : game.listStockCards)
+        if (card->data) board.stock.push_back({card->data->id, rankOf(*card->data)});
+    return board;
+}
+
+bool BoardAtRest(const InGameMgr& game) {
+    const auto resting = [](const std::vector<CardCtr*>& pile) {
+        return std::none_of(pile.begin(), pile.end(), [](const CardCtr* card) { return card->IsTweening(); });
+    };
+    return resting(game.listPlayCards) && resting(game.listStockCards) && resting(game.listWasteCards);
 }
 
 }  // namespace
 
-AutoTest::AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, Goal goal, int maxFrames)
-    : engine_(engine), tap_(std::move(tap)), quit_(std::move(quit)), goal_(goal), maxFrames_(maxFrames) {}
+// ---- the script and the goals ----
 
-AutoTest::AutoTest(platform::Window& window, Goal goal)
+AutoTest::Script& AutoTest::Script::Then(std::string what, StepFn step, int maxFrames) {
+    steps_.push_back({std::move(what), std::move(step), maxFrames});
+    return *this;
+}
+
+bool AutoTest::RegisterGoal(const char* name, const char* summary, BuildFn build) {
+    return Registry().emplace(name, Goal{name, summary, build}).second;
+}
+
+const AutoTest::Goal* AutoTest::FindGoal(std::string_view name) {
+    const auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : &it->second;
+}
+
+std::vector<const AutoTest::Goal*> AutoTest::Goals() {
+    std::vector<const Goal*> goals;
+    for (const auto& [name, goal] : Registry()) goals.push_back(&goal);
+    return goals;
+}
+
+std::string AutoTest::GoalList() {
+    std::string list;
+    for (const Goal* goal : Goals()) {
+        std::string name = goal->name;
+        if (name.size() < 14) name.resize(14, ' ');
+        list += "    " + name + " " + goal->summary + "\n";
+    }
+    return list;
+}
+
+// ---- the run ----
+
+AutoTest::AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, std::string goal, int stepFrames)
+    : engine_(engine), tap_(std::move(tap)), quit_(std::move(quit)), goalName_(std::move(goal)), stepFrames_(stepFrames) {}
+
+AutoTest::AutoTest(platform::Window& window, std::string goal)
     : AutoTest(
           window.engine(), [&window](platform::Vector2 screen) { window.InjectTap(screen); },
-          [] { platform::Window::RequestQuit(); }, goal) {}
+          [] { platform::Window::RequestQuit(); }, std::move(goal)) {}
 
-void AutoTest::Install() {
-    if (goal_ == Goal::PlayDeal) {
-        platform::Preferences::SetInt(Key::Tutorial_Played, 1);
-        platform::Preferences::SetInt(Key::MODE_WINNING_OPENED, 1);
-        platform::Preferences::SetInt(Key::PREREGISTRATION, 1);
-        platform::Preferences::Save();
+bool AutoTest::Install() {
+    const Goal* goal = FindGoal(goalName_);
+    if (!goal) {
+        Finish(2, "no goal named \"" + goalName_ + "\"; the goals are:\n" + GoalList());
+        return false;
     }
+    goal->build(script_);
     engine_.AddFrameHook(platform::FrameStage::LateUpdate, [this] { OnFrame(); });
+    return true;
 }
 
 void AutoTest::OnFrame() {
     if (done_) return;
     ++frame_;
-    const std::string& scene = engine_.scenes().ActiveScene().name();
-    if (scene == GameScenes::kGameScene) {
-        OnGameFrame();
-    } else if (scene == GameScenes::kTitleScene) {
-        OnTitleFrame();
-    }
-    if (!done_ && frame_ >= maxFrames_)
-        Finish(1, "gave up on \"" + scene + "\" (step " + std::to_string(static_cast<int>(step_)) + ")");
-}
-
-void AutoTest::OnTitleFrame() {
-    const Ctr_TermUi* terms = platform::FindObjectOfType<Ctr_TermUi>();
-    if (!terms) {
-        waitFrames_ = 0;
+    if (step_ >= script_.steps_.size()) {
+        Pass("reached the goal \"" + goalName_ + "\"");
         return;
     }
-    consentShown_ = true;
-    if (tapped_ || ++waitFrames_ < kLookFrames) return;
-    const platform::GameObject* button = AgreeToAll(*terms);
-    if (!button) return Finish(1, "the consent panel shows no agree-to-all button");
-    tapped_ = true;
-    TapWidget(*button);
-}
-
-void AutoTest::OnGameFrame() {
-    if (step_ == Step::Title) {
-        if (consentShown_ && (platform::Preferences::GetInt(Key::AgreeTerm) != 1 ||
-                              platform::Preferences::GetInt(Key::AgreePrivacy) != 1))
-            return Finish(1, "the game scene loaded without both consents stored");
-        if (goal_ == Goal::ReachGame)
-            return Finish(0, consentShown_ ? "agreed on the consent panel and reached the game scene"
-                                           : "consent was already given; reached the game scene");
-        step_ = Step::Arrive;
-        waitFrames_ = 0;
-    }
-    if (!InGameMgr::Instance()) return;
-    switch (step_) {
-    case Step::Arrive: return OnArrive();
-    case Step::Menu: return OnMenu();
-    case Step::Play: return OnPlay();
-    case Step::Result: return OnResult();
-    case Step::NextDeal: return OnNextDeal();
-    case Step::Title: return;
-    }
-}
-
-// Waits for the scene load to settle: a game in progress passes as resumed,
-// an empty table shows the game menu.
-void AutoTest::OnArrive() {
-    InGameMgr& game = *InGameMgr::Instance();
-    if (!game.SceneLoadSettled()) return;
-    if (game.NowGameState() == GameState::PLAYING) {
-        resumed_ = true;
-        return Finish(0, "resumed the game in progress (level " + std::to_string(PlayingLevel()) + ")");
-    }
-    step_ = Step::Menu;
-    waitFrames_ = 0;
-}
-
-void AutoTest::OnMenu() {
-    InGameMgr& game = *InGameMgr::Instance();
-    const platform::GameObject* menu = game.Obj_PanGamesPopupUi;
-    if (!menu || !menu->activeInHierarchy()) {
-        waitFrames_ = 0;
+    PassPanels();
+    const Script::Step& step = script_.steps_[step_];
+    ++stepFrame_;
+    if (step.run(*this)) {
+        if (done_) return;
+        ++step_;
+        stepFrame_ = 0;
+        lookFrom_ = 0;
+        if (step_ >= script_.steps_.size()) Pass("reached the goal \"" + goalName_ + "\"");
         return;
     }
-    if (++waitFrames_ < kLookFrames) return;
-    auto* popup = menu->GetComponent<Ctr_GamePopupUi>();
-    const platform::GameObject* winning = popup ? popup->Obj_PanWinnginEnable : nullptr;
-    if (!winning || !winning->activeInHierarchy()) return Finish(1, "the game menu offers no winning deal");
-    TapWidget(*winning);
-    step_ = Step::Play;
-    waitFrames_ = 0;
-    path_.clear();
+    // A run made with a shorter step budget shortens every step alike.
+    const long budget = static_cast<long>(step.maxFrames) * stepFrames_ / kStepFrames;
+    if (!done_ && stepFrame_ >= budget)
+        Fail("gave up on \"" + SceneName() + "\" at the step \"" + step.what + "\" after " +
+             std::to_string(stepFrame_) + " frames");
 }
 
-// The exact solver's clearing path through the deal just dealt.
-bool AutoTest::PlanPath() {
-    InGameMgr& game = *InGameMgr::Instance();
-    std::string error;
-    const auto board =
-        Logic::DealBoard::FromDocument(nlohmann::json::parse(records::ToJsonText(game.stageRawData)), &error);
-    if (!board) return false;
-    Logic::ExactSolver solver;
-    const auto result = solver.Solve(*board);
-    if (result.verdict != Logic::ExactSolver::Verdict::CLEARABLE) return false;
-    for (const auto& move : result.path) path_.push_back({move.draw, move.cardId});
-    nextMove_ = 0;
-    clearedLevel_ = PlayingLevel();
-    return true;
-}
-
-void AutoTest::OnPlay() {
-    InGameMgr& game = *InGameMgr::Instance();
-    if (path_.empty()) {
-        if (game.NowGameState() != GameState::PLAYING) return;
-        if (++waitFrames_ < kLookFrames) return;  // the deal flies in
-        if (!PlanPath()) return Finish(1, "the winning deal has no clearing path");
-        waitFrames_ = 0;
-    }
-    if (nextMove_ == path_.size()) {
-        step_ = Step::Result;
-        waitFrames_ = 0;
+// Panels a player passes with one tap, whatever the step waits for: the
+// tier-up panel, and (unless the step takes them itself) message boxes,
+// answered "no"/"later" where they ask, else closed or acknowledged.
+void AutoTest::PassPanels() {
+    InGameMgr* game = Game();
+    const platform::GameObject* tierUp =
+        game && game->UI_TierUp ? &game->UI_TierUp->ScreenObject() : nullptr;
+    const platform::GameObject* message = passMessages ? MessageBoxAnswer() : nullptr;
+    if (!Shows(tierUp) && !message) {
+        panelFrames_ = 0;
         return;
     }
-    if (++waitFrames_ < kTapFrames) return;
-    waitFrames_ = 0;
-    const Move& move = path_[nextMove_++];
-    const CardCtr* target = nullptr;
-    if (move.draw) {
-        if (!game.listStockCards.empty()) target = game.listStockCards.front();
-    } else {
-        for (const CardCtr* card : game.listPlayCards)
-            if (card->data && card->data->id == move.cardId) target = card;
-    }
-    if (!target) return Finish(1, "move " + std::to_string(nextMove_) + " of the path has no card on the board");
-    const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(target->transform().position());
-    tap_({screen.x, screen.y});
-}
-
-void AutoTest::OnResult() {
-    Ctr_GameResultUi* result = ResultScreen(*InGameMgr::Instance());
-    if (!result || !result->gameObject().activeInHierarchy() || result->postPhase != Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE) {
-        waitFrames_ = 0;
+    if (++panelFrames_ < kLookFrames) return;
+    panelFrames_ = 0;
+    if (message) {
+        Note("answering the message box with \"" + message->name() + "\"");
+        TapWidget(*message);
         return;
     }
-    if (++waitFrames_ < kLookFrames) return;
-    if (!result->Obj_WinningBtns || result->Obj_WinningBtns->transform().childCount() == 0)
-        return Finish(1, "the result screen shows no next-deal button");
-    TapWidget(result->Obj_WinningBtns->transform().GetChild(0).gameObject());
-    step_ = Step::NextDeal;
-    waitFrames_ = 0;
+    // A tap anywhere on the shade closes it: near a corner, off the panel.
+    auto* rect = tierUp->GetComponent<platform::RectTransform>();
+    if (!rect) return;
+    platform::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    Note("closing the tier-up panel");
+    Tap({corners[0].x + (corners[2].x - corners[0].x) * 0.05f, corners[0].y + (corners[2].y - corners[0].y) * 0.05f});
 }
 
-void AutoTest::OnNextDeal() {
-    InGameMgr& game = *InGameMgr::Instance();
-    if (game.NowGameState() != GameState::PLAYING) return;
-    if (PlayingLevel() != clearedLevel_ + 1)
-        return Finish(1, "the next deal is level " + std::to_string(PlayingLevel()) + ", not " +
-                             std::to_string(clearedLevel_ + 1));
-    Finish(0, "cleared winning deal " + std::to_string(clearedLevel_) + " and started deal " +
-                  std::to_string(clearedLevel_ + 1));
+void AutoTest::Tap(platform::Vector2 screen) {
+    if (tap_) tap_(screen);
 }
 
-void AutoTest::TapWidget(const platform::GameObject& widget) { tap_(ScreenCentre(widget)); }
+void AutoTest::TapWidget(const platform::GameObject& widget) { Tap(ScreenCentre(widget)); }
+
+void AutoTest::TapCard(const CardCtr& card) { Tap(CardOnScreen(card)); }
+
+bool AutoTest::Pass(std::string message) {
+    Finish(0, std::move(message));
+    return false;
+}
+
+bool AutoTest::Fail(std::string message) {
+    Finish(1, std::move(message));
+    return false;
+}
+
+void AutoTest::Note(const std::string& line) const {
+    std::printf("lumo --autotest: frame %d: %s\n", frame_, line.c_str());
+    std::fflush(stdout);
+}
 
 void AutoTest::Finish(int code, std::string message) {
+    if (done_) return;
     done_ = true;
     exitCode_ = code;
     message_ = std::move(message);
-    std::fprintf(code == 0 ? stdout : stderr, "lumo --autotest: %s after %d frames: %s\n",
+    std::fprintf(code == 0 ? stdout : stderr, "lumo --autotest %s: %s after %d frames: %s\n", goalName_.c_str(),
                  code == 0 ? "passed" : "FAILED", frame_, message_.c_str());
+    std::fflush(code == 0 ? stdout : stderr);
     if (quit_) quit_();
 }
+
+// ---- what a person sees ----
+
+const platform::GameObject* AutoTest::MessageBoxAnswer() {
+    const CommonUi* common = CommonUi::Instance();
+    if (!common || !Shows(common->Pan_MsgPopup)) return nullptr;
+    for (const platform::GameObject* row :
+         {common->Pan_OkBtn, common->Pan_OkNoBtn, common->Pan_OkCloseBtn, common->Pan_OkNoCloseBtn}) {
+        if (!Shows(row)) continue;
+        for (const char* name : {"BtnNo", "BtnClose", "BtnOk"})
+            if (const platform::Transform* button = row->transform().Find(name); button && Shows(&button->gameObject()))
+                return &button->gameObject();
+    }
+    return nullptr;
+}
+
+std::string AutoTest::SceneName() const { return engine_.scenes().ActiveScene().name(); }
+
+bool AutoTest::Shows(const platform::GameObject* object) { return object && object->activeInHierarchy(); }
+
+InGameMgr* AutoTest::Game() { return InGameMgr::Instance(); }
+
+platform::Vector2 AutoTest::ScreenCentre(const platform::GameObject& widget) {
+    auto* rect = widget.GetComponent<platform::RectTransform>();
+    if (!rect) return {0, 0};
+    // Under an overlay canvas a rectangle's world corners are screen points.
+    platform::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+platform::Vector2 AutoTest::CardOnScreen(const CardCtr& card) {
+    const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(card.transform().position());
+    return {screen.x, screen.y};
+}
+
+std::string AutoTest::HudLevelText() {
+    InGameMgr* game = Game();
+    Ctr_GameMainUi* hud = game ? Hud(*game) : nullptr;
+    const platform::LocalizedText* level = hud ? ShownOf(hud->List_LZP_Level) : nullptr;
+    return level ? level->Resolve() : std::string();
+}
+
+std::string AutoTest::HudScoreText() {
+    InGameMgr* game = Game();
+    Ctr_GameMainUi* hud = game ? Hud(*game) : nullptr;
+    const platform::Text* score = hud ? ShownOf(hud->List_Txt_Score) : nullptr;
+    return score ? score->text() : std::string();
+}
+
+int AutoTest::PlayingLevel() {
+    if (!AppDataMgr::isExist()) return 0;
+    const auto& playing = AppDataMgr::Instance().Data_Playing;
+    return playing ? playing->NowLevel : 0;
+}
+
+// ---- the shared steps ----
+
+namespace autotest {
+
+void AgreeOnConsent(AutoTest::Script& script) {
+    auto tapped = std::make_shared<bool>(false);
+    script.Then("agree on the consent panel", [tapped](AutoTest& t) {
+        if (t.SceneName() == GameScenes::kGameScene) {
+            if (t.consentShown() && (platform::Preferences::GetInt(Key::AgreeTerm) != 1 ||
+                                     platform::Preferences::GetInt(Key::AgreePrivacy) != 1))
+                return t.Fail("the game scene loaded without both consents stored");
+            t.Note(t.consentShown() ? "agreed on the consent panel" : "consent was already given");
+            return true;
+        }
+        const Ctr_TermUi* terms = platform::FindObjectOfType<Ctr_TermUi>();
+        if (!terms || !t.Shows(&terms->gameObject())) {
+            t.RestartLook();
+            return false;
+        }
+        t.MarkConsentShown();
+        if (*tapped || !t.Looked()) return false;
+        const platform::GameObject* button = AgreeToAll(*terms);
+        if (!button) return t.Fail("the consent panel shows no agree-to-all button");
+        *tapped = true;
+        t.TapWidget(*button);
+        return false;
+    });
+}
+
+void WaitForGameScene(AutoTest::Script& script) {
+    script.Then("wait for the game scene", [](AutoTest& t) {
+        if (t.SceneName() != GameScenes::kGameScene) return false;
+        InGameMgr* game = AutoTest::Game();
+        return game && game->SceneLoadSettled();
+    });
+}
+
+void PlayTutorial(AutoTest::Script& script) {
+    auto lastTap = std::make_shared<int>(-AutoTest::kTapFrames);
+    auto taps = std::make_shared<int>(0);
+    script.Then(
+        "play the tutorial by tapping the card it points at",
+        [lastTap, taps](AutoTest& t) {
+            InGameMgr* game = AutoTest::Game();
+            if (!game) return false;
+            if (ResultScreen(*game) && t.Shows(&ResultScreen(*game)->gameObject())) {
+                if (*taps == 0) return t.Fail("the result screen came up before the tutorial was played");
+                t.Note("played the tutorial in " + std::to_string(*taps) + " taps");
+                return true;
+            }
+            if (game->NowGameMode != AppDefine::GameMode::Tutorial) {
+                if (game->NowGameState() == GameState::PLAYING)
+                    return t.Fail("a new player's first game is not the tutorial");
+                return false;
+            }
+            if (game->NowGameState() != GameState::PLAYING) return false;
+            if (t.StepFrames() - *lastTap < AutoTest::kTapFrames) return false;
+            const CardCtr* pointed = nullptr;
+            for (const auto* pile : {&game->listPlayCards, &game->listStockCards})
+                for (const CardCtr* card : *pile)
+                    if (AutoTest::Shows(card->Obj_Hint)) pointed = card;
+            if (!pointed) return false;
+            *lastTap = t.StepFrames();
+            ++*taps;
+            t.TapCard(*pointed);
+            return false;
+        },
+        3 * AutoTest::kStepFrames);
+}
+
+void TapResultButton(AutoTest::Script& script, std::string what,
+                     std::function<const platform::GameObject*(InGameMgr&)> button) {
+    script.Then("tap " + what + " on the result screen", [what, button = std::move(button)](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || !SettledResultScreen(*game)) {
+            t.RestartLook();
+            return false;
+        }
+        if (!t.Looked()) return false;
+        const platform::GameObject* widget = button(*game);
+        if (!AutoTest::Shows(widget)) return t.Fail("the result screen shows no " + what);
+        t.Note("tapping " + what + " on the result screen");
+        t.TapWidget(*widget);
+        return true;
+    });
+}
+
+void WaitForLevel(AutoTest::Script& script, int level) {
+    script.Then("wait for level " + std::to_string(level), [level](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || game->NowGameState() != GameState::PLAYING || !BoardAtRest(*game)) return false;
+        if (ResultScreen(*game) && AutoTest::Shows(&ResultScreen(*game)->gameObject())) return false;
+        if (AutoTest::PlayingLevel() != level || game->NowGameMode != AppDefine::GameMode::LevelChallenge)
+            return t.Fail("the game in play is level " + std::to_string(AutoTest::PlayingLevel()) + ", not " +
+                          std::to_string(level));
+        const std::string shown = AutoTest::HudLevelText();
+        if (shown.find(std::to_string(level)) == std::string::npos)
+            return t.Fail("the HUD reads \"" + shown + "\" for level " + std::to_string(level));
+        t.Note("level " + std::to_string(level) + " is in play; the HUD reads \"" + shown + "\"");
+        return true;
+    });
+}
+
+void PlayPath(AutoTest::Script& script, float share) {
+    struct State {
+        std::vector<Logic::ExactSolver::Move> path;
+        size_t next = 0, stop = 0;
+        int lastTap = 0;
+        bool planned = false;
+    };
+    auto state = std::make_shared<State>();
+    script.Then(
+        share >= 1 ? "finish the deal on the exact solver's path" : "play part of the deal on the exact solver's path",
+        [state, share](AutoTest& t) {
+            InGameMgr* game = AutoTest::Game();
+            if (!game) return false;
+            if (!state->planned) {
+                if (game->NowGameState() != GameState::PLAYING || !BoardAtRest(*game) || !t.Looked()) return false;
+                std::string error;
+                const auto board = LiveBoard(*game, error);
+                if (!board) return t.Fail("cannot read the board: " + error);
+                Logic::ExactSolver solver;
+                const auto result = solver.Solve(*board);
+                if (result.verdict != Logic::ExactSolver::Verdict::CLEARABLE)
+                    return t.Fail("the board on the screen has no clearing path");
+                state->path = result.path;
+                state->stop = share >= 1 ? state->path.size()
+                                         : static_cast<size_t>(std::ceil(share * static_cast<float>(state->path.size())));
+                state->planned = true;
+                state->lastTap = t.StepFrames();
+                t.Note("the board clears in " + std::to_string(state->path.size()) + " moves; playing " +
+                       std::to_string(state->stop));
+                return false;
+            }
+            if (t.StepFrames() - state->lastTap < AutoTest::kTapFrames) return false;
+            if (state->next == state->stop) return share < 1 ? BoardAtRest(*game) : true;
+            const auto& move = state->path[state->next++];
+            const CardCtr* target = nullptr;
+            if (move.draw) {
+                if (!game->listStockCards.empty()) target = game->listStockCards.front();
+            } else {
+                for (const CardCtr* card : game->listPlayCards)
+                    if (card->data && card->data->id == move.cardId) target = card;
+            }
+            if (!target)
+                return t.Fail("move " + std::to_string(state->next) + " of the path has no card on the board");
+            state->lastTap = t.StepFrames();
+            t.TapCard(*target);
+            return false;
+        },
+        3 * AutoTest::kStepFrames);
+}
+
+}  // namespace autotest
 
 }  // namespace Lumo

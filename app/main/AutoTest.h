@@ -1,17 +1,20 @@
 #pragma once
-// The program's self-test (--autotest): it plays the game as a person would,
-// tapping through the window's event queue. On the title scene it waits for
-// the consent panel and taps its agree-to-all button, then waits for the game
-// scene. With the goal PlayDeal it goes on: on the game menu it taps the
-// winning deal, plays the deal on a clearing path card by card, waits for
-// the result screen to finish its presentation and taps its next-deal
-// button, and passes once the next deal is in play. A game scene that opens
-// on a game in progress (the one the last run left) passes as resumed.
-// It fails after maxFrames. Either way it asks the window to quit;
-// exitCode() is 0 when it passed.
+// The program's self-test (--autotest [GOAL]): it plays the game as a person
+// would, tapping through the window's event queue, and reads what a person
+// sees (the screen up, the cards on each pile, the HUD's texts). It writes
+// nothing a player could not: no preference, no save file.
+//
+// A goal is a script of steps, registered by name from its own file
+// (app/main/AutoTest.<Goal>.cpp, see LUMO_AUTOTEST_GOAL). Each frame the
+// current step runs until it reports done; a step that takes longer than its
+// frame budget fails the run, naming the step. Panels a player simply passes
+// (the tier-up panel) are closed whatever the step. Either way the run ends
+// by asking the window to quit; exitCode() is 0 when the goal was reached.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -22,78 +25,161 @@ class GameObject;
 class Window;
 }  // namespace platform
 
+class CardCtr;
+class InGameMgr;
+
 namespace Lumo {
 
 class AutoTest {
 public:
-    enum class Goal {
-        ReachGame,  // pass when the game scene has loaded
-        PlayDeal,   // then clear a winning deal and start the next one
-    };
-
-    // Several minutes at 60 frames a second: a deal takes about a hundred taps.
-    static constexpr int kMaxFrames = 12000;
+    // The goal of a bare --autotest: a new player's first start.
+    static constexpr const char* kDefaultGoal = "newplayer";
+    // The frame budget of one step (30 s at 60 frames a second).
+    static constexpr int kStepFrames = 1800;
     // Frames a panel shows before the tap, as a person would look first.
     static constexpr int kLookFrames = 20;
     // Frames between two taps on the board, time for a card's flight.
-    static constexpr int kTapFrames = 9;
+    static constexpr int kTapFrames = 30;
 
     using TapFn = std::function<void(platform::Vector2 screen)>;
     using QuitFn = std::function<void()>;
+    // One step: called once a frame until it returns true. It may end the
+    // run with Pass or Fail.
+    using StepFn = std::function<bool(AutoTest&)>;
 
-    AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, Goal goal = Goal::PlayDeal,
-             int maxFrames = kMaxFrames);
-    // Taps through the window's event queue and quits the window.
-    AutoTest(platform::Window& window, Goal goal);
+    class Script {
+    public:
+        Script& Then(std::string what, StepFn step, int maxFrames = kStepFrames);
 
-    // Watches the engine's frames from now on. For PlayDeal it first marks
-    // the tutorial as played and the winning-deal mode as open, as for a
-    // player who has reached its tier, and the pre-registration gift as
-    // taken, so the script meets the screens it knows.
-    void Install();
-    int exitCode() const { return exitCode_; }
-    bool done() const { return done_; }
-    bool consentShown() const { return consentShown_; }
-    bool resumed() const { return resumed_; }
-    int clearedLevel() const { return clearedLevel_; }
-    const std::string& message() const { return message_; }
-
-private:
-    enum class Step { Title, Arrive, Menu, Play, Result, NextDeal };
-    struct Move {
-        bool draw = false;
-        int cardId = 0;
+    private:
+        friend class AutoTest;
+        struct Step {
+            std::string what;
+            StepFn run;
+            int maxFrames;
+        };
+        std::vector<Step> steps_;
     };
 
-    void OnFrame();
-    void OnTitleFrame();
-    void OnGameFrame();
-    void OnArrive();
-    void OnMenu();
-    void OnPlay();
-    void OnResult();
-    void OnNextDeal();
-    bool PlanPath();
+    using BuildFn = void (*)(Script&);
+    struct Goal {
+        std::string name;
+        std::string summary;
+        BuildFn build;
+    };
+    // Registers a goal (at static initialisation, through LUMO_AUTOTEST_GOAL).
+    static bool RegisterGoal(const char* name, const char* summary, BuildFn build);
+    static const Goal* FindGoal(std::string_view name);
+    // The registered goals, by name.
+    static std::vector<const Goal*> Goals();
+    // "  name  summary" lines, for the usage text.
+    static std::string GoalList();
+
+    AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, std::string goal = kDefaultGoal,
+             int stepFrames = kStepFrames);
+    // Taps through the window's event queue and quits the window.
+    AutoTest(platform::Window& window, std::string goal);
+
+    // Builds the goal's script and watches the engine's frames from now on.
+    // False (and done, failed) when no goal has that name.
+    bool Install();
+    int exitCode() const { return exitCode_; }
+    bool done() const { return done_; }
+    const std::string& message() const { return message_; }
+    const std::string& goal() const { return goalName_; }
+    // What the run saw, for the callers' own checks.
+    bool consentShown() const { return consentShown_; }
+    int frame() const { return frame_; }
+
+    // ---- for the steps ----
+    // Frames the current step has run, counting this one.
+    int StepFrames() const { return stepFrame_; }
+    // True once the current step has run `frames` frames since it began or
+    // since the last Restart: a person looks before tapping.
+    bool Looked(int frames = kLookFrames) const { return stepFrame_ - lookFrom_ >= frames; }
+    void RestartLook() { lookFrom_ = stepFrame_; }
+    void Tap(platform::Vector2 screen);
+    // Taps the centre of a widget under an overlay canvas.
     void TapWidget(const platform::GameObject& widget);
+    // Taps a card at its place on the screen.
+    void TapCard(const CardCtr& card);
+    // Ends the run. Both return false, so a step can `return Fail(...)`.
+    bool Pass(std::string message);
+    bool Fail(std::string message);
+    // A progress line on stdout.
+    void Note(const std::string& line) const;
+    void MarkConsentShown() { consentShown_ = true; }
+    // Whether open message boxes are answered whatever the step (a step that
+    // answers one itself turns it off for its time).
+    bool passMessages = true;
+
+    // ---- what a person sees ----
+    std::string SceneName() const;
+    static bool Shows(const platform::GameObject* object);
+    // The game scene's controller once its scene has loaded; null before.
+    static InGameMgr* Game();
+    static platform::Vector2 ScreenCentre(const platform::GameObject& widget);
+    static platform::Vector2 CardOnScreen(const CardCtr& card);
+    // The button a player passing the open message box taps ("no"/"later",
+    // else close, else OK); null with no box open.
+    static const platform::GameObject* MessageBoxAnswer();
+    // The HUD's texts as shown (the member of each list that is up).
+    static std::string HudLevelText();
+    static std::string HudScoreText();
+    // The level of the game in play (0 with none).
+    static int PlayingLevel();
+
+private:
+    void OnFrame();
+    void PassPanels();
     void Finish(int code, std::string message);
 
     platform::Engine& engine_;
     TapFn tap_;
     QuitFn quit_;
-    Goal goal_;
-    int maxFrames_;
-    Step step_ = Step::Title;
+    std::string goalName_;
+    int stepFrames_;
+    Script script_;
+    size_t step_ = 0;
     int frame_ = 0;
-    int waitFrames_ = 0;  // frames spent in the current wait
+    int stepFrame_ = 0;
+    int lookFrom_ = 0;
+    int panelFrames_ = 0;  // frames a passable panel has shown
     bool consentShown_ = false;
-    bool tapped_ = false;
-    bool resumed_ = false;
     bool done_ = false;
     int exitCode_ = 1;  // a run that never reached its goal failed
-    std::vector<Move> path_;
-    size_t nextMove_ = 0;
-    int clearedLevel_ = 0;
     std::string message_;
 };
 
+// The shared steps the goals are made of.
+namespace autotest {
+
+// Title scene: waits for the consent panel (when it comes) and taps its
+// agree-to-all button; done once the game scene is up with both consents
+// stored.
+void AgreeOnConsent(AutoTest::Script& script);
+// Waits for the game scene's load to settle.
+void WaitForGameScene(AutoTest::Script& script);
+// Plays the tutorial by tapping the card it points at, until the result
+// screen is up.
+void PlayTutorial(AutoTest::Script& script);
+// Waits for the result screen's presentation to end and taps the button
+// picked by `button` (the screen's controller in, the widget out).
+void TapResultButton(AutoTest::Script& script, std::string what,
+                     std::function<const platform::GameObject*(InGameMgr&)> button);
+// Waits for a game of `level` in play on a full board.
+void WaitForLevel(AutoTest::Script& script, int level);
+// Plays the deal on the board on the exact solver's clearing path, by taps,
+// `share` of the path (1: to the end, then waits for the result screen).
+void PlayPath(AutoTest::Script& script, float share);
+
+}  // namespace autotest
+
 }  // namespace Lumo
+
+// Registers a goal from its own file:
+//   LUMO_AUTOTEST_GOAL(resume, "summary") { script.Then(...); }
+#define LUMO_AUTOTEST_GOAL(NAME, SUMMARY)                                                                  \
+    static void AutoTestGoal_##NAME(::Lumo::AutoTest::Script& script);                                   \
+    static const bool kAutoTestGoal_##NAME = ::Lumo::AutoTest::RegisterGoal(#NAME, SUMMARY, &AutoTestGoal_##NAME); \
+    static void AutoTestGoal_##NAME(::Lumo::AutoTest::Script& script)

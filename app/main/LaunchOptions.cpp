@@ -35,7 +35,13 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
         if (word == "--landscape") {
             landscape = true;
         } else if (word == "--autotest") {
+            // The goal is an optional next word that is no option.
             options.autotest = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') options.autotestGoal = argv[++i];
+        } else if (Names("--autotest", word)) {
+            options.autotest = true;
+            options.autotestGoal = std::string(word.substr(std::string_view("--autotest=").size()));
+            if (options.autotestGoal.empty()) options.error = "--autotest= expects a goal";
         } else if (word == "--samples") {
             options.samples = true;
         } else if (word == "--help" || word == "-h") {
@@ -63,15 +69,13 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
 }
 
 const char* LaunchOptions::Usage() {
-    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest] [--samples]\n"
+    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest [GOAL]] [--samples]\n"
            "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
            "  --size WxH     the window's size in pixels\n"
            "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
            "  --lang CODE    the language to show (en, ko), stored as the player's choice\n"
-           "  --autotest     play as a person: agree on the consent panel, start a winning deal from\n"
-           "                 the game menu, clear it, start the next deal from the result screen,\n"
-           "                 then quit; exit code 0 when it got there (a game left in progress\n"
-           "                 by the last run is resumed and passes)\n"
+           "  --autotest [GOAL]  play as a person through the window towards GOAL (default newplayer),\n"
+           "                 then quit; exit code 0 when it got there (the goals are listed below)\n"
            "  --samples      the developer samples scene (only with the setting developer_mode)\n";
 }
 

@@ -11,9 +11,10 @@ struct LaunchOptions {
     int width = 540;   // window points
     int height = 960;
     std::optional<std::string> languageCode;  // "--lang CODE"
-    // "--autotest": play the start-up (agree on the consent panel), quit
-    // once the game scene has loaded; the exit code tells whether it did.
+    // "--autotest [GOAL]": play as a person towards a self-test goal (empty:
+    // the default goal), then quit; the exit code tells whether it got there.
     bool autotest = false;
+    std::string autotestGoal;
     // "--samples": open the developer samples scene (developer mode only).
     bool samples = false;
     bool help = false;

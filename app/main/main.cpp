@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     const Lumo::LaunchOptions options = Lumo::LaunchOptions::Parse(argc, argv);
     if (options.help) {
         std::fputs(Lumo::LaunchOptions::Usage(), stdout);
+        std::printf("self-test goals:\n%s", Lumo::AutoTest::GoalList().c_str());
         return 0;
     }
     if (!options.error.empty()) {
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
     window->engine().scenes().LoadScene(options.samples ? Lumo::GameScenes::kSamplesScene
                                                         : Lumo::GameScenes::kTitleScene);
 
-    Lumo::AutoTest autotest(*window, Lumo::AutoTest::Goal::PlayDeal);
-    if (options.autotest) autotest.Install();
+    Lumo::AutoTest autotest(*window,
+                            options.autotestGoal.empty() ? Lumo::AutoTest::kDefaultGoal : options.autotestGoal);
+    if (options.autotest && !autotest.Install()) return 2;
     window->Run();
     return options.autotest ? autotest.exitCode() : 0;
 }

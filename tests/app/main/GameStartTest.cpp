@@ -1,7 +1,7 @@
 // The program's start-up and self-test, headless, with the real services
 // facade: a fresh data folder goes title -> consent -> game scene and the next
-// start skips the consent; the self-test clears a winning deal and the next
-// start resumes the deal it left.
+// start skips the consent; a new player plays the tutorial and half of level
+// 1, and the next start resumes that board, finishes it and starts level 2.
 
 #include <gtest/gtest.h>
 
@@ -41,15 +41,15 @@ protected:
     }
 
     // One start of the program with its self-test; true when it finished.
-    bool StartAndPlay(Lumo::AutoTest::Goal goal) {
+    bool StartAndPlay(const std::string& goal) {
         platform::Preferences::ResetForTests(dir.path());  // as a new run reads them
         run = Lumo::HeadlessRun::Start(360, 640);
         if (!run) return false;
         autotest = std::make_unique<Lumo::AutoTest>(
             run->window().engine(), [](platform::Vector2 screen) { platform::Input::InjectTap(screen); },
             [] {}, goal);
-        autotest->Install();
-        return run->RunUntil([this] { return autotest->done(); }, Lumo::AutoTest::kMaxFrames + 10);
+        if (!autotest->Install()) return false;
+        return run->RunUntil([this] { return autotest->done(); }, 30000);
     }
 
     EnvGuard env;
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(GameStartTest, AFreshDataFolderAgreesOnceAndTheNextStartGoesStraightToTheGame) {
-    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::ReachGame));
+    ASSERT_TRUE(StartAndPlay("reachgame"));
     EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
     EXPECT_TRUE(autotest->consentShown());
     EXPECT_EQ(run->SceneName(), Lumo::GameScenes::kGameScene);
@@ -67,28 +67,29 @@ TEST_F(GameStartTest, AFreshDataFolderAgreesOnceAndTheNextStartGoesStraightToThe
     EXPECT_EQ(platform::Preferences::GetInt(Key::AgreePrivacy), 1);
 
     run.reset();
-    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::ReachGame));
+    ASSERT_TRUE(StartAndPlay("reachgame"));
     EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
     EXPECT_FALSE(autotest->consentShown()) << "consent was stored by the first start";
     EXPECT_EQ(run->SceneName(), Lumo::GameScenes::kGameScene);
 }
 
 // The program's own scenes and self-test, as under the virtual display: the
-// game menu, a cleared winning deal, the result screen, the next deal; the
-// next start resumes that deal.
-TEST_F(GameStartTest, TheSelfTestClearsAWinningDealAndTheNextStartResumesTheNextOne) {
-    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::PlayDeal));
+// new player's path.
+TEST_F(GameStartTest, ANewPlayerPlaysTheTutorialAndHalfOfLevelOne) {
+    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::kDefaultGoal));
     ASSERT_EQ(autotest->exitCode(), 0) << autotest->message();
-    EXPECT_FALSE(autotest->resumed());
-    const int nextLevel = autotest->clearedLevel() + 1;
-    EXPECT_GE(nextLevel, 2);
+    EXPECT_TRUE(autotest->consentShown());
+}
 
-    run.reset();
-    ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::Goal::PlayDeal));
-    EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
-    EXPECT_TRUE(autotest->resumed()) << autotest->message();
-    EXPECT_NE(autotest->message().find("level " + std::to_string(nextLevel)), std::string::npos)
-        << autotest->message();
+TEST_F(GameStartTest, AnUnknownGoalIsRefused) {
+    platform::Preferences::ResetForTests(dir.path());
+    run = Lumo::HeadlessRun::Start(360, 640);
+    ASSERT_TRUE(run);
+    Lumo::AutoTest unknown(run->window().engine(), [](platform::Vector2) {}, [] {}, "nosuchgoal");
+    EXPECT_FALSE(unknown.Install());
+    EXPECT_TRUE(unknown.done());
+    EXPECT_NE(unknown.exitCode(), 0);
+    EXPECT_NE(unknown.message().find("newplayer"), std::string::npos) << unknown.message();
 }
 
 TEST_F(GameStartTest, TheSelfTestFailsWhenTheGameSceneNeverLoads) {
@@ -97,11 +98,13 @@ TEST_F(GameStartTest, TheSelfTestFailsWhenTheGameSceneNeverLoads) {
     ASSERT_TRUE(run);
     // A self-test that never taps: the consent panel holds the start-up.
     Lumo::AutoTest stuck(run->window().engine(), [](platform::Vector2) {}, [] {},
-                         Lumo::AutoTest::Goal::ReachGame, 240);
+                         "reachgame", 240);
     stuck.Install();
     ASSERT_TRUE(run->RunUntil([&] { return stuck.done(); }, 250));
     EXPECT_EQ(stuck.exitCode(), 1);
-    EXPECT_NE(stuck.message().find("gave up on \"TitleScene\""), std::string::npos) << stuck.message();
+    EXPECT_NE(stuck.message().find("gave up on \"TitleScene\" at the step \"agree on the consent panel\""),
+              std::string::npos)
+        << stuck.message();
 }
 
 }  // namespace

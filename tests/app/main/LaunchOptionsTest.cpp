@@ -55,7 +55,11 @@ TEST(LaunchOptions, LanguageAndSelfTest) {
     ASSERT_TRUE(options.languageCode.has_value());
     EXPECT_EQ(*options.languageCode, "ko");
     EXPECT_TRUE(options.autotest);
+    EXPECT_EQ(options.autotestGoal, "");
     EXPECT_FALSE(options.samples);
+    EXPECT_EQ(Parse({"--autotest", "resume", "--landscape"}).autotestGoal, "resume");
+    EXPECT_EQ(Parse({"--autotest=resume"}).autotestGoal, "resume");
+    EXPECT_EQ(Parse({"--autotest", "--landscape"}).autotestGoal, "");
     EXPECT_FALSE(Parse({}).languageCode.has_value());
     EXPECT_TRUE(Parse({"--samples"}).samples);
 }
