@@ -103,9 +103,18 @@ void Ctr_TermUi::ChangeAgreeToggles() {
         SetKoreanButtons(false, false, true, false);
 }
 
-void Ctr_TermUi::BtnClick_ShowTerm() { platform::device::UrlOpener::Instance().Open(Url_Term); }
+void Ctr_TermUi::OpenPolicyPage(const std::string& url, const char* page) {
+    platform::device::UrlOpener::Instance().Open(url, [page](bool opened) {
+        if (opened) return;
+        LUMO_LOG_ERROR(std::string("Ctr_TermUi: the ") + page + " page could not be opened");
+        if (CommonUi* ui = CommonUi::Instance())
+            ui->ShowToastMSG(CommonUi::GetLocalizeTextCheckString(kLinkFailedTerm));
+    });
+}
 
-void Ctr_TermUi::BtnClick_ShowPrivacy() { platform::device::UrlOpener::Instance().Open(Url_Privacy); }
+void Ctr_TermUi::BtnClick_ShowTerm() { OpenPolicyPage(Url_Term, "terms"); }
+
+void Ctr_TermUi::BtnClick_ShowPrivacy() { OpenPolicyPage(Url_Privacy, "privacy"); }
 
 void Ctr_TermUi::BtnClick_AllAgreeUnCheck() {
     if (isClickStart) return;

@@ -22,6 +22,8 @@ class Ctr_TermUi : public platform::Component {
 public:
     static constexpr const char* kFinishTimer = "BtnClick_AllAgreeEnable";
     static constexpr float kFinishDelay = 0.5f;
+    // The toast shown when a policy page could not be opened.
+    static constexpr const char* kLinkFailedTerm = "KEY_TERM_LINK_FAILED";
     // Setting keys of the policy web host and the two page paths.
     static constexpr const char* kSettingPolicyHost = "policy.host";
     static constexpr const char* kTermPath = "/zav/ko/game_terms.html";
@@ -68,6 +70,10 @@ protected:
     void OnEnable() override;
 
 private:
+    // Opens a policy page; when it cannot reach a browser the player is told
+    // by a toast and the failure is logged.
+    static void OpenPolicyPage(const std::string& url, const char* page);
+
     void SetTogglesInteractable(bool interactable);
     void SetKoreanButtons(bool unCheck, bool allEnable, bool agreeEnable, bool agreeUnCheck);
     void SetGeneralButtons(bool bothOn);

@@ -70,8 +70,10 @@ void CommonUi::EndShow(platform::GameObject* content, int buttonRow, Callback ok
     Callback_MsgClose = std::move(close);
     const std::string okCaption = GetLocalizeTextCheckString(okText);
     const std::string noCaption = GetLocalizeTextCheckString(noText);
-    for (platform::Text* label : {lbl_OkBtnTextOk, lbl_OkNoBtnOK, lbl_OkCloseBtnOk, lbl_OkNoCloseBtnOk})
-        SetText(label, okCaption);
+    for (platform::Text* label : {lbl_OkNoBtnOK, lbl_OkCloseBtnOk, lbl_OkNoCloseBtnOk}) SetText(label, okCaption);
+    // The lone button of the OK-only row acknowledges: the default "Yes",
+    // which answers a question, reads "OK" there.
+    SetText(lbl_OkBtnTextOk, okText == kDefaultOkText ? GetLocalizeTextCheckString(kAcknowledgeText) : okCaption);
     for (platform::Text* label : {lbl_OkNoBtnNo, lbl_OkNoCloseBtnNo}) SetText(label, noCaption);
     SetActive(Pan_MsgPopup, true);
 }

@@ -32,6 +32,8 @@ public:
 
     static constexpr const char* kDefaultOkText = "KEY_CODE_BUTTON_YES";
     static constexpr const char* kDefaultNoText = "KEY_CODE_BUTTON_NO";
+    // The caption of a lone acknowledgement button given the default text.
+    static constexpr const char* kAcknowledgeText = "KEY_CODE_BUTTON_OK";
 
     CommonUi() = default;
     ~CommonUi() override;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -42,8 +43,8 @@ std::string SchemeForLog(std::string_view url) {
 }
 
 // Starts xdg-open on the link without waiting for it; a thread of its own
-// reaps the child so no zombie is left behind.
-bool Spawn(const std::string& url) {
+// reaps the child so no zombie is left behind, and posts its verdict.
+bool Spawn(const std::string& url, UrlOpener::Result onResult) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -52,9 +53,17 @@ bool Spawn(const std::string& url) {
         LUMO_LOG_ERROR("device: could not start xdg-open (error " + std::to_string(rc) + ")");
         return false;
     }
-    std::thread([pid] {
+    std::thread([pid, onResult = std::move(onResult)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        const bool reaped = waitpid(pid, &status, 0) == pid;
+        const bool opened = reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened) {
+            const int code = reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            Dispatch::Post([code] {
+                LUMO_LOG_ERROR("device: xdg-open could not open the link (exit status " + std::to_string(code) + ")");
+            });
+        }
+        if (onResult) Dispatch::Post([onResult, opened] { onResult(opened); });
     }).detach();
     return true;
 }
@@ -83,13 +92,19 @@ bool UrlOpener::IsHeadless() {
     return Settings::Instance().GetBool("device.headless", false);
 }
 
-bool UrlOpener::Open(std::string_view url) {
+bool UrlOpener::Open(std::string_view url, Result onResult) {
     if (!IsAllowed(url)) {
         LUMO_LOG_ERROR("device: refused to open a link with scheme \"" + SchemeForLog(url) + "\"");
+        if (onResult) onResult(false);
         return false;
     }
     std::string link(url);
-    if (!IsHeadless() && !Spawn(link)) return false;
+    if (IsHeadless()) {
+        if (onResult) onResult(true);
+    } else if (!Spawn(link, onResult)) {
+        if (onResult) onResult(false);
+        return false;
+    }
     opened_.push_back(std::move(link));
     return true;
 }

@@ -8,7 +8,14 @@
 // The link is handed to xdg-open as one argument of a spawned process, never
 // through a shell. Headless runs (env LUMO_HEADLESS=1 or the setting
 // "device.headless") open nothing and only record the link.
+//
+// Whether the page reached a browser is known only later: xdg-open answers
+// with its exit status once it has handed the link on (or found no browser).
+// A caller that must tell the player passes a result callback; it runs on
+// the main thread, once, false for a refused link, a missing xdg-open or a
+// failed exit status.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +28,13 @@ public:
     // A fresh opener with nothing recorded (tests).
     static void Reset();
 
-    // True when the link was accepted: opened (or recorded when headless).
-    bool Open(std::string_view url);
+    using Result = std::function<void(bool opened)>;
+
+    // True when the link was accepted: handed to xdg-open (or recorded when
+    // headless). `onResult`, when given, runs at once for a refused link or a
+    // launcher that did not start, else through the dispatch queue when
+    // xdg-open exits (at once with true when headless).
+    bool Open(std::string_view url, Result onResult = {});
 
     // The scheme test Open applies; also refuses spaces and control characters.
     static bool IsAllowed(std::string_view url);

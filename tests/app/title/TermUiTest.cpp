@@ -2,7 +2,11 @@
 // stores, the delayed finish with its dated toast, double presses and the
 // policy links.
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "app/define/PlayerPrefsKey.h"
@@ -12,11 +16,14 @@
 #include "app/ui/CommonUiBuilder.h"
 #include "app/ui/UiFactory.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "tests/app/ui/UiSceneFixture.h"
 
 namespace {
@@ -190,3 +197,41 @@ TEST_F(TermUiTest, PolicyPagesOpenOnTheConfiguredHost) {
 }
 
 }  // namespace
+
+// A machine whose browser cannot be reached: the player is told and the
+// failure logged; a page that opens says nothing.
+TEST_F(TermUiTest, APolicyPageThatCannotOpenIsToldByAToast) {
+    Show("en_US.UTF-8");
+    testing_support::TempDir bin;
+    const std::filesystem::path opener = bin.path() / "xdg-open";
+    auto writeOpener = [&](int exitStatus) {
+        std::ofstream(opener) << "#!/bin/sh\nexit " << exitStatus << "\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    };
+    struct Case { const char* name; int exitStatus; bool told; };  // exitStatus -1: no xdg-open at all
+    const Case cases[] = {{"no xdg-open", -1, true}, {"no browser behind it", 3, true}, {"a browser", 0, false}};
+    env.Set("LUMO_HEADLESS", std::nullopt);
+    env.Set("PATH", bin.path().string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(opener);
+        if (c.exitStatus >= 0) writeOpener(c.exitStatus);
+        CommonUi::Instance()->lbl_ToastMsg->SetText("");
+        LogCapture log;
+        ui->BtnClick_ShowPrivacy();
+        // The launcher's answer arrives through the dispatch queue once it exits.
+        for (int i = 0; i < 500 && CommonUi::Instance()->lbl_ToastMsg->text().empty(); ++i) {
+            if (!c.told && i == 50) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            platform::Dispatch::Drain();
+        }
+        EXPECT_EQ(CommonUi::Instance()->lbl_ToastMsg->text().empty(), !c.told);
+        EXPECT_EQ(CommonUi::Instance()->Pan_ToastPopup->activeSelf(), c.told);
+        if (c.told) {
+            EXPECT_EQ(CommonUi::Instance()->lbl_ToastMsg->text(),
+                      CommonUi::GetLocalizeTextCheckString(Ctr_TermUi::kLinkFailedTerm));
+            EXPECT_TRUE(log.HasError("privacy page could not be opened")) << log.All();
+        }
+        CommonUi::Instance()->Pan_ToastPopup->SetActive(false);
+    }
+}

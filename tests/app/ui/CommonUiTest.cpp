@@ -264,3 +264,27 @@ TEST_F(CommonUiTest, FadeOutCoversThenFadeInUncoversAndHides) {
 }
 
 }  // namespace
+
+TEST_F(CommonUiTest, ALoneButtonAcknowledgesWithOkInEveryLanguage) {
+    struct Case { const char* language; const char* ok; const char* yes; };
+    const Case cases[] = {{"English", "OK", "Yes"}, {"Korean", "확인", "예"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        platform::Localization::Instance().SetCurrentLanguage(c.language);
+
+        // A message with its one button and the default caption.
+        ui->ShowMsgTextPopup("KEY_TUTORIAL_TITLE", "KEY_TUTORIAL_AFTER_COMPLETE", Type::OK);
+        ASSERT_TRUE(ui->Pan_OkBtn->activeSelf());
+        EXPECT_EQ(ui->lbl_OkBtnTextOk->text(), c.ok);
+        ui->HideMsgPopup();
+
+        // A question keeps its answers; a lone button with its own caption keeps it.
+        ui->ShowMsgTextPopup("t", "m", Type::OK_No);
+        EXPECT_EQ(ui->lbl_OkNoBtnOK->text(), c.yes);
+        ui->HideMsgPopup();
+        ui->ShowMsgAlertPopup("m", Type::OK, {}, {}, {}, "KEY_CODE_BUTTON_NO");
+        EXPECT_NE(ui->lbl_OkBtnTextOk->text(), c.ok);
+        ui->HideMsgPopup();
+    }
+    platform::Localization::Instance().SetCurrentLanguage("English");
+}
