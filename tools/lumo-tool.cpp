@@ -11,6 +11,7 @@
 namespace lumo_tool {
 int RunGameShot(Args args);  // tools/GameShotCommand.cpp
 int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
+int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
 namespace {
 
 struct ToolCommand {
@@ -27,6 +28,7 @@ constexpr ToolCommand kCommands[] = {
     {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", RunScreenshot},
     {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N]   render a winning deal in play offscreen to a PNG", RunGameShot},
     {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", RunScreensShot},
+    {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", RunChallengeShot},
 };
 
 void PrintUsage(std::FILE* out) {

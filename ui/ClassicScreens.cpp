@@ -18,6 +18,7 @@
 #include "ui/battle/Ctr_TierInfoUi.h"
 #include "ui/battle/Ctr_TierUpUi.h"
 #include "ui/options/Ctr_SkinGiftPopup.h"
+#include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.startNotice = &BuildStartNotice(hudCanvas);
     built.gameMenu = &BuildGameMenu(popupCanvas, controller);
     built.result = &BuildResult(popupCanvas, controller, built);
+    built.levelChallenge = &BuildLevelChallenge(popupCanvas);
 
     controller.UI_GameBg = built.background;
     controller.comboIndicator = built.comboIndicator;
@@ -62,6 +64,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.Obj_PanGamesPopupUi = &built.gameMenu->gameObject();
     controller.UI_GameResult = built.result;
     controller.UI_TierUp = built.tierUp;
+    controller.UI_PanLevelChallenge = &built.levelChallenge->gameObject();
     return built;
 }
 

@@ -3,7 +3,7 @@
 // controller: the HUD with its portrait and landscape copies, the board
 // background, the start banner, the combo row, the floating score texts, the
 // game menu, the result screen with the mode-opened notice, the tier-up panel,
-// the skin gift and the tier screen. RegisterClassicScreens adds the builder
+// the skin gift, the tier screen and the level-challenge chapters. RegisterClassicScreens adds the builder
 // to every later build of the game scene; the program calls it at start-up.
 
 class Ctr_ComboIndicator;
@@ -16,6 +16,7 @@ class Ctr_ModeOpenUI;
 class Ctr_SkinGiftPopup;
 class Ctr_TierInfoUi;
 class Ctr_TierUpUi;
+class Ctr_LevelChallengeUi;
 class InGameMgr;
 
 namespace platform {
@@ -40,6 +41,7 @@ struct ClassicScreens {
     Ctr_TierUpUi* tierUp = nullptr;
     Ctr_SkinGiftPopup* skinGift = nullptr;
     Ctr_TierInfoUi* tierInfo = nullptr;
+    Ctr_LevelChallengeUi* levelChallenge = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
@@ -57,6 +59,7 @@ struct ClassicScreens {
     static Ctr_TierUpUi& BuildTierUp(platform::Transform& canvas);
     static Ctr_SkinGiftPopup& BuildSkinGift(platform::Transform& canvas);
     static Ctr_TierInfoUi& BuildTierInfo(platform::Transform& canvas);
+    static Ctr_LevelChallengeUi& BuildLevelChallenge(platform::Transform& canvas);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).

@@ -54,6 +54,9 @@ std::vector<std::string> CommonUiNames();
 std::vector<SpriteImage> DrawCommonUi(FontLibrary& fonts);
 std::vector<std::string> PopupUiNames();
 std::vector<SpriteImage> DrawPopupUi(FontLibrary& fonts);
+// The level-challenge and daily-challenge screens' pictures.
+std::vector<std::string> ChallengeUiNames();
+std::vector<SpriteImage> DrawChallengeUi();
 
 }  // namespace art
 }  // namespace platform::render

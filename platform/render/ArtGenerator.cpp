@@ -18,6 +18,7 @@ constexpr std::string_view kThemeBgAtlas = "Atlas/Theme/theme_bg";
 constexpr std::string_view kThemeAnimationAtlas = "Atlas/Theme/theme_card_animation";
 constexpr std::string_view kCommonUiAtlas = "Atlas/UI/CommonUIAtlas";
 constexpr std::string_view kPopupUiAtlas = "Atlas/UI/PopupUIAtlas";
+constexpr std::string_view kChallengeUiAtlas = "Atlas/UI/ChallengeUIAtlas";
 constexpr std::string_view kBackgroundPrefix = "Textures/Background/";
 constexpr std::string_view kTierPrefix = "Textures/Tier/";
 constexpr std::string_view kDailyPrefix = "Textures/Daily/daily_bg_";
@@ -83,7 +84,8 @@ ArtGenerator::ArtGenerator(FontLibrary& fonts) : m_fonts(fonts) {}
 std::vector<std::string> ArtGenerator::AtlasPaths() const {
     std::vector<std::string> paths;
     for (const auto& style : art::FaceStyles()) paths.push_back(std::string(kCardFrontPrefix) + style.key);
-    for (std::string_view p : {kCardBackAtlas, kThemeBgAtlas, kThemeAnimationAtlas, kCommonUiAtlas, kPopupUiAtlas})
+    for (std::string_view p : {kCardBackAtlas, kThemeBgAtlas, kThemeAnimationAtlas, kCommonUiAtlas, kPopupUiAtlas,
+                                kChallengeUiAtlas})
         paths.emplace_back(p);
     return paths;
 }
@@ -98,6 +100,7 @@ std::vector<std::string> ArtGenerator::SpriteNames(std::string_view atlasPath) c
     if (atlasPath == kThemeAnimationAtlas) return art::CardAnimationThumbnailNames();
     if (atlasPath == kCommonUiAtlas) return art::CommonUiNames();
     if (atlasPath == kPopupUiAtlas) return art::PopupUiNames();
+    if (atlasPath == kChallengeUiAtlas) return art::ChallengeUiNames();
     return {};
 }
 
@@ -139,6 +142,8 @@ std::shared_ptr<SpriteAtlas> ArtGenerator::BuildAtlas(std::string_view atlasPath
         images = art::DrawCardAnimationThumbnails();
     } else if (atlasPath == kCommonUiAtlas) {
         images = art::DrawCommonUi(m_fonts);
+    } else if (atlasPath == kChallengeUiAtlas) {
+        images = art::DrawChallengeUi();
     } else {
         images = art::DrawPopupUi(m_fonts);
     }

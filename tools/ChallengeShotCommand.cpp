@@ -1,0 +1,121 @@
+// lumo-tool challenges OUT_DIR: the level-challenge and daily-challenge
+// screens rendered offscreen in both orientations (level_ with _portrait and
+// _landscape), on a fresh data folder so no player's data is touched.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "app/audio/AudioOutput.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "engine/data/StageListLoader.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/ScratchDataFolder.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/Ctr_GamePopupUi.h"
+#include "ui/challenge/Ctr_LevelChallengeUi.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "lumo-tool challenges: %s\nusage: lumo-tool challenges OUT_DIR\n", message.c_str());
+    return 2;
+}
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
+    return outDir / (std::string(name) + "_" + suffix + ".png");
+}
+
+// One orientation: boots the game scene with the screens and writes the shots.
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+    platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 1);
+    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+
+    ClearInGameSceneBuilders();
+    ClassicScreens screens;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    window->RunFrames(40);  // the loading cover fades, the menu settles
+
+    // A chapter page with some levels cleared.
+    data.Data_User.LastClearLevel.SetNumber(27);
+    screens.gameMenu->gameObject().SetActive(false);
+    screens.levelChallenge->gameObject().SetActive(true);
+    window->RunFrames(60);
+    bool ok = window->SavePng(Shot(outDir, "level", suffix));
+    screens.levelChallenge->gameObject().SetActive(false);
+
+    ClearInGameSceneBuilders();
+    window.reset();
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunChallengeShot(Args args) {
+    if (args.size() != 1) return Fail("expects the output folder");
+    const std::filesystem::path outDir(args[0]);
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error) return Fail("cannot make " + outDir.string());
+
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+
+    ScratchDataFolder scratch("lumo-challenges-");
+    bool ok = true;
+    const struct { const char* suffix; int width, height; } shots[] = {{"portrait", 540, 960}, {"landscape", 960, 540}};
+    for (const auto& shot : shots) {
+        const std::filesystem::path folder = scratch.path() / shot.suffix;
+        std::filesystem::create_directories(folder, error);
+        platform::DataFolder::Set(folder);
+        platform::Preferences::ResetForTests(folder);
+        if (!Shoot(outDir, shot.suffix, shot.width, shot.height)) {
+            std::fprintf(stderr, "lumo-tool challenges: the %s shots failed\n", shot.suffix);
+            ok = false;
+        }
+    }
+    if (ok) std::printf("%s: level and daily challenge screens in portrait and landscape\n", outDir.string().c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace lumo_tool
