@@ -102,9 +102,8 @@ TEST_F(GameMenuTest, WinningDealStartsTheStoredLevelAndStoresTheNext) {
 }
 
 TEST_F(GameMenuTest, ScreensOfLaterWorkAreGreyed) {
-    // The level-challenge chapters and the daily calendar are not part of the
-    // scene, so their buttons do nothing.
-    ASSERT_EQ(Game().UI_PanLevelChallenge, nullptr);
+    // The daily calendar is not part of the scene, so its button does nothing.
+    ASSERT_EQ(Game().UI_PanDailyChallenge, nullptr);
     platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 1);
     Reopen();
     auto* daily = Menu().Obj_PanDailyEnable->GetComponent<platform::Button>();
