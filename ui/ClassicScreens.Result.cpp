@@ -45,7 +45,7 @@ void StatRow(RectTransform& block, const char* name, float y, const char* term, 
     RectTransform& row = uikit::Rect(block, name, {0, 1}, {1, 1}, {0, y}, {-40, 58}, {0.5f, 1});
     uikit::Term(uikit::Rect(row, "Caption", {0, 0}, {0.55f, 1}, {0, 0}, {0, 0}), term, 26, colors::kInk,
                 TextAnchor::MiddleLeft, false);
-    value = &uikit::Label(uikit::Rect(row, "Value", {0.45f, 0}, {1, 1}, {-90, 0}, {-180, 0}), "0", 32, colors::kInk,
+    value = &uikit::Label(uikit::Rect(row, "Value", {0.45f, 0}, {1, 1}, {-98, 0}, {-156, 0}), "0", 32, colors::kInk,
                           TextAnchor::MiddleRight, true);
     mark = &NewMark(row);
 }
@@ -187,8 +187,10 @@ Ctr_GameResultUi& ClassicScreens::BuildResult(platform::Transform& canvas, InGam
     fx.gameObject().SetActive(false);
     result.Obj_FX_ExpSlider = &fx.gameObject();
     result.Slider_Exp = &StarBar(nextTier);
-    result.Txt_Exp = &uikit::Label(uikit::Rect(nextTier, "Exp", {0.5f, 0}, {0.5f, 0}, {0, 26}, {200, 34}), "0/0", 22,
-                                   colors::kInk, TextAnchor::MiddleCenter, true);
+    // The stars inside the tier: a star, then how many of how many.
+    uikit::Sprite(uikit::At(nextTier, "ExpStar", {0.5f, 0}, {-22, 26}, {30, 30}), "icon_star_full").preserveAspect = true;
+    result.Txt_Exp = &uikit::Label(uikit::Rect(nextTier, "Exp", {0.5f, 0}, {0.5f, 0}, {-4, 26}, {120, 34}, {0, 0.5f}),
+                                   "0/0", 22, colors::kInk, TextAnchor::MiddleLeft, true);
     result.Obj_NextTier = &nextTier.gameObject();
     RectTransform& maxTier = uikit::Rect(tier, "MaxTier", {0.5f, 0}, {0.5f, 0}, {0, 60}, {500, 80});
     uikit::Term(maxTier, "KEY_RESULT_MAX_TIER", 26, colors::kGreen, TextAnchor::MiddleCenter, true);

@@ -111,7 +111,7 @@ void Ctr_GameResultUi::SetResultData(int tierLevel, int tierExp, bool _earnStar,
     }
 
     if (snapshot) {
-        if (Txt_Score) Txt_Score->SetText(std::to_string(snapshot->score));
+        if (Txt_Score) Txt_Score->SetText(HudText::Score(snapshot->score));  // grouped as on the HUD
         if (Txt_Time) Txt_Time->SetText(HudText::ResultTime(snapshot->playingTime));
         if (Txt_HighestCardRun) Txt_HighestCardRun->SetText(std::to_string(snapshot->HighestCardRun()));
         if (Txt_CardsLeft) Txt_CardsLeft->SetText(std::to_string(snapshot->stockCards.size()));

@@ -9,6 +9,8 @@
 #include "platform/input/Camera.h"
 #include "play/CardCtr.h"
 #include "tests/ui/ScreensFixture.h"
+#include "platform/ui/Text.h"
+#include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
 
@@ -84,6 +86,12 @@ TEST_F(ClassicFlowTest, MenuDealClearResultAndTheNextDeal) {
     Frames(2);
     EXPECT_TRUE(result.Obj_WinningBtns->activeSelf());
     EXPECT_EQ(Game().NowGameMode, GameMode::None);
+    // The result's score reads as the HUD's beside it: the same total, grouped alike.
+    const std::string shownScore = result.Txt_Score->text();
+    ASSERT_GE(shownScore.size(), 5u) << shownScore;
+    EXPECT_NE(shownScore.find(','), std::string::npos) << shownScore;
+    EXPECT_NE(screens.hud->List_Txt_Score.front()->text().find(shownScore), std::string::npos)
+        << screens.hud->List_Txt_Score.front()->text() << " vs " << shownScore;
 
     Click(&result.Obj_WinningBtns->transform().GetChild(0).gameObject());
     EXPECT_FALSE(result.gameObject().activeSelf());

@@ -119,7 +119,7 @@ protected:
 TEST_F(ResultScreenTest, FirstClearStarThenEveryPhaseInOrder) {
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 0);
     ShowCleared(GameMode::WinningDeal, 1, true);
-    EXPECT_EQ(Result().Txt_Score->text(), "16716");
+    EXPECT_EQ(Result().Txt_Score->text(), "16,716");
     EXPECT_EQ(Result().Txt_Time->text(), "01:15");
     EXPECT_EQ(Result().Txt_Exp->text(), "1/3");
     EXPECT_TRUE(Result().Obj_WinningInfo->activeSelf());
