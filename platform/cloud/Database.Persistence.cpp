@@ -25,7 +25,14 @@ bool Database::Flush() {
     if (m_options.file.empty() || !m_dirty) return true;
     // A failed write is retried after the interval, not every frame.
     m_lastFlush = std::chrono::steady_clock::now();
-    if (!storage::WriteFileAtomic(m_options.file, m_root.dump())) return false;
+    try {
+        // Every stored string was checked as UTF-8; replace guards the file anyway.
+        const std::string text = m_root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!storage::WriteFileAtomic(m_options.file, text)) return false;
+    } catch (const std::exception& e) {
+        LUMO_LOG_ERROR(std::string("cloud database: save failed: ") + e.what());
+        return false;
+    }
     m_dirty = false;
     return true;
 }

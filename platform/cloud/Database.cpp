@@ -13,7 +13,7 @@ Database::Database(Options options) : m_options(std::move(options)), m_rules(std
 
 Database::~Database() {
     m_alive.reset();
-    Flush();
+    Flush();  // never throws
 }
 
 void Database::SetRules(std::unique_ptr<Rules> rules) {
@@ -68,8 +68,10 @@ void Database::Unwatch(uint64_t id) { m_watches.erase(id); }
 
 Error Database::Apply(std::vector<Change> changes) {
     for (const auto& [keys, value] : changes) {
-        if (!tree::HasValidKeys(value))
-            return MakeError(ErrorCode::InvalidData, "a key in the value cannot be stored at " + JoinPath(keys));
+        if (keys.size() > m_options.maxPathKeys)
+            return MakeError(ErrorCode::InvalidPath, "the path is too deep: " + JoinPath(keys));
+        const std::string refused = tree::CheckValue(value, m_options.limits);
+        if (!refused.empty()) return MakeError(ErrorCode::InvalidData, refused + " at " + JoinPath(keys));
     }
     // The watches this change touches: at, above or below a written node.
     struct Touched {
@@ -85,9 +87,18 @@ Error Database::Apply(std::vector<Change> changes) {
             }
         }
     }
+    std::optional<nlohmann::json> undo;
+    if (m_options.durableWrites && !m_options.file.empty()) undo = m_root;
     for (auto& [keys, value] : changes) tree::Assign(m_root, keys, std::move(value));
     m_dirty = true;
-    ScheduleFlush();
+    if (undo) {
+        if (!Flush()) {
+            m_root = std::move(*undo);
+            return MakeError(ErrorCode::WriteFailed, "the write could not be stored");
+        }
+    } else {
+        ScheduleFlush();
+    }
 
     for (auto& [id, before] : touched) {
         auto it = m_watches.find(id);

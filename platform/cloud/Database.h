@@ -25,6 +25,7 @@
 
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/Error.h"
+#include "platform/cloud/JsonTree.h"
 #include "platform/cloud/Rules.h"
 
 namespace platform::cloud {
@@ -34,6 +35,12 @@ public:
     struct Options {
         std::filesystem::path file;  // empty: kept in memory only
         std::chrono::milliseconds flushInterval{1000};
+        // Every write rewrites the copy on disk before it completes (a server
+        // answers a write only once it would survive a crash).
+        bool durableWrites = false;
+        // What one write may hold; writes beyond it fail with InvalidData.
+        tree::Limits limits;
+        size_t maxPathKeys = 32;
     };
 
     Database();
@@ -59,20 +66,28 @@ public:
     Error Remove(std::string_view path);
 
     // Writes the copy on disk now if anything changed; false when it failed.
+    // Never throws.
     bool Flush();
     const std::filesystem::path& file() const { return m_options.file; }
+    const Options& options() const { return m_options; }
 
-private:
-    friend class DatabaseClient;
+    // The access a transport gives its clients: the rules asked with the
+    // client's identity, then the change applied (and, with durable writes,
+    // stored) as one step; watchers hear the new value of their node.
     using Change = std::pair<PathKeys, nlohmann::json>;
     using Watcher = std::function<void(const nlohmann::json& value)>;
-
-    // Called with the new value of `keys` after every change of it.
+    // Called with the new value of `keys` after every change of it. A watcher
+    // may unwatch itself or others.
     uint64_t Watch(PathKeys keys, Watcher watcher);
     void Unwatch(uint64_t id);
     const nlohmann::json& root() const { return m_root; }
     bool Allows(Access access, const PathKeys& keys, const Identity& who) const;
+    // Checks every change's value against the limits first; nothing changes
+    // when one fails. With durable writes, a change that cannot be stored is
+    // undone and fails with WriteFailed.
     Error Apply(std::vector<Change> changes);
+
+private:
 
     void Load();
     void ScheduleFlush();

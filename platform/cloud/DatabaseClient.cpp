@@ -73,6 +73,10 @@ void DatabaseClient::SetValue(std::string_view path, nlohmann::json value, Write
 }
 
 void DatabaseClient::SetRawJsonValue(std::string_view path, std::string_view jsonText, WriteCallback done) {
+    if (jsonText.size() > m_server.options().limits.maxWriteBytes) {
+        Later([done] { Complete(done, MakeError(ErrorCode::InvalidData, "the write is too large")); });
+        return;
+    }
     nlohmann::json value = nlohmann::json::parse(jsonText, nullptr, false);
     if (value.is_discarded()) {
         Later([done] { Complete(done, MakeError(ErrorCode::InvalidData, "the text is not JSON")); });
@@ -92,7 +96,8 @@ void DatabaseClient::Write(std::string_view path, nlohmann::json value, WriteCal
     if (IsConnectedPath(path)) return fail(ErrorCode::PermissionDenied, "the connection state is read-only");
     auto keys = ParsePath(path);
     if (!keys) return fail(ErrorCode::InvalidPath, "invalid path: " + std::string(path));
-    if (!tree::HasValidKeys(value)) return fail(ErrorCode::InvalidData, "a key in the value cannot be stored");
+    if (const std::string refused = tree::CheckValue(value, m_server.options().limits); !refused.empty())
+        return fail(ErrorCode::InvalidData, refused);
     if (!m_connection.IsConnected()) return fail(ErrorCode::Disconnected, "offline");
 
     auto arrive = [this, done, keys = std::move(*keys), value = std::move(value)]() mutable {
@@ -188,6 +193,16 @@ void DatabaseClient::SendResync(SubscriptionId id) {
 void DatabaseClient::Deliver(SubscriptionId id, nlohmann::json value) {
     auto it = m_subscriptions.find(id);
     if (it == m_subscriptions.end()) return;
+    // The rules are asked again at every delivery: a player taken out of a
+    // room, or a connection whose identity changed, stops hearing the node.
+    if (!m_server.Allows(Access::Read, it->second.keys, m_connection.identity())) {
+        ValueChangedHandler handler = std::move(it->second.handler);
+        const std::string path = it->second.path;
+        if (it->second.registered) m_server.Unwatch(it->second.watch);
+        m_subscriptions.erase(it);
+        handler({MakeError(ErrorCode::PermissionDenied, "read refused at " + path), DataSnapshot(path, nullptr)});
+        return;
+    }
     it->second.lastDelivered = value;
     // The handler may unsubscribe itself; call a copy.
     ValueChangedHandler handler = it->second.handler;

@@ -1,6 +1,8 @@
 #include "platform/cloud/JsonTree.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform::cloud::tree {
 namespace {
@@ -89,18 +91,68 @@ json ValueAt(const json& root, const PathKeys& keys) {
     return node ? *node : json();
 }
 
-bool HasValidKeys(const json& value) {
-    if (value.is_object()) {
-        for (const auto& [key, child] : value.items()) {
-            if (!IsValidKey(key) || !HasValidKeys(child)) return false;
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
         }
-    } else if (value.is_array()) {
-        for (const auto& child : value) {
-            if (!HasValidKeys(child)) return false;
+        size_t len = 0;
+        uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+        else return false;
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
         }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
     }
     return true;
 }
+
+std::string CheckValue(const json& value, const Limits& limits) {
+    struct Item {
+        const json* node;
+        int depth;
+    };
+    std::vector<Item> pending{{&value, 0}};
+    size_t nodes = 0;
+    while (!pending.empty()) {
+        const Item item = pending.back();
+        pending.pop_back();
+        if (++nodes > limits.maxNodes) return "the value holds too many nodes";
+        const json& node = *item.node;
+        if (node.is_string()) {
+            const auto& text = node.get_ref<const std::string&>();
+            if (text.size() > limits.maxStringBytes) return "a string is too long";
+            if (!IsValidUtf8(text)) return "a string is not valid UTF-8";
+            continue;
+        }
+        if (!node.is_object() && !node.is_array()) continue;
+        if (item.depth >= limits.maxDepth) return "the value is nested too deeply";
+        if (node.size() > limits.maxChildren) return "a node has too many children";
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end(); ++it) {
+                if (!IsValidKey(it.key()) || !IsValidUtf8(it.key())) return "a key cannot be stored: invalid key";
+                pending.push_back({&*it, item.depth + 1});
+            }
+        } else {
+            for (const auto& child : node) pending.push_back({&child, item.depth + 1});
+        }
+    }
+    return {};
+}
+
+bool HasValidKeys(const json& value) { return CheckValue(value).empty(); }
 
 json Normalised(json value) {
     if (value.is_object()) {

@@ -4,6 +4,10 @@
 // Arrays stay arrays when written whole; a write or removal below an array
 // element that is not in it turns that array into an object keyed "0", "1"...
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/DatabasePath.h"
@@ -16,8 +20,26 @@ const nlohmann::json* Find(const nlohmann::json& root, const PathKeys& keys);
 // A copy of the node at `keys`; null when absent.
 nlohmann::json ValueAt(const nlohmann::json& root, const PathKeys& keys);
 
-// True when every object key inside `value` is a valid database key.
+// What one value may hold. The check walks the value without recursion, so a
+// value nested deeper than any limit is refused without exhausting the stack.
+struct Limits {
+    int maxDepth = 32;                    // levels of objects and arrays below the node
+    size_t maxStringBytes = 1u << 20;     // one string (or key)
+    size_t maxChildren = 10000;           // members of one object or array
+    size_t maxNodes = 200000;             // values in the whole write
+    size_t maxWriteBytes = 4u << 20;      // the JSON text of one write
+};
+
+// Empty when `value` can be stored: every key valid, every string valid
+// UTF-8, and within `limits`; otherwise why not.
+std::string CheckValue(const nlohmann::json& value, const Limits& limits = {});
+
+// True when every object key inside `value` is a valid database key and the
+// value passes CheckValue with the default limits.
 bool HasValidKeys(const nlohmann::json& value);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
 
 // `value` without null members and empty objects or arrays (null when
 // nothing remains).
