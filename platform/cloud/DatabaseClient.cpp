@@ -5,10 +5,17 @@
 #include "platform/cloud/Connection.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/JsonTree.h"
+#include "platform/cloud/DatabaseClientRemote.h"
+#include "platform/cloud/RemoteLink.h"
 #include "platform/core/Dispatch.h"
 
 namespace platform::cloud {
 namespace {
+
+const tree::Limits& Limits() {
+    static const tree::Limits limits;
+    return limits;
+}
 
 // `fn` made harmless once its owner is gone: calls already on their way
 // (dispatch queue, wire) outlive a client that is destroyed.
@@ -30,12 +37,24 @@ void Complete(const WriteCallback& done, Error error) {
 }  // namespace
 
 DatabaseClient::DatabaseClient(Database& server, Connection& connection)
-    : m_server(server), m_connection(connection) {
+    : m_server(&server), m_connection(connection) {
     m_connectionListener = m_connection.AddListener([this](bool connected) { OnConnectionChanged(connected); });
+}
+
+DatabaseClient::DatabaseClient(RemoteLink& link)
+    : m_remote(std::make_unique<Remote>(link)), m_connection(link.connection()) {
+    m_connectionListener = m_connection.AddListener([this](bool connected) { OnConnectionChanged(connected); });
+    m_remote->tokenListener = link.AddTokenListener([this] {
+        // A new identity: every stream starts again with the new token.
+        for (const auto& [id, sub] : m_subscriptions) {
+            if (!sub.connectionState && m_connection.IsConnected()) RemoteOpen(id);
+        }
+    });
 }
 
 DatabaseClient::~DatabaseClient() {
     UnsubscribeAll();
+    if (m_remote) m_remote->link.RemoveTokenListener(m_remote->tokenListener);
     m_connection.RemoveListener(m_connectionListener);
 }
 
@@ -57,12 +76,13 @@ void DatabaseClient::GetValue(std::string_view path, ReadCallback done) {
         Later([done] { done({MakeError(ErrorCode::Disconnected, "offline"), {}}); });
         return;
     }
+    if (m_remote) return RemoteGet(std::move(*keys), std::move(done));
     auto arrive = [this, done, keys = std::move(*keys)] {
-        if (!m_server.Allows(Access::Read, keys, m_connection.identity())) {
+        if (!m_server->Allows(Access::Read, keys, m_connection.identity())) {
             done({MakeError(ErrorCode::PermissionDenied, "read refused at " + JoinPath(keys)), {}});
             return;
         }
-        done({{}, DataSnapshot(JoinPath(keys), tree::ValueAt(m_server.root(), keys))});
+        done({{}, DataSnapshot(JoinPath(keys), tree::ValueAt(m_server->root(), keys))});
     };
     auto dropped = [done] { done({MakeError(ErrorCode::Disconnected, "connection lost"), {}}); };
     m_connection.wire().Send(Guarded(m_alive, std::move(arrive)), Guarded(m_alive, std::move(dropped)));
@@ -73,7 +93,7 @@ void DatabaseClient::SetValue(std::string_view path, nlohmann::json value, Write
 }
 
 void DatabaseClient::SetRawJsonValue(std::string_view path, std::string_view jsonText, WriteCallback done) {
-    if (jsonText.size() > m_server.options().limits.maxWriteBytes) {
+    if (jsonText.size() > Limits().maxWriteBytes) {
         Later([done] { Complete(done, MakeError(ErrorCode::InvalidData, "the write is too large")); });
         return;
     }
@@ -96,12 +116,13 @@ void DatabaseClient::Write(std::string_view path, nlohmann::json value, WriteCal
     if (IsConnectedPath(path)) return fail(ErrorCode::PermissionDenied, "the connection state is read-only");
     auto keys = ParsePath(path);
     if (!keys) return fail(ErrorCode::InvalidPath, "invalid path: " + std::string(path));
-    if (const std::string refused = tree::CheckValue(value, m_server.options().limits); !refused.empty())
+    if (const std::string refused = tree::CheckValue(value, Limits()); !refused.empty())
         return fail(ErrorCode::InvalidData, refused);
     if (!m_connection.IsConnected()) return fail(ErrorCode::Disconnected, "offline");
+    if (m_remote) return RemoteWrite(std::move(*keys), std::move(value), std::move(done));
 
     auto arrive = [this, done, keys = std::move(*keys), value = std::move(value)]() mutable {
-        if (!m_server.Allows(Access::Write, keys, m_connection.identity()))
+        if (!m_server->Allows(Access::Write, keys, m_connection.identity()))
             return Complete(done, MakeError(ErrorCode::PermissionDenied, "write refused at " + JoinPath(keys)));
         if (m_writeFailures != 0) {
             if (m_writeFailures > 0) --m_writeFailures;
@@ -109,7 +130,7 @@ void DatabaseClient::Write(std::string_view path, nlohmann::json value, WriteCal
         }
         std::vector<Database::Change> changes;
         changes.emplace_back(std::move(keys), std::move(value));
-        Complete(done, m_server.Apply(std::move(changes)));
+        Complete(done, m_server->Apply(std::move(changes)));
     };
     auto dropped = [done] { Complete(done, MakeError(ErrorCode::Disconnected, "connection lost")); };
     m_connection.wire().Send(Guarded(m_alive, std::move(arrive)), Guarded(m_alive, std::move(dropped)));
@@ -133,22 +154,27 @@ SubscriptionId DatabaseClient::Subscribe(std::string_view path, ValueChangedHand
     sub.path = JoinPath(*keys);
     sub.keys = std::move(*keys);
     sub.handler = std::move(handler);
-    if (m_connection.IsConnected()) SendRegistration(id);
+    if (m_remote) RemoteOpen(id);
+    else if (m_connection.IsConnected()) SendRegistration(id);
     return id;
 }
 
 void DatabaseClient::Unsubscribe(SubscriptionId id) {
     auto it = m_subscriptions.find(id);
     if (it == m_subscriptions.end()) return;
-    if (it->second.registered) m_server.Unwatch(it->second.watch);
+    if (m_remote) RemoteClose(id);
+    else if (it->second.registered) m_server->Unwatch(it->second.watch);
     m_subscriptions.erase(it);
+    if (m_remote) RemoteForget(id);
 }
 
 void DatabaseClient::UnsubscribeAll() {
     for (auto& [id, sub] : m_subscriptions) {
-        if (sub.registered) m_server.Unwatch(sub.watch);
+        if (m_remote) RemoteClose(id);
+        else if (sub.registered) m_server->Unwatch(sub.watch);
     }
     m_subscriptions.clear();
+    if (m_remote) m_remote->follows.clear();
 }
 
 void DatabaseClient::SendRegistration(SubscriptionId id) {
@@ -160,18 +186,18 @@ void DatabaseClient::Register(SubscriptionId id) {
     auto it = m_subscriptions.find(id);
     if (it == m_subscriptions.end() || it->second.registered) return;
     Subscription& sub = it->second;
-    if (!m_server.Allows(Access::Read, sub.keys, m_connection.identity())) {
+    if (!m_server->Allows(Access::Read, sub.keys, m_connection.identity())) {
         ValueChangedHandler handler = std::move(sub.handler);
         const std::string path = sub.path;
         m_subscriptions.erase(it);
         handler({MakeError(ErrorCode::PermissionDenied, "read refused at " + path), DataSnapshot(path, nullptr)});
         return;
     }
-    sub.watch = m_server.Watch(sub.keys, [this, alive = std::weak_ptr<int>(m_alive), id](const nlohmann::json& value) {
+    sub.watch = m_server->Watch(sub.keys, [this, alive = std::weak_ptr<int>(m_alive), id](const nlohmann::json& value) {
         if (!alive.expired()) OnServerChange(id, value);
     });
     sub.registered = true;
-    Deliver(id, tree::ValueAt(m_server.root(), sub.keys));
+    Deliver(id, tree::ValueAt(m_server->root(), sub.keys));
 }
 
 void DatabaseClient::OnServerChange(SubscriptionId id, const nlohmann::json& value) {
@@ -184,7 +210,7 @@ void DatabaseClient::SendResync(SubscriptionId id) {
     m_connection.wire().Send(Guarded(m_alive, [this, id] {
         auto it = m_subscriptions.find(id);
         if (it == m_subscriptions.end()) return;
-        nlohmann::json current = tree::ValueAt(m_server.root(), it->second.keys);
+        nlohmann::json current = tree::ValueAt(m_server->root(), it->second.keys);
         if (it->second.lastDelivered && *it->second.lastDelivered == current) return;
         Deliver(id, std::move(current));
     }));
@@ -195,10 +221,10 @@ void DatabaseClient::Deliver(SubscriptionId id, nlohmann::json value) {
     if (it == m_subscriptions.end()) return;
     // The rules are asked again at every delivery: a player taken out of a
     // room, or a connection whose identity changed, stops hearing the node.
-    if (!m_server.Allows(Access::Read, it->second.keys, m_connection.identity())) {
+    if (m_server && !m_server->Allows(Access::Read, it->second.keys, m_connection.identity())) {
         ValueChangedHandler handler = std::move(it->second.handler);
         const std::string path = it->second.path;
-        if (it->second.registered) m_server.Unwatch(it->second.watch);
+        if (it->second.registered) m_server->Unwatch(it->second.watch);
         m_subscriptions.erase(it);
         handler({MakeError(ErrorCode::PermissionDenied, "read refused at " + path), DataSnapshot(path, nullptr)});
         return;
@@ -225,6 +251,9 @@ void DatabaseClient::OnConnectionChanged(bool connected) {
         const Subscription& sub = m_subscriptions.at(id);
         if (sub.connectionState) {
             DeliverConnectionState(id, connected);
+        } else if (m_remote) {
+            if (connected) RemoteOpen(id);
+            else RemoteClose(id);
         } else if (connected) {
             if (sub.registered) SendResync(id);
             else SendRegistration(id);

@@ -28,6 +28,7 @@ namespace platform::cloud {
 
 class Connection;
 class Database;
+class RemoteLink;
 
 struct ReadResult {
     Error error;
@@ -50,6 +51,8 @@ public:
 
     // Both must outlive the client.
     DatabaseClient(Database& server, Connection& connection);
+    // The same database served by lumo-server; the link must outlive the client.
+    explicit DatabaseClient(RemoteLink& link);
     ~DatabaseClient();
     DatabaseClient(const DatabaseClient&) = delete;
     DatabaseClient& operator=(const DatabaseClient&) = delete;
@@ -76,6 +79,8 @@ public:
 
     Connection& connection() { return m_connection; }
 
+    struct Remote;
+
 private:
     struct Subscription {
         PathKeys keys;
@@ -96,8 +101,17 @@ private:
     void Deliver(SubscriptionId id, nlohmann::json value);
     void OnConnectionChanged(bool connected);
     void DeliverConnectionState(SubscriptionId id, bool connected);
+    void RemoteGet(PathKeys keys, ReadCallback done);
+    void RemoteWrite(PathKeys keys, nlohmann::json value, WriteCallback done);
+    void RemoteOpen(SubscriptionId id, double delaySeconds = 0);
+    void RemoteClose(SubscriptionId id);
+    void RemoteForget(SubscriptionId id);
+    void RemoteEvent(SubscriptionId id, uint64_t generation, const std::string& event, const std::string& data);
+    void RemoteEnd(SubscriptionId id, uint64_t generation, const Error& error);
+    void Refuse(SubscriptionId id);
 
-    Database& m_server;
+    Database* m_server = nullptr;  // in-process
+    std::unique_ptr<Remote> m_remote;  // over the network
     Connection& m_connection;
     uint64_t m_connectionListener = 0;
     std::map<SubscriptionId, Subscription> m_subscriptions;

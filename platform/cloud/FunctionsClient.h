@@ -16,6 +16,7 @@
 namespace platform::cloud {
 
 class Connection;
+class RemoteLink;
 
 class FunctionsClient {
 public:
@@ -23,6 +24,10 @@ public:
 
     // Both must outlive the client.
     FunctionsClient(Functions& server, Connection& connection);
+    // The functions of lumo-server: "POST /functions/{name}", the caller from
+    // the link's token; a call that gets no answer within the link's
+    // request time-out fails with Disconnected.
+    explicit FunctionsClient(RemoteLink& link);
     ~FunctionsClient();
     FunctionsClient(const FunctionsClient&) = delete;
     FunctionsClient& operator=(const FunctionsClient&) = delete;
@@ -31,7 +36,8 @@ public:
     void Call(std::string_view name, nlohmann::json params, Callback done);
 
 private:
-    Functions& m_server;
+    Functions* m_server = nullptr;
+    RemoteLink* m_link = nullptr;
     Connection& m_connection;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -59,13 +59,16 @@ TEST_F(WriteLimitsTest, ValuesBeyondTheLimitsAreRefusedAndNothingIsStored) {
 TEST_F(WriteLimitsTest, AnInvalidStringByTheAdminAccessNeverBreaksTheSaveFile) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "db.json";
+    Database::Options options;
+    options.file = file;
+    options.flushInterval = std::chrono::milliseconds(0);
     {
-        Database db(Database::Options{file, std::chrono::milliseconds(0)});
+        Database db(options);
         EXPECT_EQ(db.Set("a", std::string("\xff\xfe", 2)).code, ErrorCode::InvalidData);
         EXPECT_TRUE(db.Set("b", 1).ok());
         EXPECT_TRUE(db.Flush());
     }  // the destructor saves and must not throw
-    Database again(Database::Options{file, std::chrono::milliseconds(0)});
+    Database again(options);
     EXPECT_EQ(again.Get("b"), 1);
 }
 

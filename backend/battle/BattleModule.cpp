@@ -1,0 +1,7 @@
+#include "backend/battle/BattleModule.h"
+
+namespace backend {
+
+void BattleModule::Install(ServerContext&) {}
+
+}  // namespace backend

@@ -1,0 +1,179 @@
+#include "backend/server/Auth.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/DatabasePath.h"
+
+namespace backend {
+namespace {
+
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::string Base64Url(std::string_view bytes) {
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (unsigned char c : bytes) {
+        buffer = (buffer << 8) | c;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out += kB64[(buffer >> bits) & 63];
+        }
+    }
+    if (bits > 0) out += kB64[(buffer << (6 - bits)) & 63];
+    return out;
+}
+
+std::optional<std::string> FromBase64Url(std::string_view text) {
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        const char* at = std::char_traits<char>::find(kB64, 64, c);
+        if (!at) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<uint32_t>(at - kB64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string Hmac(std::string_view key, std::string_view data) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+         data.size(), mac, &length);
+    return std::string(reinterpret_cast<char*>(mac), length);
+}
+
+std::string Hex(const unsigned char* bytes, size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+std::string RandomHex(size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
+        throw std::runtime_error("no random bytes");
+    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
+}
+
+std::string Sha256Hex(std::string_view text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    return Hex(digest, sizeof digest);
+}
+
+Auth::Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds)
+    : m_database(database), m_key(std::move(key)), m_ttl(ttlSeconds) {}
+
+int64_t Auth::UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<std::string> Auth::LoadOrCreateKey(const std::string& file) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (key.size() >= 32) return key;
+            return std::nullopt;
+        }
+    }
+    const std::string key = RandomHex(32);
+    const mode_t old = umask(077);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << key;
+    out.close();
+    umask(old);
+    if (!out) return std::nullopt;
+    return key;
+}
+
+Auth::Install Auth::NewInstall() {
+    Install install{RandomHex(16), RandomHex(32)};
+    m_database.Set("_auth/installs/" + install.installId, {{"secretHash", Sha256Hex(install.secret)}});
+    return install;
+}
+
+Token Auth::Issue(platform::cloud::Identity identity) {
+    Token token;
+    token.expiresAt = UnixNow() + m_ttl;
+    const nlohmann::json claims = {{"uid", identity.uid}, {"did", identity.deviceId}, {"exp", token.expiresAt}};
+    const std::string payload = Base64Url(claims.dump());
+    token.text = payload + "." + Base64Url(Hmac(m_key, payload));
+    token.identity = std::move(identity);
+    return token;
+}
+
+std::optional<Token> Auth::TokenForInstall(std::string_view installId, std::string_view secret) {
+    if (!platform::cloud::IsValidKey(installId)) return std::nullopt;
+    const nlohmann::json record = m_database.Get("_auth/installs/" + std::string(installId));
+    if (!record.is_object() || !record.contains("secretHash")) return std::nullopt;
+    if (!SameText(record["secretHash"].get<std::string>(), Sha256Hex(secret))) return std::nullopt;
+    return Issue({std::string(installId), std::string(installId)});
+}
+
+std::optional<Token> Auth::TokenForPlayer(const platform::cloud::Identity& current, std::string_view playerId) {
+    if (current.deviceId.empty() || playerId.size() > 128 || !platform::cloud::IsValidKey(playerId))
+        return std::nullopt;
+    const std::string path = "_auth/players/" + std::string(playerId);
+    const nlohmann::json holder = m_database.Get(path);
+    if (holder.is_string() && holder.get<std::string>() != current.deviceId) return std::nullopt;
+    if (!holder.is_string()) m_database.Set(path, current.deviceId);
+    return Issue({std::string(playerId), current.deviceId});
+}
+
+std::optional<Token> Auth::Decode(std::string_view token) const {
+    const size_t dot = token.find('.');
+    if (dot == std::string_view::npos || token.size() > 2048) return std::nullopt;
+    const std::string_view payload = token.substr(0, dot);
+    const auto mac = FromBase64Url(token.substr(dot + 1));
+    if (!mac || !SameText(*mac, Hmac(m_key, payload))) return std::nullopt;
+    const auto text = FromBase64Url(payload);
+    if (!text) return std::nullopt;
+    const nlohmann::json claims = nlohmann::json::parse(*text, nullptr, false);
+    if (!claims.is_object() || !claims.value("uid", nlohmann::json()).is_string() ||
+        !claims.value("did", nlohmann::json()).is_string() || !claims.value("exp", nlohmann::json()).is_number_integer())
+        return std::nullopt;
+    Token out;
+    out.text = std::string(token);
+    out.identity = {claims["uid"].get<std::string>(), claims["did"].get<std::string>()};
+    out.expiresAt = claims["exp"].get<int64_t>();
+    return out;
+}
+
+std::optional<platform::cloud::Identity> Auth::Verify(std::string_view token, int64_t now) const {
+    auto decoded = Decode(token);
+    if (!decoded || decoded->expiresAt <= now) return std::nullopt;
+    return decoded->identity;
+}
+
+}  // namespace backend

@@ -1,0 +1,75 @@
+#pragma once
+// What a module of lumo-server is given: the HTTP routes, the data thread and
+// what lives on it, and the caller's identity as its token states it. Each
+// concern (sign-in, the database, the functions, the battle functions, the
+// leaderboards) is one module.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/server/Auth.h"
+#include "backend/server/ServerLoop.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/Error.h"
+#include "platform/cloud/Functions.h"
+#include "platform/cloud/Identity.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace backend {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    std::string dataDir = "lumo-server-data";
+    std::string db;  // "postgresql://..." or empty for the embedded store
+    int threads = 64;  // HTTP workers; every open stream holds one
+    double keepAliveSeconds = 15;
+    int64_t tokenSeconds = 3600;
+    size_t maxBodyBytes = 1u << 20;
+    double callTimeoutSeconds = 10;
+};
+
+// The caller of one request: anonymous (no header), known, or refused (a
+// token that is not valid or has expired).
+struct Caller {
+    bool refused = false;
+    platform::cloud::Identity identity;
+    int64_t expiresAt = 0;
+};
+
+struct ServerContext {
+    httplib::Server& http;
+    ServerLoop& loop;
+    platform::cloud::Database& database;  // loop thread only
+    platform::cloud::Functions& functions;  // loop thread only
+    Auth& auth;
+    const ServerOptions& options;
+
+    Caller CallerOf(const httplib::Request& request) const;
+};
+
+// Writes the answer of a failed request: its status and {"error","message"}.
+void SendError(httplib::Response& response, const platform::cloud::Error& error);
+void SendJson(httplib::Response& response, const nlohmann::json& body, int status = 200);
+int StatusOf(platform::cloud::ErrorCode code);
+
+class Module {
+public:
+    virtual ~Module() = default;
+    virtual const char* Name() const = 0;
+    // Adds the module's routes and functions; runs before the server listens.
+    virtual void Install(ServerContext& context) = 0;
+    // The server is stopping: end what waits (streams).
+    virtual void Stop() {}
+};
+
+}  // namespace backend

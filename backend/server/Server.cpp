@@ -1,0 +1,74 @@
+#include "backend/server/Server.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace backend {
+
+Server::Server(ServerOptions options) : m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {}
+
+Server::~Server() { Stop(); }
+
+void Server::AddModule(std::unique_ptr<Module> module) { m_modules.push_back(std::move(module)); }
+
+bool Server::Start(std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.dataDir, ec);
+    if (ec) return fail("cannot make the data folder " + m_options.dataDir);
+    if (!m_options.db.empty()) return fail("this build has no PostgreSQL storage");
+
+    const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();
+    const auto key = Auth::LoadOrCreateKey(keyFile);
+    if (!key) return fail("cannot read or make the token key " + keyFile);
+
+    platform::cloud::Database::Options dbOptions;
+    dbOptions.file = std::filesystem::path(m_options.dataDir) / "database.json";
+    dbOptions.durableWrites = true;
+    m_database = std::make_unique<platform::cloud::Database>(dbOptions);
+    m_functions = std::make_unique<platform::cloud::Functions>(*m_database);
+    m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds);
+    m_context = std::make_unique<ServerContext>(
+        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options});
+
+    const int threads = m_options.threads;
+    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    m_http->set_payload_max_length(m_options.maxBodyBytes);
+    m_http->set_keep_alive_timeout(5);
+    m_http->set_read_timeout(10);
+    m_http->set_write_timeout(10);
+    for (auto& module : m_modules) module->Install(*m_context);
+
+    if (m_options.port == 0) {
+        m_port = m_http->bind_to_any_port(m_options.host);
+        if (m_port <= 0) return fail("cannot bind " + m_options.host);
+    } else {
+        if (!m_http->bind_to_port(m_options.host, m_options.port))
+            return fail("cannot bind " + m_options.host + ":" + std::to_string(m_options.port));
+        m_port = m_options.port;
+    }
+    m_loopThread = std::thread([this] { m_loop.Run(); });
+    m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+    return true;
+}
+
+void Server::Stop() {
+    if (m_stopped) return;
+    m_stopped = true;
+    for (auto& module : m_modules) module->Stop();
+    if (m_http) m_http->stop();
+    if (m_httpThread.joinable()) m_httpThread.join();
+    m_loop.Stop();
+    if (m_loopThread.joinable()) m_loopThread.join();
+    m_modules.clear();
+    if (m_database) m_database->Flush();
+}
+
+
+}  // namespace backend

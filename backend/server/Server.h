@@ -1,0 +1,48 @@
+#pragma once
+// lumo-server: the HTTP front, the data thread, the store, sign-in and the
+// modules. Start binds (port 0: any free port) and runs everything on
+// threads of its own; Stop ends streams, the HTTP workers and the data
+// thread, and saves the store.
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/server/Module.h"
+
+namespace backend {
+
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Before Start.
+    void AddModule(std::unique_ptr<Module> module);
+
+    // False (with `error`) when the store or the port cannot be had.
+    bool Start(std::string* error);
+    int port() const { return m_port; }
+    void Stop();
+
+    ServerLoop& loop() { return m_loop; }
+
+private:
+    ServerOptions m_options;
+    std::unique_ptr<httplib::Server> m_http;
+    ServerLoop m_loop;
+    std::unique_ptr<platform::cloud::Database> m_database;
+    std::unique_ptr<platform::cloud::Functions> m_functions;
+    std::unique_ptr<Auth> m_auth;
+    std::unique_ptr<ServerContext> m_context;
+    std::vector<std::unique_ptr<Module>> m_modules;
+    std::thread m_loopThread;
+    std::thread m_httpThread;
+    int m_port = 0;
+    bool m_stopped = false;
+};
+
+}  // namespace backend

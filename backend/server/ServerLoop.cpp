@@ -1,0 +1,85 @@
+#include "backend/server/ServerLoop.h"
+
+#include <vector>
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+
+namespace backend {
+
+void ServerLoop::Post(Task task) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop) return;
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+uint64_t ServerLoop::After(double seconds, Task task) {
+    const uint64_t id = m_nextTimer++;
+    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    m_timers.emplace(due, std::make_pair(id, std::move(task)));
+    return id;
+}
+
+void ServerLoop::Cancel(uint64_t id) {
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second.first == id) {
+            m_timers.erase(it);
+            return;
+        }
+    }
+}
+
+double ServerLoop::Now() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+
+bool ServerLoop::Stopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
+void ServerLoop::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+}
+
+void ServerLoop::Run() {
+    for (;;) {
+        std::deque<Task> tasks;
+        {
+            std::unique_lock lock(m_mutex);
+            // The dispatch queue has no wake-up of its own: look at it often
+            // while it holds work.
+            auto until = Clock::now() + std::chrono::milliseconds(platform::Dispatch::Pending() ? 1 : 50);
+            if (!m_timers.empty() && m_timers.begin()->first < until) until = m_timers.begin()->first;
+            m_wake.wait_until(lock, until, [this] { return m_stop || !m_tasks.empty(); });
+            if (m_stop) break;
+            tasks.swap(m_tasks);
+        }
+        for (Task& task : tasks) {
+            try {
+                task();
+            } catch (const std::exception& e) {
+                LUMO_LOG_ERROR(std::string("server task failed: ") + e.what());
+            }
+        }
+        const auto now = Clock::now();
+        while (!m_timers.empty() && m_timers.begin()->first <= now) {
+            Task task = std::move(m_timers.begin()->second.second);
+            m_timers.erase(m_timers.begin());
+            try {
+                task();
+            } catch (const std::exception& e) {
+                LUMO_LOG_ERROR(std::string("server timer failed: ") + e.what());
+            }
+        }
+        platform::Dispatch::Drain();
+    }
+    platform::Dispatch::Drain();
+}
+
+}  // namespace backend

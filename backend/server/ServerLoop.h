@@ -1,0 +1,64 @@
+#pragma once
+// The server's one data thread. The database and the functions are main-thread
+// objects; in the server this loop is their main thread: HTTP workers hand it
+// work and wait for the answer, and it runs timers and drains the dispatch
+// queue (where the database schedules its saves).
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace backend {
+
+class ServerLoop {
+public:
+    using Task = std::function<void()>;
+
+    // Any thread. Tasks posted after Stop are dropped.
+    void Post(Task task);
+
+    // Runs `work` on the loop and waits for the value it hands to its
+    // `done` (at once or later, from the loop). Nothing when the loop stops
+    // or `timeout` passes first.
+    template <class T>
+    std::optional<T> Ask(std::function<void(std::function<void(T)> done)> work, std::chrono::milliseconds timeout) {
+        auto promise = std::make_shared<std::promise<T>>();
+        auto once = std::make_shared<std::once_flag>();
+        std::future<T> future = promise->get_future();
+        Post([work = std::move(work), promise, once] {
+            work([promise, once](T value) { std::call_once(*once, [&] { promise->set_value(std::move(value)); }); });
+        });
+        if (future.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+        return future.get();
+    }
+
+    // Loop thread only: `task` runs once `seconds` have passed.
+    uint64_t After(double seconds, Task task);
+    void Cancel(uint64_t id);
+    // Seconds since the loop was made (steady).
+    double Now() const;
+
+    // Runs until Stop; the calling thread becomes the loop thread.
+    void Run();
+    void Stop();
+    bool Stopping() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Task> m_tasks;
+    bool m_stop = false;
+    std::multimap<Clock::time_point, std::pair<uint64_t, Task>> m_timers;  // loop thread only
+    uint64_t m_nextTimer = 1;
+    Clock::time_point m_start = Clock::now();
+};
+
+}  // namespace backend

@@ -1,0 +1,148 @@
+#include <httplib.h>
+
+#include "ServerProcess.h"
+#include "support/TempDir.h"
+
+using namespace platform::cloud;
+using nlohmann::json;
+using server_test::NetGame;
+using server_test::PumpUntil;
+using server_test::ServerProcess;
+
+namespace {
+
+class NetworkDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        platform::Time::Reset();
+    }
+    void TearDown() override { platform::Dispatch::Clear(); }
+
+    testing_support::TempDir dir;
+    ServerProcess server{(dir.path() / "server").string(), {"--max-body", "200000"}};
+};
+
+struct Heard {
+    std::vector<json> values;
+    std::vector<ErrorCode> errors;
+    ValueChangedHandler Handler() {
+        return [this](const ValueChangedEvent& event) {
+            if (event.error) errors.push_back(event.error.code);
+            else values.push_back(event.snapshot.Value());
+        };
+    }
+};
+
+TEST_F(NetworkDatabaseTest, IdentityIsTheIssuedTokenAndEachClientReachesOnlyItsOwnNodes) {
+    NetGame a(server.url()), b(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    EXPECT_EQ(a.uid(), "pA");
+    EXPECT_EQ(a.connection.identity().deviceId, a.credentials.installId);
+
+    EXPECT_TRUE(a.Write("save_data/pA", {{"coins", 1}}).ok());
+    EXPECT_EQ(a.Read("save_data/pA").snapshot.Value(), json({{"coins", 1}}));
+    EXPECT_EQ(b.Read("save_data/pA").error.code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(b.Write("save_data/pA", {{"coins", 99}}).code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(b.Write("config/Battle", {{"activate", false}}).code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(a.Read("save_data/pA").snapshot.Value(), json({{"coins", 1}}));
+
+    // A player id belongs to the first install that claims it.
+    bool done = false;
+    Error refused;
+    b.link.SignInPlayer("pA", [&](const Error& error) { refused = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(refused.code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(b.uid(), "pB");
+
+    // Forged or altered tokens, and tokens in the URL, are not identities.
+    httplib::Client raw("127.0.0.1", server.port());
+    std::string token = "e30.AAAA";
+    auto forged = raw.Put("/save_data/pA.json", {{"Authorization", "Bearer " + token}}, "{\"coins\":5}", "application/json");
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 401);
+    auto inUrl = raw.Get("/save_data/pA.json?auth=anything");
+    ASSERT_TRUE(inUrl);
+    EXPECT_EQ(inUrl->status, 403);
+}
+
+TEST_F(NetworkDatabaseTest, OversizedAndMalformedBodiesAreRefusedByTheServer) {
+    NetGame a(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"50,000 nested arrays", std::string(50000, '[') + std::string(50000, ']'), 400},
+        {"too deep", std::string(33, '[') + std::string(33, ']'), 400},
+        {"invalid UTF-8", "{\"s\":\"a\xff\"}", 400},
+        {"not JSON", "{oops", 400},
+        {"over the body cap", "\"" + std::string(300000, 'x') + "\"", 413},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RemoteLink::Response> answer;
+        a.link.Request("PUT", "/save_data/pA.json", c.body, [&](const RemoteLink::Response& r) { answer = r; });
+        ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->status, c.status);
+    }
+    EXPECT_TRUE(a.Read("save_data/pA").snapshot.Value().is_null());
+    // The server is still there.
+    EXPECT_TRUE(a.Write("save_data/pA", {{"ok", true}}).ok());
+}
+
+TEST_F(NetworkDatabaseTest, AStreamHearsTheNodeFirstThenEachChangeWholeOnce) {
+    NetGame a(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    Heard heard;
+    a.db.Subscribe("save_data/pA", heard.Handler());
+    ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 1; }));
+    EXPECT_TRUE(heard.values[0].is_null());
+
+    EXPECT_TRUE(a.Write("save_data/pA", {{"coins", 1}, {"gems", {{"red", 1}}}}).ok());
+    EXPECT_TRUE(a.Write("save_data/pA/gems/red", 2).ok());
+    EXPECT_TRUE(a.Write("save_data/pA/gems/red", 2).ok());  // no change
+    EXPECT_TRUE(a.Write("save_data/pA/coins", nullptr).ok());
+    ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 4; }));
+    EXPECT_EQ(heard.values[1], json({{"coins", 1}, {"gems", {{"red", 1}}}}));
+    EXPECT_EQ(heard.values[2], json({{"coins", 1}, {"gems", {{"red", 2}}}}));
+    EXPECT_EQ(heard.values[3], json({{"gems", {{"red", 2}}}}));
+
+    // Another's node: refused once, no events follow.
+    Heard other;
+    a.db.Subscribe("save_data/pB", other.Handler());
+    ASSERT_TRUE(PumpUntil([&] { return !other.errors.empty(); }));
+    EXPECT_EQ(other.errors, std::vector<ErrorCode>{ErrorCode::PermissionDenied});
+    EXPECT_TRUE(other.values.empty());
+}
+
+TEST_F(NetworkDatabaseTest, AnAnsweredWriteSurvivesACrashAndStreamsResumeWithChangesOnly) {
+    NetGame a(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    Heard heard;
+    a.db.Subscribe("save_data/pA", heard.Handler());
+    EXPECT_TRUE(a.Write("save_data/pA", {{"coins", 7}}).ok());
+    ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 2; }));
+
+    std::vector<bool> link;
+    a.db.Subscribe(".info/connected", [&](const ValueChangedEvent& e) { link.push_back(e.snapshot.Value() == true); });
+    server.Kill(SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return !a.connection.IsConnected(); }, 2));
+    EXPECT_EQ(a.Write("save_data/pA", {{"coins", 8}}).code, ErrorCode::Disconnected);
+
+    server.Restart();
+    ASSERT_TRUE(PumpUntil([&] { return a.connection.IsConnected(); }));
+    EXPECT_EQ(a.Read("save_data/pA").snapshot.Value(), json({{"coins", 7}}));  // durable before it was answered
+    // The stream is back: the unchanged node is not heard again, a change is.
+    EXPECT_TRUE(a.Write("save_data/pA/coins", 9).ok());
+    ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 3; }));
+    EXPECT_EQ(heard.values[2], json({{"coins", 9}}));
+    ASSERT_TRUE(PumpUntil([&] { return link.size() >= 3; }));
+    EXPECT_EQ(link.back(), true);
+    EXPECT_EQ(std::count(link.begin(), link.end(), false), 1);
+}
+
+}  // namespace
