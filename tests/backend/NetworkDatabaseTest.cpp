@@ -124,6 +124,7 @@ TEST_F(NetworkDatabaseTest, AnAnsweredWriteSurvivesACrashAndStreamsResumeWithCha
     ASSERT_TRUE(a.SignIn("pA"));
     Heard heard;
     a.db.Subscribe("save_data/pA", heard.Handler());
+    ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 1; }));
     EXPECT_TRUE(a.Write("save_data/pA", {{"coins", 7}}).ok());
     ASSERT_TRUE(PumpUntil([&] { return heard.values.size() == 2; }));
 
