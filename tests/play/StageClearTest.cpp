@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "app/AppUtil.h"
 #include "app/define/PlayerPrefsKey.h"
+#include "app/define/SaveDataName.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/RectTransform.h"
@@ -264,6 +267,41 @@ TEST_F(StageClearTest, TheResultScreenGetsTheStateBeforeTheClearAndTheNewBests) 
         EXPECT_EQ(result->bestLeft, want);
         EXPECT_EQ(result->bestRun, want);
     }
+}
+
+// The player's own bests stay on the device: each clear is compared with the
+// best before it, and only a strictly higher score is new.
+TEST_F(StageClearTest, TheOwnBestIsKeptAndOnlyAStrictlyBetterScoreIsNew) {
+    struct Clear {
+        int score, seconds;
+        bool newScore;
+    };
+    const Clear clears[] = {{17000, 80, true}, {5000, 60, false}, {17000, 90, false}, {17001, 70, true}};
+    int bestScore = 0, bestTime = 0;
+    for (size_t i = 0; i < std::size(clears); ++i) {
+        SCOPED_TRACE(i);
+        const Clear& c = clears[i];
+        Board(GameMode::LevelChallenge, 3, c.seconds, c.score);
+        game->OnStageClear();
+        EXPECT_EQ(result->bestScore, c.newScore);
+        bestScore = std::max(bestScore, Playing().score);
+        bestTime = bestTime == 0 ? Playing().playingTime : std::min(bestTime, Playing().playingTime);
+
+        const auto saved = AppUtil::LoadBinaryData<AppDefine::RankingData>(AppDefine::SaveDataName::Ranking);
+        ASSERT_TRUE(saved.has_value());
+        for (const AppDefine::RankingData* ranks : {static_cast<const AppDefine::RankingData*>(&Data().Data_Ranking), &*saved}) {
+            const AppDefine::RankCategoryData& level = ranks->Level;
+            ASSERT_TRUE(level.Score.MyRank && level.Time.MyRank && level.Streak.MyRank);
+            EXPECT_EQ(level.Score.MyRank->value, bestScore);
+            EXPECT_EQ(level.Time.MyRank->value, bestTime);
+            EXPECT_EQ(level.Streak.MyRank->value, static_cast<int>(i) + 1);
+            EXPECT_GT(level.Score.MyRank->rank, 0);
+        }
+    }
+    // One own row per board, however many clears.
+    int own = 0;
+    for (const auto& row : Data().Data_Ranking.Level.Score.Ranking) own += row && row->uid == services.ev_uuid();
+    EXPECT_EQ(own, 1);
 }
 
 TEST_F(StageClearTest, AWinCountsItsStatisticsAndTheTutorialCountsNone) {
