@@ -410,6 +410,8 @@ void WaitForLevel(AutoTest::Script& script, int level) {
         InGameMgr* game = AutoTest::Game();
         if (!game || game->NowGameState() != GameState::PLAYING || !BoardAtRest(*game)) return false;
         if (ResultScreen(*game) && AutoTest::Shows(&ResultScreen(*game)->gameObject())) return false;
+        if (AutoTest::Shows(game->Obj_PanGamesPopupUi))
+            return t.Fail("the game menu is open over level " + std::to_string(AutoTest::PlayingLevel()));
         if (AutoTest::PlayingLevel() != level || game->NowGameMode != AppDefine::GameMode::LevelChallenge)
             return t.Fail("the game in play is level " + std::to_string(AutoTest::PlayingLevel()) + ", not " +
                           std::to_string(level));
@@ -453,6 +455,14 @@ void PlayPath(AutoTest::Script& script, float share) {
                 return false;
             }
             if (t.StepFrames() - state->lastTap < AutoTest::kTapFrames) return false;
+            // The card just tapped must be on the waste, as a player sees it land.
+            if (state->next > 0) {
+                const auto& last = state->path[state->next - 1];
+                const CardCtr* top = game->listWasteCards.empty() ? nullptr : game->listWasteCards.front();
+                if (!top || !top->data || top->data->id != last.cardId)
+                    return t.Fail("the tap on card " + std::to_string(last.cardId) + " (move " +
+                                  std::to_string(state->next) + ") did not put it on the waste");
+            }
             if (state->next == state->stop) return share < 1 ? BoardAtRest(*game) : true;
             const auto& move = state->path[state->next++];
             const CardCtr* target = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "platform/storage/Resources.h"
 #include "platform/window/Window.h"
 #include "play/InGameMgr.h"
@@ -33,6 +34,10 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
     ClassicScreenHooks::Get().CheckGameClear = [] { ZAV::Achievements::CheckGameClear(); };
     // The game menu's confirmed quit closes the window (after the board saved).
     InGameMgr::SetQuitHandler([] { platform::Window::RequestQuit(); });
+    // A preference stored by any flow (the tutorial played, a mode opened, a
+    // one-time event) is written, atomically, at the end of its frame, so the
+    // next start sees it even when this run never quits cleanly.
+    engine.AddFrameHook(platform::FrameStage::Render, [] { platform::Preferences::Flush(); });
 }
 
 bool GameScenes::DeveloperMode() { return platform::Settings::Instance().GetBool("developer_mode", false); }

@@ -4,6 +4,7 @@
 #include "app/main/GameScenes.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/Preferences.h"
 #include "platform/window/HeadlessWindow.h"
 
 namespace Lumo {
@@ -25,6 +26,7 @@ HeadlessRun::~HeadlessRun() {
     // (the board saves its game), then the scenes go before the sound device
     // they play on.
     window_->engine().SendApplicationQuit();
+    platform::Preferences::Flush();
     window_.reset();
     AudioOutput::SetDevice(nullptr);
 }

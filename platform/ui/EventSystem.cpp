@@ -134,6 +134,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) const {
 }
 
 bool EventSystem::IsPointerOverGameObject() const {
+    if (pressTaken_) return true;
     const Vector3 p = Input::mousePosition();
     return Raycast({p.x, p.y}) != nullptr;
 }
@@ -147,12 +148,17 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 }
 
 void EventSystem::Process() {
+    pressTaken_ = false;
     if (!isActiveAndEnabled() || current() != this) return;
     Canvas::ForceUpdateCanvases();
     const Vector3 p3 = Input::mousePosition();
     const Vector2 position{p3.x, p3.y};
     if (Input::GetMouseButtonDown(0)) {
-        UpdateHover(Raycast(Input::pressPosition()));  // a touch lands on what it presses
+        GameObject* pressed = Raycast(Input::pressPosition());
+        // Remembered before the click runs: a tap (press and release in one
+        // frame) may close the very panel it pressed before the game asks.
+        pressTaken_ = pressed != nullptr;
+        UpdateHover(pressed);  // a touch lands on what it presses
         ProcessPress(Input::pressPosition());
     }
     if (pressing_) ProcessMove(Input::GetMouseButtonUp(0) ? Input::releasePosition() : position);

@@ -20,7 +20,8 @@
 //
 // The game's own pointer handling asks IsPointerOverGameObject() (or the
 // static IsPointerOverUI()) first, so a tap on a widget never reaches what is
-// behind the canvases.
+// behind the canvases, even when the tap's own click took the widget away in
+// the same frame.
 
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ public:
 
     int pixelDragThreshold = 10;
 
+    // The pointer is over a raycast target, or this frame's press landed on
+    // one when the widgets took it (the widget may be gone since, hidden by
+    // that very press's click).
     bool IsPointerOverGameObject() const;
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     // Deselects the old object (OnDeselect) and selects the new (OnSelect).
@@ -88,6 +92,7 @@ private:
     ObjectRef pressed_, dragged_, selected_;
     std::vector<ObjectRef> hovered_;  // the hovered object and its parents, deepest first
     bool pressing_ = false;
+    bool pressTaken_ = false;  // this frame's press landed on a raycast target
     CreationSerial serial_;
     std::uint64_t enabledAt_ = 0;
 };

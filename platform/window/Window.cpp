@@ -11,6 +11,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/Preferences.h"
 #include "platform/window/AdOverlay.h"
 #include "platform/window/EngineSetup.h"
 
@@ -91,7 +92,10 @@ void Window::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyOutputSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SendApplicationFocus(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: engine_->SendApplicationFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: engine_->SendApplicationPause(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine_->SendApplicationPause(true);
+                    Preferences::Flush();  // a paused program may never run again
+                    break;
                 case SDL_WINDOWEVENT_RESTORED: engine_->SendApplicationPause(false); break;
                 default: break;
             }
@@ -132,6 +136,7 @@ void Window::Run() {
     while (RunFrame()) {
     }
     engine_->SendApplicationQuit();
+    Preferences::Flush();
 }
 
 void Window::RequestQuit() {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "app/define/PlayerPrefsKey.h"
 #include "app/main/AutoTest.h"
@@ -74,11 +77,26 @@ TEST_F(GameStartTest, AFreshDataFolderAgreesOnceAndTheNextStartGoesStraightToThe
 }
 
 // The program's own scenes and self-test, as under the virtual display: the
-// new player's path.
-TEST_F(GameStartTest, ANewPlayerPlaysTheTutorialAndHalfOfLevelOne) {
+// new player's path, then the next start's, which must find the half-played
+// level 1 (not the tutorial again). The first run ends without a clean quit,
+// as a killed program: what the next start needs was saved when it was stored.
+TEST_F(GameStartTest, ANewPlayerPlaysTheTutorialAndHalfALevelAndTheNextStartResumesIt) {
     ASSERT_TRUE(StartAndPlay(Lumo::AutoTest::kDefaultGoal));
     ASSERT_EQ(autotest->exitCode(), 0) << autotest->message();
     EXPECT_TRUE(autotest->consentShown());
+    // On disk before any quit: what the flows stored for the next start.
+    std::ifstream file(dir.path() / platform::Preferences::kFileName);
+    const auto stored = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    for (const char* key : {"AGREETERM", "AGREEPRIVACY", "TUTORIAL_PLAYED", "PREREGISTRATION"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(stored.contains(key));
+        EXPECT_EQ(stored[key].value("v", 0), 1);
+    }
+
+    run.reset();  // the window closed
+    ASSERT_TRUE(StartAndPlay("resume"));
+    EXPECT_EQ(autotest->exitCode(), 0) << autotest->message();
 }
 
 TEST_F(GameStartTest, AnUnknownGoalIsRefused) {

@@ -129,6 +129,51 @@ TEST_F(EventSystemTest, PointerOverUiOnlyOverRaycastTargets) {
     EXPECT_FALSE(EventSystem::IsPointerOverUI());
 }
 
+// What the game behind the canvases does: it takes a press the widgets did not.
+class BoardBehind : public Component {
+public:
+    int presses = 0;
+    void Update() override {
+        if (Input::GetMouseButtonDown(0) && !EventSystem::IsPointerOverUI()) ++presses;
+    }
+};
+
+TEST_F(EventSystemTest, APressTheWidgetsTookNeverReachesTheBoardEvenWhenItsClickClosesThePanel) {
+    auto& board = CreateGameObject("Board").AddComponent<BoardBehind>();
+    Image& panel = MakeImage(root, "Popup", {0, 0}, {400, 400});
+    Button& close = MakeButton(panel.transform(), "close", {0, 0}, {100, 100});
+    close.onClick.AddListener([&panel] { panel.gameObject().SetActive(false); });
+    struct Case {
+        const char* name;
+        bool quick;  // press and release in one frame, as a touchpad taps
+        Vector2 at;
+        int boardPresses;
+    };
+    const Case cases[] = {
+        {"quick tap on the button", true, {360, 640}, 0},
+        {"press, release a frame later", false, {360, 640}, 0},
+        {"quick tap on the panel off the button", true, {360 + 150, 640}, 0},
+        {"quick tap beside the panel", true, {60, 640}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.gameObject().SetActive(true);
+        board.presses = 0;
+        if (c.quick) {
+            Tap(c.at);
+        } else {
+            Input::InjectPointerDown(c.at);
+            Frame();
+            Input::InjectPointerUp(c.at);
+            Frame();
+        }
+        EXPECT_EQ(board.presses, c.boardPresses);
+        Frame();  // the next frame has no press of its own
+        EXPECT_EQ(board.presses, c.boardPresses);
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"close", "close"}));
+}
+
 TEST_F(EventSystemTest, DragInAScrollViewTakesThePressFromTheButton) {
     RectTransform& view = MakeRect(root, "View", {0, 0}, {400, 400});
     auto& scroll = view.gameObject().AddComponent<ScrollRect>();
