@@ -1,7 +1,30 @@
 #include "backend/battle/BattleModule.h"
 
-namespace backend {
+#include "backend/battle/BattleFunctions.h"
 
-void BattleModule::Install(ServerContext&) {}
+namespace backend {
+namespace {
+
+class LoopScheduler : public battle::Scheduler {
+public:
+    explicit LoopScheduler(ServerLoop& loop) : m_loop(loop) {}
+    double Now() const override { return m_loop.Now(); }
+    uint64_t After(double seconds, std::function<void()> task) override { return m_loop.After(seconds, std::move(task)); }
+    void Cancel(uint64_t id) override { m_loop.Cancel(id); }
+
+private:
+    ServerLoop& m_loop;
+};
+
+}  // namespace
+
+BattleModule::BattleModule() = default;
+BattleModule::~BattleModule() = default;
+
+void BattleModule::Install(ServerContext& context) {
+    m_scheduler = std::make_unique<LoopScheduler>(context.loop);
+    battle::RegisterPvp(context.functions, *m_scheduler);
+    battle::RegisterSurvival(context.functions, *m_scheduler);
+}
 
 }  // namespace backend

@@ -1,0 +1,53 @@
+#pragma once
+// The battle functions: the PvP match queue and rooms ("pvp-call..."), and
+// the Survival rooms ("survival-call..."). They run wherever a Functions
+// registry runs (lumo-server's data thread, or an embedded cloud), write
+// with the database's admin access, and take the caller only from the
+// call's authenticated context: "uid" must be the caller, "muid" a room the
+// caller is in, and the owner's functions only from the owner the server
+// wrote. Answers are JSON records {"code", "error", "error_msg", ...}.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/cloud/Functions.h"
+
+namespace backend::battle {
+
+// Time and one-shot timers of the thread the functions run on.
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+    virtual double Now() const = 0;  // seconds, steady
+    virtual uint64_t After(double seconds, std::function<void()> task) = 0;
+    virtual void Cancel(uint64_t id) = 0;
+};
+
+struct PvpOptions {
+    double resultGraceSeconds = 3;   // after "gameover", the result comes without the late player
+    double rematchCloseSeconds = 10;  // an unanswered rematch request closes
+    double gameSeconds = 60;
+};
+
+struct SurvivalOptions {
+    int maxUsers = 10;
+    int minParticipants = 7;
+    int maxParticipants = 10;
+    double silentDeadSeconds = 10;  // no heartbeat for this long in play: dead
+    double healPerSecond = 20;      // the most hit points play can heal per second
+    double healAllowance = 30;      // plus one stage-clear heal between beats
+};
+
+void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {});
+void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {});
+
+// A display name as the server keeps it: control characters and rich-text
+// markup ("<...>") removed, at most `maxChars` characters.
+std::string CleanName(std::string_view name, size_t maxChars = 20);
+
+// The answer text of a function: {"code":code,"error":"","error_msg":""} plus `extra`.
+std::string Answer(int code, const nlohmann::json& extra = nlohmann::json::object(), std::string_view error = {});
+
+}  // namespace backend::battle

@@ -1,0 +1,322 @@
+// PvP: the match queue ("pvpqueue/{uid}", its "muid" child once paired) and
+// the rooms ("pvpmatch/{muid}/roomData"), under "Dev/" in developer mode.
+//
+// Room phases: "open" (players entering, the owner sets the deal) -> "play"
+// (both ready) -> "gameover" (the first result, or a player left) ->
+// "result" (both results, or the grace period passed; "winner" set). The
+// rematch negotiation runs in "result": "open" -> "req" -> "success" (a new
+// room) or "close" (a player left, or the request went unanswered).
+
+#include <map>
+#include <memory>
+
+#include "backend/battle/BattleFunctions.h"
+#include "backend/server/Auth.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabasePath.h"
+
+namespace backend::battle {
+namespace {
+
+using nlohmann::json;
+using platform::cloud::CallContext;
+using platform::cloud::Database;
+using platform::cloud::ErrorCode;
+using platform::cloud::FunctionResult;
+using platform::cloud::MakeError;
+using platform::cloud::Reply;
+
+std::string Text(const json& params, const char* key) {
+    auto it = params.find(key);
+    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::optional<int64_t> Integer(const json& params, const char* key) {
+    auto it = params.find(key);
+    if (it == params.end() || !it->is_number()) return std::nullopt;
+    const double v = it->get<double>();
+    if (v != static_cast<double>(static_cast<int64_t>(v)) || v < -2147483648.0 || v > 2147483647.0) return std::nullopt;
+    return static_cast<int64_t>(v);
+}
+
+std::optional<double> Number(const json& params, const char* key) {
+    auto it = params.find(key);
+    if (it == params.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+void Refuse(const Reply& reply, ErrorCode code, std::string message) { reply({MakeError(code, std::move(message)), {}}); }
+void Ok(const Reply& reply, int code, const json& extra = json::object()) { reply({{}, Answer(code, extra)}); }
+
+struct Pvp : std::enable_shared_from_this<Pvp> {
+    Pvp(Scheduler& s, PvpOptions o) : scheduler(s), options(o) {}
+    Scheduler& scheduler;
+    PvpOptions options;
+    std::map<std::string, uint64_t> timers;  // room path -> its pending timer
+
+    static std::string RoomPath(const CallContext& ctx, const std::string& muid) {
+        return ctx.Path("pvpmatch/" + muid + "/roomData");
+    }
+
+    // The room of `muid` when the caller is one of its players; else the reply is sent.
+    std::optional<json> RoomOfCaller(const CallContext& ctx, const json& params, const Reply& reply,
+                                     bool goneIsCode2 = false) {
+        const std::string muid = Text(params, "muid");
+        if (!platform::cloud::IsValidKey(muid)) {
+            Refuse(reply, ErrorCode::InvalidArgument, ctx.functionName + ": missing parameter muid");
+            return std::nullopt;
+        }
+        json room = ctx.database.Get(RoomPath(ctx, muid));
+        if (!room.is_object()) {
+            if (goneIsCode2) Ok(reply, 2);
+            else Refuse(reply, ErrorCode::NotFound, ctx.functionName + ": no room " + muid);
+            return std::nullopt;
+        }
+        if (!room.contains("players") || !room["players"].is_object() || !room["players"].contains(ctx.callerId)) {
+            Refuse(reply, ErrorCode::PermissionDenied, ctx.functionName + ": the caller is not in room " + muid);
+            return std::nullopt;
+        }
+        return room;
+    }
+
+    std::string NewRoom(const CallContext& ctx, const std::vector<json>& players, int grade) {
+        const std::string muid = RandomHex(10);
+        json room = {{"owner", players.front()["uid"]}, {"grade", grade}, {"init", false}, {"state", "open"},
+                     {"rematch", {{"state", "open"}}}, {"createdAt", Auth::UnixNow()}};
+        for (const auto& p : players) room["players"][p["uid"].get<std::string>()] = p;
+        ctx.database.Set(RoomPath(ctx, muid), room);
+        return muid;
+    }
+
+    // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade).
+    std::string Pair(const CallContext& ctx, const std::string& uid, std::optional<int> grade) {
+        const std::string queueRoot = ctx.Path("pvpqueue");
+        const json queue = ctx.database.Get(queueRoot);
+        const json me = queue.value(uid, json());
+        if (!me.is_object()) return {};
+        if (me.contains("muid")) return me["muid"].get<std::string>();
+        const json* best = nullptr;
+        std::string bestId;
+        if (queue.is_object()) {
+            for (const auto& [id, entry] : queue.items()) {
+                if (id == uid || !entry.is_object() || entry.contains("muid")) continue;
+                if (grade && entry.value("grade", 0) != *grade) continue;
+                if (!best || entry.value("enteredAt", 0.0) < best->value("enteredAt", 0.0)) {
+                    best = &entry;
+                    bestId = id;
+                }
+            }
+        }
+        if (!best) return {};
+        auto player = [](const json& entry) {
+            return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
+                        {"state", ""}};
+        };
+        // The earlier entry owns the room and gives its grade.
+        const std::string muid = NewRoom(ctx, {player(*best), player(me)}, best->value("grade", 1));
+        ctx.database.Set(queueRoot + "/" + bestId + "/muid", muid);
+        ctx.database.Set(queueRoot + "/" + uid + "/muid", muid);
+        return muid;
+    }
+
+    void Arm(const CallContext& ctx, const std::string& path, double seconds, std::function<void(Database&)> task) {
+        Disarm(path);
+        Database* db = &ctx.database;
+        timers[path] = scheduler.After(seconds, [weak = weak_from_this(), path, db, task] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->timers.erase(path);
+            task(*db);
+        });
+    }
+    void Disarm(const std::string& path) {
+        auto it = timers.find(path);
+        if (it == timers.end()) return;
+        scheduler.Cancel(it->second);
+        timers.erase(it);
+    }
+
+    // "result": the winner from both results (a missing result loses).
+    void Finish(Database& db, const std::string& path) {
+        json room = db.Get(path);
+        if (!room.is_object() || room.value("state", "") != "gameover") return;
+        Disarm(path);
+        std::vector<std::pair<std::string, json>> results;
+        for (const auto& [uid, p] : room["players"].items())
+            results.emplace_back(uid, p.value("result", json()));
+        if (results.size() != 2) return;
+        auto better = [](const json& a, const json& b) -> int {  // 1: a wins, -1: b wins, 0: draw
+            if (a.is_null() || a.value("fled", false)) return b.is_null() || b.value("fled", false) ? 0 : -1;
+            if (b.is_null() || b.value("fled", false)) return 1;
+            const int ca = a.value("remainCard", 52), cb = b.value("remainCard", 52);
+            const double sa = a.value("remainSec", 0.0), sb = b.value("remainSec", 0.0);
+            const int pa = a.value("score", 0), pb = b.value("score", 0);
+            if (ca == 0 && cb > 0) return 1;
+            if (ca > 0 && cb == 0) return -1;
+            if (ca == 0 && cb == 0 && sa != sb) return sa > sb ? 1 : -1;
+            if (pa != pb) return pa > pb ? 1 : -1;
+            return 0;
+        };
+        const int outcome = better(results[0].second, results[1].second);
+        json winner;
+        if (outcome == 0) {
+            winner = {{"uid", "draw"}};
+        } else {
+            const auto& [uid, r] = outcome > 0 ? results[0] : results[1];
+            winner = {{"uid", uid}, {"remainSec", r.value("remainSec", 0.0)}, {"remainCard", r.value("remainCard", 0)},
+                      {"score", r.value("score", 0)}};
+        }
+        db.Update(path, {{"winner", winner}, {"state", "result"}, {"resultAt", Auth::UnixNow()}});
+    }
+
+    // "gameover" once, with the grace timer that finishes without a late player.
+    void GameOver(const CallContext& ctx, const std::string& path, const json& room) {
+        if (room.value("state", "") == "play") {
+            ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Now()}});
+            Arm(ctx, path, options.resultGraceSeconds, [weak = weak_from_this(), path](Database& db) {
+                if (auto self = weak.lock()) self->Finish(db, path);
+            });
+        }
+        json now = ctx.database.Get(path);
+        bool all = true;
+        for (const auto& [uid, p] : now["players"].items()) all = all && p.contains("result");
+        if (all) Finish(ctx.database, path);
+    }
+
+    void Register(platform::cloud::Functions& f) {
+        // Each handler keeps the state alive as long as the registry holds it.
+        auto keep = shared_from_this();
+        f.Register("pvp-callEnterMatchQueue", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            const auto grade = Integer(params, "grade");
+            if (!grade || *grade < 1 || *grade > 4) return Refuse(reply, ErrorCode::InvalidArgument, "grade 1 to 4");
+            ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
+                             {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
+                              {"grade", *grade}, {"enteredAt", scheduler.Now()}});
+            Ok(reply, 0, {{"muid", Pair(ctx, ctx.callerId, static_cast<int>(*grade))}});
+        }, "uid");
+
+        f.Register("pvp-callSetMatchAll", [this, keep](const CallContext& ctx, const json&, Reply reply) {
+            if (!ctx.database.Get(ctx.Path("pvpqueue/" + ctx.callerId)).is_object())
+                return Ok(reply, 1, {{"muid", ""}});
+            Ok(reply, 0, {{"muid", Pair(ctx, ctx.callerId, std::nullopt)}});
+        }, "uid");
+
+        f.Register("pvp-callExitMatchQueue", [](const CallContext& ctx, const json&, Reply reply) {
+            ctx.database.Remove(ctx.Path("pvpqueue/" + ctx.callerId));
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("pvp-callSetRoomData", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto room = RoomOfCaller(ctx, params, reply);
+            if (!room) return;
+            if (room->value("owner", "") != ctx.callerId)
+                return Refuse(reply, ErrorCode::PermissionDenied, "only the room owner sets the deal");
+            if (room->value("init", false)) return Ok(reply, 0);  // the first values stay
+            const auto stage = Integer(params, "stage"), seed = Integer(params, "seed"),
+                       difficult = Integer(params, "difficult");
+            if (!stage || !seed || !difficult || *stage < 1 || *difficult < 1 || *difficult > 10)
+                return Refuse(reply, ErrorCode::InvalidArgument, "stage, seed and difficult are integers in range");
+            ctx.database.Update(RoomPath(ctx, Text(params, "muid")),
+                                {{"stage", *stage}, {"seed", *seed}, {"difficult", *difficult}, {"init", true}});
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("pvp-callSetPlayerReady", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto room = RoomOfCaller(ctx, params, reply, true);
+            if (!room) return;
+            const std::string path = RoomPath(ctx, Text(params, "muid"));
+            json& me = (*room)["players"][ctx.callerId];
+            if (me.value("state", "") == "exit" || room->value("state", "") != "open") return Ok(reply, 2);
+            if (me.value("state", "") == "ready") return Ok(reply, 1);
+            json update = {{"players/" + ctx.callerId + "/state", "ready"},
+                           {"players/" + ctx.callerId + "/name", CleanName(Text(params, "name"))}};
+            if (const auto grade = Integer(params, "grade"); grade && *grade >= 1 && *grade <= 4)
+                update["players/" + ctx.callerId + "/grade"] = *grade;
+            bool all = true;
+            for (const auto& [uid, p] : (*room)["players"].items())
+                all = all && (uid == ctx.callerId || p.value("state", "") == "ready");
+            if (all && room->value("init", false)) {
+                update["state"] = "play";
+                update["playAt"] = scheduler.Now();
+            }
+            ctx.database.Update(path, update);
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("pvp-callSetResult", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto room = RoomOfCaller(ctx, params, reply);
+            if (!room) return;
+            const std::string path = RoomPath(ctx, Text(params, "muid"));
+            const std::string state = room->value("state", "");
+            if (state != "play" && state != "gameover") return Ok(reply, state == "result" ? 1 : 2);
+            if ((*room)["players"][ctx.callerId].contains("result")) return Ok(reply, 1);  // a repeat
+            const auto remainSec = Number(params, "remainSec");
+            const auto remainCard = Integer(params, "remainCard");
+            const auto score = Integer(params, "score");
+            if (!remainSec || !remainCard || !score || *remainCard < 0 || *remainCard > 52 || *score < 0)
+                return Refuse(reply, ErrorCode::InvalidArgument, "remainSec, remainCard and score in range");
+            // Seconds come from the server's clock since "play": a claim can only be lower.
+            const double clock = std::max(0.0, options.gameSeconds - (scheduler.Now() - room->value("playAt", 0.0)));
+            const json result = {{"remainSec", std::clamp(*remainSec, 0.0, clock)}, {"remainCard", *remainCard},
+                                 {"score", *score}};
+            ctx.database.Set(path + "/players/" + ctx.callerId + "/result", result);
+            GameOver(ctx, path, *room);
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("pvp-callRematchReq", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto room = RoomOfCaller(ctx, params, reply);
+            if (!room) return;
+            const std::string path = RoomPath(ctx, Text(params, "muid"));
+            const json rematch = room->value("rematch", json::object());
+            const std::string state = rematch.value("state", "open");
+            if (room->value("state", "") != "result" || state == "close" || state == "success")
+                return Ok(reply, 1, {{"muid", rematch.value("muid", "")}});
+            if (state == "req" && rematch.value("uid", "") == ctx.callerId) return Ok(reply, 0);  // a repeat
+            if (state == "open") {
+                ctx.database.Update(path, {{"rematch/state", "req"}, {"rematch/uid", ctx.callerId}});
+                Arm(ctx, path, options.rematchCloseSeconds, [path](Database& db) {
+                    if (db.Get(path + "/rematch/state") == "req") db.Set(path + "/rematch/state", "close");
+                });
+                return Ok(reply, 0);
+            }
+            // The other player's request answered: a new room with both.
+            Disarm(path);
+            std::vector<json> players;
+            players.push_back({{"uid", rematch.value("uid", "")}, {"state", ""}});
+            players.push_back({{"uid", ctx.callerId}, {"state", ""}});
+            for (auto& p : players) {
+                const json& was = (*room)["players"][p["uid"].get<std::string>()];
+                p["name"] = was.value("name", "");
+                p["grade"] = was.value("grade", 1);
+            }
+            const std::string muid = NewRoom(ctx, players, room->value("grade", 1));
+            ctx.database.Update(path, {{"rematch/state", "success"}, {"rematch/muid", muid}});
+            Ok(reply, 0, {{"muid", muid}});
+        }, "uid");
+
+        f.Register("pvp-callExitRoom", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto room = RoomOfCaller(ctx, params, reply, true);
+            if (!room) return;
+            const std::string path = RoomPath(ctx, Text(params, "muid"));
+            const std::string state = room->value("state", "");
+            json update = {{"players/" + ctx.callerId + "/state", "exit"}};
+            const std::string rematch = room->value("rematch", json::object()).value("state", "open");
+            if (rematch == "open" || rematch == "req") update["rematch/state"] = "close";
+            // A player who leaves a running game loses it; the other wins.
+            if ((state == "play" || state == "gameover") && !(*room)["players"][ctx.callerId].contains("result"))
+                update["players/" + ctx.callerId + "/result"] = {{"fled", true}};
+            ctx.database.Update(path, update);
+            if (state == "play" || state == "gameover") GameOver(ctx, path, ctx.database.Get(path));
+            Ok(reply, 0);
+        }, "uid");
+    }
+};
+
+}  // namespace
+
+void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options) {
+    std::make_shared<Pvp>(scheduler, options)->Register(functions);
+}
+
+}  // namespace backend::battle

@@ -1,0 +1,280 @@
+// Survival: rooms of up to ten people ("survival/{muid}/roomState", a user
+// node per person under "survival/{muid}/user/{uid}"), under "Dev/" in
+// developer mode. What the server alone keeps (the last heartbeat of each
+// person, the dead AIs, the open rooms) lives under "_battle", which no
+// client reads.
+//
+// Room phases: "open" (people join; the first is the owner) -> "full" (no
+// seat left) -> "play" (the owner started it with 7 to 10 participants in
+// all). A person who leaves before play gives up the seat; in play the
+// person dies. Ownership passes to the next person still in the room.
+
+#include <algorithm>
+#include <memory>
+
+#include "backend/battle/BattleFunctions.h"
+#include "backend/server/Auth.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabasePath.h"
+
+namespace backend::battle {
+namespace {
+
+using nlohmann::json;
+using platform::cloud::CallContext;
+using platform::cloud::Database;
+using platform::cloud::ErrorCode;
+using platform::cloud::MakeError;
+using platform::cloud::Reply;
+
+std::string Text(const json& params, const char* key) {
+    auto it = params.find(key);
+    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void Refuse(const Reply& reply, ErrorCode code, std::string message) { reply({MakeError(code, std::move(message)), {}}); }
+void Ok(const Reply& reply, int code, const json& extra = json::object()) { reply({{}, Answer(code, extra)}); }
+
+bool Contains(const json& list, const std::string& uid) {
+    if (!list.is_array()) return false;
+    return std::any_of(list.begin(), list.end(), [&](const json& v) { return v.is_string() && v.get<std::string>() == uid; });
+}
+
+struct Survival : std::enable_shared_from_this<Survival> {
+    Survival(Scheduler& s, SurvivalOptions o) : scheduler(s), options(o) {}
+    Scheduler& scheduler;
+    SurvivalOptions options;
+
+    static std::string Room(const CallContext& ctx, const std::string& muid) { return ctx.Path("survival/" + muid); }
+    static std::string Private(const CallContext& ctx, const std::string& muid) {
+        return "_battle/" + ctx.Path("survival/" + muid);
+    }
+    static std::string OpenIndex(const CallContext& ctx) { return "_battle/" + ctx.Path("survivalOpen"); }
+
+    // The room state of `muid` when the caller is in it; else the reply is sent.
+    std::optional<json> StateOfCaller(const CallContext& ctx, const json& params, const Reply& reply) {
+        const std::string muid = Text(params, "muid");
+        if (!platform::cloud::IsValidKey(muid)) {
+            Refuse(reply, ErrorCode::InvalidArgument, ctx.functionName + ": missing parameter muid");
+            return std::nullopt;
+        }
+        json state = ctx.database.Get(Room(ctx, muid) + "/roomState");
+        if (!state.is_object()) {
+            Refuse(reply, ErrorCode::NotFound, ctx.functionName + ": no room " + muid);
+            return std::nullopt;
+        }
+        if (!Contains(state.value("userUIDs", json()), ctx.callerId)) {
+            Refuse(reply, ErrorCode::PermissionDenied, ctx.functionName + ": the caller is not in room " + muid);
+            return std::nullopt;
+        }
+        return state;
+    }
+
+    static float Hp(const json& node) { return node.is_object() ? node.value("hp", 0.0f) : 0.0f; }
+
+    int RankOf(const CallContext& ctx, const std::string& muid, const json& state) {
+        const std::string room = Room(ctx, muid);
+        const json users = ctx.database.Get(room + "/user");
+        const float mine = Hp(users.value(ctx.callerId, json()));
+        int rank = 1;
+        for (const auto& uid : state.value("userUIDs", json::array())) {
+            if (uid.is_string() && uid != ctx.callerId && Hp(users.value(uid.get<std::string>(), json())) > mine) ++rank;
+        }
+        const json ai = ctx.database.Get(room + "/ai/aiInfos");
+        const json dead = ctx.database.Get(Private(ctx, muid) + "/deadAi");
+        if (ai.is_array()) {
+            const int count = state.value("aiCount", 0);
+            for (int i = 0; i < static_cast<int>(ai.size()) && i < count; ++i) {
+                const bool killed = dead.is_object() && dead.contains(std::to_string(i));
+                if (!killed && Hp(ai[i]) > mine) ++rank;
+            }
+        }
+        return rank;
+    }
+
+    // Ownership passes to the first person after `leaving` who is still in.
+    static std::string NextOwner(const json& state, const json& users, const std::string& leaving) {
+        for (const auto& uid : state.value("userUIDs", json::array())) {
+            if (!uid.is_string() || uid == leaving) continue;
+            const json& user = users.value(uid.get<std::string>(), json());
+            if (user.is_object() && user.value("state", "") != "exit" && user.value("state", "") != "dead")
+                return uid.get<std::string>();
+        }
+        return {};
+    }
+
+    void Kill(Database& db, const std::string& room, const std::string& uid, const char* why) {
+        db.Update(room + "/user/" + uid, {{"hp", 0}, {"state", why}});
+    }
+
+    // In play, a person whose heartbeat stopped is dead.
+    void WatchSilence(Database& db, std::string room, std::string privatePath) {
+        scheduler.After(1, [weak = weak_from_this(), &db, room, privatePath] {
+            auto self = weak.lock();
+            if (!self) return;
+            const json state = db.Get(room + "/roomState");
+            if (!state.is_object() || state.value("state", "") != "play") return;
+            const json beats = db.Get(privatePath + "/beat");
+            const double now = self->scheduler.Now();
+            bool anyAlive = false;
+            for (const auto& uid : state.value("userUIDs", json::array())) {
+                const std::string id = uid.get<std::string>();
+                if (Hp(db.Get(room + "/user/" + id)) <= 0) continue;
+                const double last = beats.is_object() ? beats.value(id, 0.0) : 0.0;
+                if (now - last > self->options.silentDeadSeconds) self->Kill(db, room, id, "dead");
+                else anyAlive = true;
+            }
+            if (anyAlive) self->WatchSilence(db, room, privatePath);
+        });
+    }
+
+    void Register(platform::cloud::Functions& f) {
+        auto keep = shared_from_this();
+        f.Register("survival-callJoinRoom", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            Database& db = ctx.database;
+            const json open = db.Get(OpenIndex(ctx));
+            std::string muid;
+            if (open.is_object()) {
+                for (const auto& [id, unused] : open.items()) {
+                    const json state = db.Get(Room(ctx, id) + "/roomState");
+                    if (!state.is_object() || state.value("state", "") != "open") {
+                        db.Remove(OpenIndex(ctx) + "/" + id);
+                        continue;
+                    }
+                    if (Contains(state.value("userUIDs", json()), ctx.callerId)) return Ok(reply, 0, {{"muid", id}});
+                    if (muid.empty() && state.value("userCount", 0) < options.maxUsers) muid = id;
+                }
+            }
+            json state;
+            if (muid.empty()) {
+                muid = RandomHex(10);
+                state = {{"state", "open"}, {"owner", ctx.callerId}, {"userCount", 0}, {"aiCount", 0},
+                         {"userUIDs", json::array()}};
+                db.Set(OpenIndex(ctx) + "/" + muid, true);
+            } else {
+                state = db.Get(Room(ctx, muid) + "/roomState");
+            }
+            state["userUIDs"].push_back(ctx.callerId);
+            state["userCount"] = state["userUIDs"].size();
+            if (state["userCount"].get<int>() >= options.maxUsers) {
+                state["state"] = "full";
+                db.Remove(OpenIndex(ctx) + "/" + muid);
+            }
+            const std::string room = Room(ctx, muid);
+            db.Set(room + "/user/" + ctx.callerId,
+                   {{"uid", ctx.callerId}, {"hp", 50}, {"rank", 0}, {"name", CleanName(Text(params, "userName"))},
+                    {"state", ""}, {"indexStage", 0}});
+            db.Set(room + "/roomState", state);
+            Ok(reply, 0, {{"muid", muid}});
+        }, "uid");
+
+        f.Register("survival-callPlayStart", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto state = StateOfCaller(ctx, params, reply);
+            if (!state) return;
+            if (state->value("owner", "") != ctx.callerId)
+                return Refuse(reply, ErrorCode::PermissionDenied, "only the room owner starts the game");
+            const std::string phase = state->value("state", "");
+            if (phase == "play") return Ok(reply, 0);  // a repeat
+            const auto it = params.find("aiCount");
+            if (it == params.end() || !it->is_number_integer())
+                return Refuse(reply, ErrorCode::InvalidArgument, "aiCount is an integer");
+            const int users = state->value("userCount", 0);
+            const int ai = it->get<int>();
+            if (ai < 0 || users + ai < options.minParticipants || users + ai > options.maxParticipants)
+                return Refuse(reply, ErrorCode::InvalidArgument, "7 to 10 participants in all");
+            const std::string muid = Text(params, "muid");
+            Database& db = ctx.database;
+            const double now = scheduler.Now();
+            json beats = json::object();
+            for (const auto& uid : (*state)["userUIDs"]) beats[uid.get<std::string>()] = now;
+            db.Set(Private(ctx, muid), {{"beat", beats}, {"playAt", now}});
+            db.Remove(OpenIndex(ctx) + "/" + muid);
+            db.Update(Room(ctx, muid) + "/roomState", {{"state", "play"}, {"aiCount", ai}});
+            WatchSilence(db, Room(ctx, muid), Private(ctx, muid));
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("survival-callHeartBeat", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto state = StateOfCaller(ctx, params, reply);
+            if (!state) return;
+            if (state->value("state", "") != "play") return Ok(reply, 1, {{"isDead", false}, {"rank", 0}});
+            const auto it = params.find("hp");
+            if (it == params.end() || !it->is_number()) return Refuse(reply, ErrorCode::InvalidArgument, "hp is a number");
+            const std::string muid = Text(params, "muid");
+            const std::string userPath = Room(ctx, muid) + "/user/" + ctx.callerId;
+            const std::string beatPath = Private(ctx, muid) + "/beat/" + ctx.callerId;
+            Database& db = ctx.database;
+            const double now = scheduler.Now();
+            const float current = Hp(db.Get(userPath));
+            float hp = std::clamp(it->get<float>(), 0.0f, 100.0f);
+            if (current <= 0) {
+                hp = 0;  // the dead stay dead
+            } else if (hp > current) {
+                const double since = std::max(0.0, now - db.Get(beatPath).get<double>());
+                hp = std::min(hp, static_cast<float>(current + options.healPerSecond * since + options.healAllowance));
+            }
+            db.Set(beatPath, now);
+            db.Update(userPath, {{"hp", hp}, {"state", hp <= 0 ? "dead" : ""}});
+            const int rank = RankOf(ctx, muid, *state);
+            db.Set(userPath + "/rank", rank);
+            Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", rank}});
+        }, "uid");
+
+        f.Register("survival-callGetRank", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto state = StateOfCaller(ctx, params, reply);
+            if (!state) return;
+            const std::string muid = Text(params, "muid");
+            const float hp = Hp(ctx.database.Get(Room(ctx, muid) + "/user/" + ctx.callerId));
+            Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", RankOf(ctx, muid, *state)}});
+        }, "uid");
+
+        f.Register("survival-callSetAiDead", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto state = StateOfCaller(ctx, params, reply);
+            if (!state) return;
+            if (state->value("owner", "") != ctx.callerId)
+                return Refuse(reply, ErrorCode::PermissionDenied, "only the room owner reports AI deaths");
+            const auto it = params.find("indexAi");
+            if (it == params.end() || !it->is_number_integer() || it->get<int>() < 0 ||
+                it->get<int>() >= state->value("aiCount", 0))
+                return Refuse(reply, ErrorCode::InvalidArgument, "indexAi is an AI of the room");
+            ctx.database.Set(Private(ctx, Text(params, "muid")) + "/deadAi/" + std::to_string(it->get<int>()), true);
+            Ok(reply, 0);
+        }, "uid");
+
+        f.Register("survival-callExitRoom", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            auto state = StateOfCaller(ctx, params, reply);
+            if (!state) return;
+            const std::string muid = Text(params, "muid");
+            const std::string room = Room(ctx, muid);
+            Database& db = ctx.database;
+            const json users = db.Get(room + "/user");
+            json next = *state;
+            if (state->value("owner", "") == ctx.callerId) next["owner"] = NextOwner(*state, users, ctx.callerId);
+            if (state->value("state", "") == "play") {
+                Kill(db, room, ctx.callerId, "exit");  // in play the person stays listed, dead
+            } else {
+                json kept = json::array();
+                for (const auto& uid : (*state)["userUIDs"])
+                    if (uid != ctx.callerId) kept.push_back(uid);
+                next["userUIDs"] = kept;
+                next["userCount"] = kept.size();
+                db.Remove(room + "/user/" + ctx.callerId);
+                if (next.value("state", "") == "full") {
+                    next["state"] = "open";
+                    db.Set(OpenIndex(ctx) + "/" + muid, true);
+                }
+            }
+            if (next["userCount"].get<int>() == 0) db.Remove(OpenIndex(ctx) + "/" + muid);
+            db.Set(room + "/roomState", next);
+            Ok(reply, 0);
+        }, "uid");
+    }
+};
+
+}  // namespace
+
+void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options) {
+    std::make_shared<Survival>(scheduler, options)->Register(functions);
+}
+
+}  // namespace backend::battle

@@ -1,0 +1,230 @@
+#include <map>
+
+#include "backend/battle/BattleFunctions.h"
+#include "platform/cloud/CloudTestSupport.h"
+
+using namespace platform::cloud;
+using cloud_test::CloudTest;
+using cloud_test::Game;
+using nlohmann::json;
+
+namespace {
+
+// Time that moves only when the test says.
+class ManualScheduler : public backend::battle::Scheduler {
+public:
+    double Now() const override { return m_now; }
+    uint64_t After(double seconds, std::function<void()> task) override {
+        m_tasks.emplace(m_now + seconds, std::make_pair(++m_next, std::move(task)));
+        return m_next;
+    }
+    void Cancel(uint64_t id) override {
+        for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
+            if (it->second.first == id) return void(m_tasks.erase(it));
+    }
+    void Advance(double seconds) {
+        const double until = m_now + seconds;
+        while (!m_tasks.empty() && m_tasks.begin()->first <= until) {
+            m_now = m_tasks.begin()->first;
+            auto task = std::move(m_tasks.begin()->second.second);
+            m_tasks.erase(m_tasks.begin());
+            task();
+        }
+        m_now = until;
+    }
+
+private:
+    double m_now = 100;
+    uint64_t m_next = 0;
+    std::multimap<double, std::pair<uint64_t, std::function<void()>>> m_tasks;
+};
+
+class BattleFunctionsTest : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        backend::battle::RegisterPvp(backend.functions(), clock);
+        backend::battle::RegisterSurvival(backend.functions(), clock);
+    }
+
+    // The answer record, or {"refused": error name} when the call failed.
+    json Call(Game& game, const std::string& name, json params) {
+        std::optional<FunctionResult> result;
+        game.functions.Call(name, std::move(params), [&](const FunctionResult& r) { result = r; });
+        Frames(3);
+        if (!result) return {{"refused", "no answer"}};
+        if (result->error) return {{"refused", std::string(ErrorCodeName(result->error.code))}};
+        return json::parse(result->data);
+    }
+    json Room(const std::string& muid) { return backend.database().Get("pvpmatch/" + muid + "/roomData"); }
+
+    // A and B paired in a room whose deal is set, both ready: "play".
+    std::string Playing(Game& a, Game& b) {
+        Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
+        const std::string muid = Call(b, "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "Bo"}, {"grade", 2}})["muid"];
+        Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}});
+        Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}});
+        Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
+        return muid;
+    }
+
+    ManualScheduler clock;
+};
+
+TEST_F(BattleFunctionsTest, TwoPlayersOfOneGradeArePairedIntoARoomAndPlayToAResult) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C");
+    EXPECT_EQ(Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "<b>Ann</b>\x01"}, {"grade", 2}})["muid"], "");
+    EXPECT_EQ(Call(c, "pvp-callEnterMatchQueue", {{"uid", "C"}, {"username", "Cy"}, {"grade", 3}})["muid"], "");
+    const json paired = Call(b, "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "Bo"}, {"grade", 2}});
+    EXPECT_EQ(paired["code"], 0);
+    const std::string muid = paired["muid"];
+    ASSERT_FALSE(muid.empty());
+    EXPECT_EQ(backend.database().Get("pvpqueue/A/muid"), muid);
+    EXPECT_EQ(backend.database().Get("pvpqueue/B/muid"), muid);
+    EXPECT_TRUE(backend.database().Get("pvpqueue/C/muid").is_null());
+
+    json room = Room(muid);
+    EXPECT_EQ(room["owner"], "A");
+    EXPECT_EQ(room["grade"], 2);
+    EXPECT_EQ(room["init"], false);
+    EXPECT_EQ(room["rematch"]["state"], "open");
+    EXPECT_EQ(room["players"]["A"]["name"], "Ann");  // markup and control characters removed
+    EXPECT_EQ(room["players"]["B"]["uid"], "B");
+
+    // The owner sets the deal once; a repeat answers 0 and keeps the first values.
+    EXPECT_EQ(Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}})["code"], 0);
+    EXPECT_EQ(Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 9}, {"seed", 1}, {"difficult", 1}})["code"], 0);
+    room = Room(muid);
+    EXPECT_EQ(room["init"], true);
+    EXPECT_EQ(room["stage"], 3);
+    EXPECT_EQ(room["seed"], 77);
+
+    EXPECT_EQ(Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}})["code"], 0);
+    EXPECT_EQ(Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}})["code"], 1);
+    EXPECT_EQ(Room(muid)["state"], "open");
+    EXPECT_EQ(Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}})["code"], 0);
+    EXPECT_EQ(Room(muid)["state"], "play");
+
+    clock.Advance(20);
+    // Seconds left come from the server's clock: 40 at most, whatever is claimed.
+    EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 59.0}, {"remainCard", 0}, {"score", 900}})["code"], 0);
+    EXPECT_EQ(Room(muid)["state"], "gameover");
+    EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 59.0}, {"remainCard", 0}, {"score", 9999}})["code"], 1);
+    EXPECT_EQ(Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 0.0}, {"remainCard", 5}, {"score", 1200}})["code"], 0);
+    room = Room(muid);
+    EXPECT_EQ(room["state"], "result");
+    EXPECT_EQ(room["winner"]["uid"], "A");  // cleared the board
+    EXPECT_EQ(room["winner"]["remainSec"], 40.0);
+    EXPECT_EQ(room["winner"]["score"], 900);
+
+    // A rematch: requested, accepted, a new room with both players.
+    EXPECT_EQ(Call(b, "pvp-callRematchReq", {{"uid", "B"}, {"muid", muid}})["code"], 0);
+    EXPECT_EQ(Room(muid)["rematch"]["state"], "req");
+    EXPECT_EQ(Room(muid)["rematch"]["uid"], "B");
+    const json agreed = Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+    room = Room(muid);
+    EXPECT_EQ(room["rematch"]["state"], "success");
+    EXPECT_EQ(room["rematch"]["muid"], agreed["muid"]);
+    const json next = Room(agreed["muid"]);
+    EXPECT_TRUE(next["players"].contains("A") && next["players"].contains("B"));
+    EXPECT_EQ(next["init"], false);
+}
+
+TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByTheServersClock) {
+    {
+        Game a(backend, "A"), b(backend, "B");
+        const std::string muid = Playing(a, b);
+        Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 10.0}, {"remainCard", 4}, {"score", 300}});
+        clock.Advance(2.9);
+        EXPECT_EQ(Room(muid)["state"], "gameover");
+        clock.Advance(0.2);  // A never reported
+        EXPECT_EQ(Room(muid)["state"], "result");
+        EXPECT_EQ(Room(muid)["winner"]["uid"], "B");
+
+        Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+        clock.Advance(10.1);
+        EXPECT_EQ(Room(muid)["rematch"]["state"], "close");
+    }
+    backend.database().Remove("pvpqueue");
+    Game a(backend, "A"), b(backend, "B");
+    const std::string muid = Playing(a, b);
+    // A quits mid-game: B wins once B's own game ends.
+    EXPECT_EQ(Call(a, "pvp-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0);
+    EXPECT_EQ(Room(muid)["state"], "gameover");
+    Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 20}, {"score", 10}});
+    EXPECT_EQ(Room(muid)["state"], "result");
+    EXPECT_EQ(Room(muid)["winner"]["uid"], "B");
+    EXPECT_EQ(Room(muid)["rematch"]["state"], "close");
+}
+
+TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C");
+    const std::string muid = Playing(a, b);
+    Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}});
+    const std::string room = Call(b, "survival-callJoinRoom", {{"uid", "B"}, {"userName", "Bo"}})["muid"];
+    struct Case {
+        const char* name;
+        Game& game;
+        const char* function;
+        json params;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"another's uid", c, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"grade", 1}}, "PermissionDenied"},
+        {"no uid", c, "pvp-callExitMatchQueue", json::object(), "InvalidArgument"},
+        {"bad grade", c, "pvp-callEnterMatchQueue", {{"uid", "C"}, {"grade", 9}}, "InvalidArgument"},
+        {"not a member: ready", c, "pvp-callSetPlayerReady", {{"uid", "C"}, {"muid", muid}}, "PermissionDenied"},
+        {"not a member: result", c, "pvp-callSetResult", {{"uid", "C"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 1}}, "PermissionDenied"},
+        {"not the owner: deal", b, "pvp-callSetRoomData", {{"uid", "B"}, {"muid", muid}, {"stage", 1}, {"seed", 1}, {"difficult", 1}}, "PermissionDenied"},
+        {"a path in muid", a, "pvp-callSetResult", {{"uid", "A"}, {"muid", "x/../y"}}, "InvalidArgument"},
+        {"inflated cards", a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 99}, {"score", 1}}, "InvalidArgument"},
+        {"not a member: survival", c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", room}, {"hp", 50.0}}, "PermissionDenied"},
+        {"not the owner: start", b, "survival-callPlayStart", {{"uid", "B"}, {"muid", room}, {"aiCount", 6}}, "PermissionDenied"},
+        {"bad aiCount", a, "survival-callPlayStart", {{"uid", "A"}, {"muid", room}, {"aiCount", 9}}, "InvalidArgument"},
+        {"too few", a, "survival-callPlayStart", {{"uid", "A"}, {"muid", room}, {"aiCount", 4}}, "InvalidArgument"},
+        {"not the owner: AI", b, "survival-callSetAiDead", {{"uid", "B"}, {"muid", room}, {"indexAi", 0}}, "PermissionDenied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Call(c.game, c.function, c.params).value("refused", ""), c.refused);
+    }
+    EXPECT_EQ(Room(muid)["state"], "play");
+    EXPECT_EQ(backend.database().Get("survival/" + room + "/roomState/state"), "open");
+}
+
+TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C");
+    const std::string muid = Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"];
+    EXPECT_EQ(Call(b, "survival-callJoinRoom", {{"uid", "B"}, {"userName", "Bo"}})["muid"], muid);
+    EXPECT_EQ(Call(c, "survival-callJoinRoom", {{"uid", "C"}, {"userName", "Cy"}})["muid"], muid);
+    EXPECT_EQ(Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"], muid);  // a repeat
+    const std::string state = "survival/" + muid + "/roomState";
+    auto& db = backend.database();
+    EXPECT_EQ(db.Get(state)["owner"], "A");
+    EXPECT_EQ(db.Get(state)["userCount"], 3);
+
+    // The owner leaves before play: the seat goes, the next person owns the room.
+    EXPECT_EQ(Call(a, "survival-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0);
+    EXPECT_EQ(db.Get(state)["owner"], "B");
+    EXPECT_EQ(db.Get(state)["userUIDs"], json({"B", "C"}));
+    EXPECT_EQ(Call(b, "survival-callPlayStart", {{"uid", "B"}, {"muid", muid}, {"aiCount", 5}})["code"], 0);
+    EXPECT_EQ(db.Get(state)["state"], "play");
+    EXPECT_EQ(db.Get(state)["aiCount"], 5);
+
+    // Hit points: 0 to 100, a rise capped by what play can heal, the dead stay dead.
+    clock.Advance(1);
+    EXPECT_EQ(Call(b, "survival-callHeartBeat", {{"uid", "B"}, {"muid", muid}, {"hp", 100.0}})["code"], 0);
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/B/hp"), 100.0);  // 50 + 20 + 30
+    const json rank = Call(c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", muid}, {"hp", 40.0}});
+    EXPECT_EQ(rank["rank"], 2);
+    EXPECT_EQ(rank["isDead"], false);
+    EXPECT_EQ(Call(c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", muid}, {"hp", -5.0}})["isDead"], true);
+    EXPECT_EQ(Call(c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", muid}, {"hp", 80.0}})["isDead"], true);
+
+    // Ten seconds silent in play: dead.
+    for (int i = 0; i < 11; ++i) clock.Advance(1);
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/B/state"), "dead");
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/B/hp"), 0);
+}
+
+}  // namespace

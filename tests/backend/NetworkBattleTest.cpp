@@ -1,0 +1,85 @@
+#include "ServerProcess.h"
+#include "support/TempDir.h"
+
+using namespace platform::cloud;
+using nlohmann::json;
+using server_test::NetGame;
+using server_test::PumpUntil;
+using server_test::ServerProcess;
+
+namespace {
+
+class NetworkBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        platform::Time::Reset();
+    }
+    void TearDown() override { platform::Dispatch::Clear(); }
+
+    static json Answer(const FunctionResult& result) {
+        if (result.error) return {{"refused", std::string(ErrorCodeName(result.error.code))}};
+        return json::parse(result.data, nullptr, false);
+    }
+
+    testing_support::TempDir dir;
+    ServerProcess server{(dir.path() / "server").string()};
+};
+
+TEST_F(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) {
+    NetGame a(server.url()), b(server.url()), c(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    ASSERT_TRUE(c.SignIn("pC"));
+
+    // A waits in the queue, following its entry as the game does.
+    std::string heardMuid;
+    a.db.Subscribe("Dev/pvpqueue/pA", [&](const ValueChangedEvent& e) {
+        if (!e.error && e.snapshot.Value().is_object()) heardMuid = e.snapshot.Value().value("muid", "");
+    });
+    EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callEnterMatchQueue", {{"uid", "pA"}, {"username", "Ann"}, {"grade", 1}}))["code"], 0);
+    // The uid a client names must be its token's.
+    EXPECT_EQ(Answer(c.Call("dev_v2_pvp-callEnterMatchQueue", {{"uid", "pA"}, {"grade", 1}}))["refused"], "PermissionDenied");
+    const std::string muid = Answer(b.Call("dev_v2_pvp-callEnterMatchQueue", {{"uid", "pB"}, {"username", "Bo"}, {"grade", 1}}))["muid"];
+    ASSERT_FALSE(muid.empty());
+    ASSERT_TRUE(PumpUntil([&] { return heardMuid == muid; }));
+
+    const std::string roomPath = "Dev/pvpmatch/" + muid + "/roomData";
+    json seen;
+    b.db.Subscribe(roomPath, [&](const ValueChangedEvent& e) {
+        if (!e.error) seen = e.snapshot.Value();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return seen.is_object(); }));
+    EXPECT_EQ(seen["owner"], "pA");
+    EXPECT_EQ(c.Read(roomPath).error.code, ErrorCode::PermissionDenied);
+    // Only the server writes the room; a player writes only its own action stream.
+    EXPECT_EQ(b.Write(roomPath + "/init", true).code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(b.Write("Dev/pvpmatch/" + muid + "/playersAction/pA", {{"score", 1}}).code, ErrorCode::PermissionDenied);
+    EXPECT_TRUE(b.Write("Dev/pvpmatch/" + muid + "/playersAction/pB", {{"score", 1}}).ok());
+
+    EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.value("init", false); }));
+    EXPECT_EQ(seen["stage"], 2);
+}
+
+TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
+    NetGame a(server.url()), b(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    const std::string muid = Answer(a.Call("survival-callJoinRoom", {{"uid", "pA"}, {"userName", "Ann"}}))["muid"];
+    ASSERT_EQ(Answer(b.Call("survival-callJoinRoom", {{"uid", "pB"}, {"userName", "Bo"}}))["muid"], muid);
+    std::vector<json> values;
+    std::vector<ErrorCode> errors;
+    b.db.Subscribe("survival/" + muid + "/roomState", [&](const ValueChangedEvent& e) {
+        if (e.error) errors.push_back(e.error.code);
+        else values.push_back(e.snapshot.Value());
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !values.empty(); }));
+    EXPECT_EQ(values.back()["userCount"], 2);
+    EXPECT_EQ(Answer(b.Call("survival-callExitRoom", {{"uid", "pB"}, {"muid", muid}}))["code"], 0);
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<ErrorCode>{ErrorCode::PermissionDenied});
+    EXPECT_EQ(values.size(), 1u);  // the change that removed B was not delivered to B
+}
+
+}  // namespace
