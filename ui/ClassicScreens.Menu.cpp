@@ -46,7 +46,7 @@ RectTransform& Place(RectTransform& panel, const char* name, float x, float y, V
     return uikit::At(panel, name, {0.5f, 0.5f}, {x, y}, size);
 }
 
-// A locked form: greyed, with a padlock; a tap explains when the mode opens.
+// A locked form: greyed, with a padlock; a tap explains why.
 platform::GameObject& LockedButton(RectTransform& rect, const std::string& icon, const std::string& term,
                                    std::function<void()> onTap) {
     platform::GameObject& locked = uikit::GreyedButton(rect, icon, term, 28, true);
@@ -112,18 +112,18 @@ Ctr_GamePopupUi& ClassicScreens::BuildGameMenu(platform::Transform& canvas, InGa
     uikit::Sprite(notice, "badge");
     menu.Obj_Battle_Notice = &notice.gameObject();
 
-    // Row 3: replay and new game, greyed without a game.
+    // Row 3: replay and new game, locked without a game on the board.
     RectTransform& retry = Place(panel, "RetryEnable", -kColumn, -110);
     ModeButton(retry, "btn_blue", "icon_undo", "KEY_GAMES_REPLAY").onClick.AddListener([&menu] { menu.OnClickReplay(); });
     menu.Obj_PanRetryEnable = &retry.gameObject();
-    menu.Obj_PanRetryDisable =
-        &uikit::GreyedButton(Place(panel, "RetryDisable", -kColumn, -110), "icon_undo", "KEY_GAMES_REPLAY", 28, false);
+    menu.Obj_PanRetryDisable = &LockedButton(Place(panel, "RetryDisable", -kColumn, -110), "icon_undo",
+                                             "KEY_GAMES_REPLAY", [&menu] { menu.OnClickDisableNoGame(); });
 
     RectTransform& fresh = Place(panel, "NewGameEnable", kColumn, -110);
     ModeButton(fresh, "btn_blue", "icon_play", "KEY_GAMES_NEWGAME").onClick.AddListener([&menu] { menu.OnClickNewGame(); });
     menu.Obj_PanNewGameEnable = &fresh.gameObject();
-    menu.Obj_PanNewGameDisable = &uikit::GreyedButton(Place(panel, "NewGameDisable", kColumn, -110), "icon_play",
-                                                      "KEY_GAMES_NEWGAME", 28, false);
+    menu.Obj_PanNewGameDisable = &LockedButton(Place(panel, "NewGameDisable", kColumn, -110), "icon_play",
+                                               "KEY_GAMES_NEWGAME", [&menu] { menu.OnClickDisableNoGame(); });
 
     // Row 4: the other-games panel.
     RectTransform& other = Place(panel, "OtherGames", 0, -232, {320, 84});

@@ -145,6 +145,11 @@ void Ctr_GamePopupUi::OnClickDisableDaily() {
     ShowLockedToast(AppDataMgr::Instance().NowConfigData.MinimumTireForDaily, "KEY_DAILY_OPEN_TOAST");
 }
 
+void Ctr_GamePopupUi::OnClickDisableNoGame() {
+    if (CommonUi* common = CommonUi::Instance())
+        common->ShowMiddleToastMSG(CommonUi::GetLocalizeTextCheckString(kNoGameToastTerm));
+}
+
 void Ctr_GamePopupUi::ShowBattleNotice(bool bShow) { SetActive(Obj_Battle_Notice, bShow); }
 
 void Ctr_GamePopupUi::OnClickClose() { gameObject().SetActive(false); }

@@ -69,6 +69,10 @@ public:
     void OnClickOtherGames();
     void OnClickDisableWinning();
     void OnClickDisableDaily();
+    // The locked replay and new-game forms: there is no game on the board to
+    // replay or to follow, which a middle toast says.
+    void OnClickDisableNoGame();
+    static constexpr const char* kNoGameToastTerm = "KEY_GAMES_NO_GAME_TOAST";
     void ShowBattleNotice(bool bShow);
     // The close button and the back key.
     void OnClickClose();

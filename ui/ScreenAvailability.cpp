@@ -1,10 +1,12 @@
 #include "ui/ScreenAvailability.h"
 
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
 void ScreenAvailability::Apply() {
     const bool available = isAvailable && isAvailable();
     if (button && button->interactable() != available) button->SetInteractable(available);
-    if (group) group->alpha = available ? 1.0f : kUnavailableAlpha;
+    if (lockedCover && lockedCover->activeSelf() == available) lockedCover->SetActive(!available);
+    if (group) group->alpha = available || lockedCover ? 1.0f : kUnavailableAlpha;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a button usable only while the screen it opens exists: a screen that
-// is not part of the game yet leaves its button greyed and inert.
+// is not part of the game yet leaves its button under a locked cover (grey,
+// with a padlock) whose tap says so.
 
 #include <functional>
 
@@ -8,6 +9,7 @@
 
 namespace platform {
 class Button;
+class GameObject;
 class CanvasGroup;
 }  // namespace platform
 
@@ -16,7 +18,8 @@ public:
     static constexpr float kUnavailableAlpha = 0.45f;
 
     platform::Button* button = nullptr;
-    platform::CanvasGroup* group = nullptr;  // dims the whole button when unavailable
+    platform::CanvasGroup* group = nullptr;   // dims the whole button when unavailable and uncovered
+    platform::GameObject* lockedCover = nullptr;  // shown over the button while unavailable
     std::function<bool()> isAvailable;
 
     // Applies the current answer now.

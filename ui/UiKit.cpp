@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/AutoDisable_N_OrientationScale.h"
+#include "app/ui/CommonUi.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
@@ -116,27 +117,37 @@ platform::Button& IconButton(platform::RectTransform& rect, const std::string& f
     return button;
 }
 
+namespace {
+
+// A padlock at the top-right corner of a locked form.
+void Padlock(platform::RectTransform& rect) {
+    const Vector2 box = rect.sizeDelta();
+    const float side = std::max(24.0f, std::min(box.x, box.y) * 0.42f);
+    Sprite(Rect(rect, "Lock", {1, 1}, {1, 1}, {-side * 0.2f, -side * 0.2f}, {side, side}), "icon_lock");
+}
+
+}  // namespace
+
 platform::GameObject& GreyedButton(platform::RectTransform& rect, const std::string& icon, const std::string& term,
                                    int size, bool padlock) {
-    platform::Image& face = Sprite(rect, "btn_grey", true);
+    // Darker than the usable grey face and with dark, faded writing, so it
+    // never reads as a button that acts.
+    platform::Image& face = Sprite(rect, "btn_grey", true, colors::kLockedFace);
     face.raycastTarget = true;  // takes the tap so nothing behind reacts
     const Vector2 box = rect.sizeDelta();
     if (!icon.empty()) {
         const float side = std::min(box.x, box.y) * (term.empty() ? 0.62f : 0.5f);
         const Vector2 pos = term.empty() ? Vector2{0, 3} : Vector2{-box.x * 0.5f + side * 0.5f + 14, 3};
-        auto& image = Sprite(At(rect, "Icon", {0.5f, 0.5f}, pos, {side, side}), icon, false, {1, 1, 1, 0.45f});
+        auto& image = Sprite(At(rect, "Icon", {0.5f, 0.5f}, pos, {side, side}), icon, false, colors::kLockedInk);
         image.preserveAspect = true;
     }
     if (!term.empty()) {
         // Beside the icon when there is one, as on the usable face.
         const float indent = icon.empty() ? 0.0f : std::min(box.x, box.y) * 0.5f + 24;
-        Term(Rect(rect, "Label", {0, 0}, {1, 1}, {indent * 0.5f, 4}, {-20 - indent, -12}), term, size,
-             {1, 1, 1, 0.55f}, platform::TextAnchor::MiddleCenter, true);
+        Term(Rect(rect, "Label", {0, 0}, {1, 1}, {indent * 0.5f, 4}, {-20 - indent, -12}), term, size, colors::kLockedInk,
+             platform::TextAnchor::MiddleCenter, true);
     }
-    if (padlock) {
-        const float side = std::min(box.x, box.y) * 0.42f;
-        Sprite(Rect(rect, "Lock", {1, 1}, {1, 1}, {-side * 0.2f, -side * 0.2f}, {side, side}), "icon_lock");
-    }
+    if (padlock) Padlock(rect);
     return rect.gameObject();
 }
 
@@ -184,6 +195,23 @@ void RequireScreen(platform::Button& button, std::function<bool()> isAvailable) 
     availability.button = &button;
     availability.group = &button.gameObject().AddComponent<platform::CanvasGroup>();
     availability.isAvailable = std::move(isAvailable);
+
+    // The cover: the face greyed over whatever the button shows, a padlock,
+    // and a tap that tells the player the screen is not open yet.
+    auto* rect = button.gameObject().GetComponent<platform::RectTransform>();
+    if (!rect) return;
+    platform::RectTransform& cover = Fill(*rect, "Locked");
+    platform::Image& face = Sprite(cover, "btn_grey", true, {colors::kLockedFace.r, colors::kLockedFace.g, colors::kLockedFace.b, 0.93f});
+    face.raycastTarget = true;
+    Padlock(cover);
+    auto& tap = cover.gameObject().AddComponent<platform::Button>();
+    tap.targetGraphic = &face;
+    tap.onClick.AddListener([] {
+        if (CommonUi* common = CommonUi::Instance())
+            common->ShowMiddleToastMSG(CommonUi::GetLocalizeTextCheckString(kNotOpenYetTerm));
+    });
+    availability.lockedCover = &cover.gameObject();
+    availability.Apply();
 }
 
 }  // namespace uikit

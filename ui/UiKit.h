@@ -33,6 +33,9 @@ inline constexpr platform::Color kMuted{0.55f, 0.58f, 0.62f, 1};
 inline constexpr platform::Color kShade{0, 0, 0, 0.62f};
 inline constexpr platform::Color kBar{0.05f, 0.09f, 0.12f, 0.72f};
 inline constexpr platform::Color kGreen{0.30f, 0.78f, 0.42f, 1};
+// A locked or unavailable form: its face and its writing.
+inline constexpr platform::Color kLockedFace{0.62f, 0.64f, 0.67f, 1};
+inline constexpr platform::Color kLockedInk{0.22f, 0.24f, 0.28f, 0.55f};
 }  // namespace colors
 
 // A rectangle under `parent` between two anchors, at `pos` from them, `size` large.
@@ -67,8 +70,9 @@ platform::Button& TextButton(platform::RectTransform& rect, const std::string& f
                              int size);
 // A round face with an icon sprite in its middle.
 platform::Button& IconButton(platform::RectTransform& rect, const std::string& face, const std::string& icon);
-// A greyed copy of a button's look that takes no action (a locked or
-// unavailable form): the face in grey, the icon dimmed, an optional padlock.
+// A greyed copy of a button's look (a locked or unavailable form): a darker
+// grey face, the icon and caption in faded dark ink, an optional padlock. It
+// takes the tap; the caller adds what the tap says.
 platform::GameObject& GreyedButton(platform::RectTransform& rect, const std::string& icon, const std::string& term,
                                    int size, bool padlock);
 
@@ -88,7 +92,9 @@ platform::Button& CloseButton(platform::RectTransform& panel, float size = 76);
 platform::RectTransform& Placed(platform::RectTransform& parent, const std::string& name, platform::Vector2 size,
                                 platform::Vector2 portraitPos, platform::Vector2 landscapePos);
 
-// Greys `button` (and dims its group) while `isAvailable` answers false.
+// While `isAvailable` answers false, `button` is inert under a locked cover
+// whose tap shows a toast that this is not open yet (kNotOpenYetTerm).
+inline constexpr const char* kNotOpenYetTerm = "KEY_SCREEN_NOT_OPEN_TOAST";
 void RequireScreen(platform::Button& button, std::function<bool()> isAvailable);
 
 }  // namespace uikit

@@ -1,9 +1,16 @@
 // The game menu: which buttons are usable or locked, the locked buttons'
 // toasts, the tutorial and clear guards, and the winning-deal entry.
 
+#include <string>
+
+#include "platform/scene/Transform.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_GamePopupUi.h"
+#include "ui/UiKit.h"
+#include "ui/challenge/Ctr_LevelChallengeItem.h"
+#include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 using namespace ui_test;
 using AppDefine::GameMode;
@@ -20,6 +27,17 @@ protected:
     }
     Ctr_GamePopupUi& Menu() { return *screens.gameMenu; }
     bool MenuOpen() { return Menu().gameObject().activeSelf(); }
+
+    // A child of `root` by name, at any depth.
+    static platform::GameObject* Find(platform::GameObject& root, const std::string& name) {
+        for (int i = 0; i < root.transform().childCount(); ++i) {
+            platform::GameObject& child = root.transform().GetChild(i).gameObject();
+            if (child.name() == name) return &child;
+            if (platform::GameObject* found = Find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    std::string MiddleToast() { return Common().lbl_MiddleToastMsg->text(); }
 
     // Closes and opens the menu, then lets its first frame run.
     void Reopen() {
@@ -109,4 +127,97 @@ TEST_F(GameMenuTest, ScreensOfLaterWorkAreGreyed) {
     auto* daily = Menu().Obj_PanDailyEnable->GetComponent<platform::Button>();
     ASSERT_NE(daily, nullptr);
     EXPECT_FALSE(daily->interactable());
+}
+
+TEST_F(GameMenuTest, ANewPlayerWhoClosedTheFirstLevelsResultPlaysOnFromTheLevelButton) {
+    // Level 1 cleared, nothing else opened: the result's close ends the game
+    // and opens the menu.
+    Data().Data_User.LastClearLevel.SetNumber(1);
+    Menu().gameObject().SetActive(false);
+    Playing().NowGameMode = GameMode::LevelChallenge;
+    Playing().isClearProcessed = true;
+    Game().OnResultPopupCloseByUser();
+    Frames(2);
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_TRUE(Menu().Obj_PanWinningDisable->activeSelf());
+    EXPECT_TRUE(Menu().Obj_PanRetryDisable->activeSelf());
+
+    // The level button acts, uncovered, and leads to the next level.
+    platform::GameObject* level = Find(Menu().gameObject(), "LevelChallenge");
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->GetComponent<platform::Button>()->interactable());
+    platform::GameObject* cover = Find(*level, "Locked");
+    EXPECT_TRUE(cover == nullptr || !cover->activeSelf());
+    Click(level);
+    Frames(2);
+    ASSERT_NE(screens.levelChallenge, nullptr);
+    ASSERT_TRUE(screens.levelChallenge->gameObject().activeInHierarchy());
+    Ctr_LevelChallengeItem* next = nullptr;
+    for (auto* item : screens.levelChallenge->PageItems())
+        if (item->Level == 2) next = item;
+    ASSERT_NE(next, nullptr);
+    Click(&next->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }));
+    EXPECT_EQ(Playing().NowGameMode, GameMode::LevelChallenge);
+    EXPECT_EQ(Playing().NowLevel, 2);
+}
+
+TEST_F(GameMenuTest, EveryLockedButtonLooksLockedAndATapSaysWhy) {
+    Data().NowConfigData.MinimumTireForWinning = 3;
+    Data().NowConfigData.MinimumTireForDaily = 5;
+    Data().Data_User.Tier_Exp.SetNumber(0);  // tier 1, no mode opened, no game
+    Reopen();
+    const std::string noGame = CommonUi::GetLocalizeTextCheckString(Ctr_GamePopupUi::kNoGameToastTerm);
+    const std::string notOpen = CommonUi::GetLocalizeTextCheckString(uikit::kNotOpenYetTerm);
+    struct Case { const char* name; platform::GameObject* form; std::string toast; };
+    const Case cases[] = {
+        {"winning deal", Menu().Obj_PanWinningDisable, "Winning Deal opens at tier 3."},
+        {"daily challenge", Menu().Obj_PanDailyDisable, "The Daily Challenge opens at tier 5."},
+        {"replay", Menu().Obj_PanRetryDisable, noGame},
+        {"new game", Menu().Obj_PanNewGameDisable, noGame},
+        {"other games, no panel yet", Find(*Menu().Obj_BtnOtherGame, "Locked"), notOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.form, nullptr);
+        EXPECT_TRUE(c.form->activeInHierarchy());
+        platform::GameObject* lock = Find(*c.form, "Lock");
+        ASSERT_NE(lock, nullptr) << "no padlock";
+        EXPECT_TRUE(lock->activeInHierarchy());
+        // Not the usable faces' white writing on a bright face.
+        const platform::Color face = c.form->GetComponent<platform::Image>()->color();
+        EXPECT_LT(face.r, 0.7f);
+        if (platform::GameObject* label = Find(*c.form, "Label"))
+            EXPECT_LT(label->GetComponent<platform::Text>()->color().a, 0.7f);
+        Common().lbl_MiddleToastMsg->SetText("");
+        Click(c.form);
+        EXPECT_EQ(MiddleToast(), c.toast);
+    }
+}
+
+TEST_F(GameMenuTest, ReplayAndNewGameActOnTheLevelAfterTheTutorial) {
+    // The tutorial's next step: level 1 on the board, a card moved.
+    Menu().gameObject().SetActive(false);
+    Game().NewLevelChallenge(1);
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }));
+    const int seed = Playing().SeedNum;
+    Playing().cardMoved = true;
+    Playing().moveCount = 4;
+
+    struct Case { const char* name; platform::GameObject* Ctr_GamePopupUi::*button; bool sameSeed; };
+    const Case cases[] = {{"replay", &Ctr_GamePopupUi::Obj_PanRetryEnable, true},
+                          {"new game", &Ctr_GamePopupUi::Obj_PanNewGameEnable, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        ASSERT_TRUE((Menu().*c.button)->activeSelf());
+        Click(Menu().*c.button);
+        ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::MAKING; }, 120));
+        ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }));
+        EXPECT_FALSE(MenuOpen());
+        EXPECT_EQ(Playing().NowGameMode, GameMode::LevelChallenge);
+        EXPECT_EQ(Playing().NowLevel, 1);
+        EXPECT_EQ(Playing().moveCount, 0) << "a fresh deal";
+        if (c.sameSeed) EXPECT_EQ(Playing().SeedNum, seed);
+    }
 }
