@@ -217,6 +217,7 @@ void InGameMgr::DoClearPlayingGame() {
 void InGameMgr::ClearGame() {
     KillAutoHintTimer();
     KillHint();
+    StopAddExtraCards();
     KillGameTimer();
     if (IsBattleMode()) {
         StopPvpTimer();

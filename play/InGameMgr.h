@@ -49,6 +49,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
+#include "platform/tween/Tween.h"
 #include "play/ScreenInterfaces.h"
 
 namespace platform {
@@ -381,7 +382,13 @@ public:
 
     // ---- undo (InGameMgr.Undo.cpp) ----
     void OnClickUndo();
+    // A game is on and the waste holds more than the card the deal turned.
+    bool IsUndoAble() const;
+    void OnUndoRvComplete(bool bResult);
+    void OnClickBattleUndo();
     void CheckBattleUndoActivate();
+    // Turns face down again every card dealt face down that is covered again.
+    void RecoverUncoveredCards();
 
     // ---- hints (InGameMgr.Hint.cpp) ----
     void StartAutoHintTimer();
@@ -389,8 +396,22 @@ public:
     void KillHint();
 
     // ---- extra cards (InGameMgr.ExtraCards.cpp) ----
+    // Withdraws the offer: the pending button, the button and the panel.
     void CancelAddExtraCards();
     void ShowExtraCardBtn();
+    void OnClickAddExtraCardBtn();       // the button's ad face
+    void OnClickAddExtraCardBtnNoADs();  // the button's free face
+    void OnRvResultAddExtraCardBtn(bool bResult);
+    // Starts one batch; refused while a batch is being added.
+    void AddExtraCards(bool byADs);
+    platform::Task DoAddExtraCards(bool byAds);
+    CardCtr* CreateAdditionalCardToStock(bool isWild);
+    // Stops a batch of a deal that is being abandoned and clears its flag.
+    void StopAddExtraCards();
+    // Extra cards cost a rewarded ad once the player has won FreeExtraCardWin games.
+    static bool ExtraCardsCostAnAd();
+    // The arrival tweens of the running batch.
+    std::vector<platform::tween::Sequence> extraCardArrivals;
 
     // ---- interstitials, cross promotion, reminders (InGameMgr.Ads.cpp) ----
     // Always ends by calling continuation, with or without an ad.
@@ -434,6 +455,7 @@ public:
     platform::TaskHandle handleAutoHintTimer;
     platform::TaskHandle handleHint;
     platform::TaskHandle handleDelayedExtraCard;
+    platform::TaskHandle handleAddExtraCards;
     platform::TaskHandle handleComboComplete;
     platform::TaskHandle handleComboScore;
     platform::TaskHandle handleRankUpload;

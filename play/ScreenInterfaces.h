@@ -90,6 +90,8 @@ public:
     virtual float DurationHide() const = 0;  // seconds the hide slide takes
     virtual void Show(bool showAD, std::function<void()> onClick) = 0;
     virtual void Hide() = 0;
+    // Lets the button take a new tap after a click that brought no cards.
+    virtual void ClearPendingClick() = 0;
 };
 
 // The result screen of a cleared classic game (Ctr_GameResultUi).

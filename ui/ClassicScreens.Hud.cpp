@@ -195,8 +195,6 @@ void BuildBottomMenu(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi&
     RectTransform& undoSlot = Slot(bar, "Undo", 1, kSlots, m);
     SlotButton undo = MenuButton(undoSlot, "btn_blue", "icon_undo", m, true);
     undo.button->onClick.AddListener([&controller] { controller.OnClickUndo(); });
-    // Undo comes with the undo rules; until then the button is inert.
-    uikit::RequireScreen(*undo.button, [] { return false; });
     hud.List_ObjBtnUndo.push_back(&undo.button->gameObject());
     hud.List_ObjUndoDisable.push_back(undo.greyed);
     RectTransform& badgeHost = ButtonArea(undoSlot, m);

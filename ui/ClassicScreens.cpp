@@ -7,6 +7,8 @@
 #include "platform/ui/Text.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "ui/Ctr_AddExtraCardBtn.h"
+#include "ui/Ctr_AddExtraCardUi.h"
 #include "ui/Ctr_ComboIndicator.h"
 #include "ui/Ctr_EarnScore.h"
 #include "ui/Ctr_GameMainUi.h"
@@ -53,6 +55,10 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.earnScoreTemplate = &MakeEarnScore;
 
     built.startNotice = &BuildStartNotice(hudCanvas);
+    built.extraCardButton = &BuildExtraCardButton(safe);
+    // What shows over the board in play; the stage clear closes it all.
+    platform::RectTransform& overBoard = uikit::Fill(popupCanvas, "PopupUIRoot");
+    built.extraCardPanel = &BuildExtraCardPanel(overBoard);
     built.gameMenu = &BuildGameMenu(popupCanvas, controller);
     built.result = &BuildResult(popupCanvas, controller, built);
     built.levelChallenge = &BuildLevelChallenge(popupCanvas);
@@ -65,6 +71,9 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.UI_GameResult = built.result;
     controller.UI_TierUp = built.tierUp;
     controller.UI_PanLevelChallenge = &built.levelChallenge->gameObject();
+    controller.UI_AddExtraCardButton = built.extraCardButton;
+    controller.Obj_PanAddExtraCard = &built.extraCardPanel->gameObject();
+    if (!controller.TR_PopupUI_Root) controller.TR_PopupUI_Root = &overBoard;
     return built;
 }
 

@@ -6,6 +6,8 @@
 // the skin gift, the tier screen and the level-challenge chapters. RegisterClassicScreens adds the builder
 // to every later build of the game scene; the program calls it at start-up.
 
+class Ctr_AddExtraCardBtn;
+class Ctr_AddExtraCardUi;
 class Ctr_ComboIndicator;
 class Ctr_GameMainUi;
 class Ctr_GamePopupUi;
@@ -42,6 +44,8 @@ struct ClassicScreens {
     Ctr_SkinGiftPopup* skinGift = nullptr;
     Ctr_TierInfoUi* tierInfo = nullptr;
     Ctr_LevelChallengeUi* levelChallenge = nullptr;
+    Ctr_AddExtraCardBtn* extraCardButton = nullptr;
+    Ctr_AddExtraCardUi* extraCardPanel = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
@@ -60,6 +64,8 @@ struct ClassicScreens {
     static Ctr_SkinGiftPopup& BuildSkinGift(platform::Transform& canvas);
     static Ctr_TierInfoUi& BuildTierInfo(platform::Transform& canvas);
     static Ctr_LevelChallengeUi& BuildLevelChallenge(platform::Transform& canvas);
+    static Ctr_AddExtraCardBtn& BuildExtraCardButton(platform::Transform& canvas);
+    static Ctr_AddExtraCardUi& BuildExtraCardPanel(platform::Transform& canvas);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).
