@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "platform/cloud/JsonTree.h"
+
 namespace backend {
 
 using nlohmann::json;
@@ -24,7 +26,9 @@ json TokenAnswer(const Token& token) {
 json BodyObject(const httplib::Request& request) {
     if (request.body.empty()) return json::object();
     json body = json::parse(request.body, nullptr, false);
-    return body.is_object() ? body : json();
+    // Checked before any copy: copies of a deeply nested value recurse.
+    if (!body.is_object() || !platform::cloud::tree::CheckValue(body).empty()) return json();
+    return body;
 }
 
 std::string Text(const json& body, const char* key) {

@@ -262,6 +262,9 @@ void RealtimeModule::Install(ServerContext& context) {
         if (method != "DELETE") {
             body = json::parse(request.body, nullptr, false);
             if (body.is_discarded()) return SendError(response, MakeError(ErrorCode::InvalidData, "the body is not JSON"));
+            // Before any copy of the value: copies and comparisons recurse.
+            if (const std::string refused = platform::cloud::tree::CheckValue(body); !refused.empty())
+                return SendError(response, MakeError(ErrorCode::InvalidData, refused));
         }
         std::vector<Database::Change> changes;
         json answer;
