@@ -26,7 +26,9 @@
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GamePopupUi.h"
+#include "ui/challenge/Ctr_DailyChallengeUi.h"
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
+#include "app/define/DailyChallengeData.h"
 
 namespace lumo_tool {
 namespace {
@@ -82,6 +84,20 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     window->RunFrames(60);
     bool ok = window->SavePng(Shot(outDir, "level", suffix));
     screens.levelChallenge->gameObject().SetActive(false);
+
+    // The calendar with a few days of this month cleared.
+    const platform::DateTime today = platform::DateTime::Today();
+    for (int day : {1, 2, 4, 5}) {
+        if (day >= today.Day()) break;
+        AppDefine::DailyChallengeData record;
+        record.Challenge_Date = platform::DateTime(today.Year(), today.Month(), day);
+        record.IsClearOnTargetDay = day != 4;
+        data.Data_User.Data_DailyChallenge.push_back(record);
+    }
+    screens.dailyChallenge->gameObject().SetActive(true);
+    window->RunFrames(60);
+    ok = window->SavePng(Shot(outDir, "daily_calendar", suffix)) && ok;
+    screens.dailyChallenge->gameObject().SetActive(false);
 
     ClearInGameSceneBuilders();
     window.reset();

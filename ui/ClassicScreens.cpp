@@ -20,6 +20,7 @@
 #include "ui/battle/Ctr_TierInfoUi.h"
 #include "ui/battle/Ctr_TierUpUi.h"
 #include "ui/options/Ctr_SkinGiftPopup.h"
+#include "ui/challenge/Ctr_DailyChallengeUi.h"
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 namespace {
@@ -62,6 +63,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.gameMenu = &BuildGameMenu(popupCanvas, controller);
     built.result = &BuildResult(popupCanvas, controller, built);
     built.levelChallenge = &BuildLevelChallenge(popupCanvas);
+    built.dailyChallenge = &BuildDailyChallenge(popupCanvas, nullptr);
 
     controller.UI_GameBg = built.background;
     controller.comboIndicator = built.comboIndicator;
@@ -74,6 +76,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.UI_AddExtraCardButton = built.extraCardButton;
     controller.Obj_PanAddExtraCard = &built.extraCardPanel->gameObject();
     if (!controller.TR_PopupUI_Root) controller.TR_PopupUI_Root = &overBoard;
+    controller.UI_PanDailyChallenge = &built.dailyChallenge->gameObject();
     return built;
 }
 

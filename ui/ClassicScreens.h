@@ -3,7 +3,7 @@
 // controller: the HUD with its portrait and landscape copies, the board
 // background, the start banner, the combo row, the floating score texts, the
 // game menu, the result screen with the mode-opened notice, the tier-up panel,
-// the skin gift, the tier screen and the level-challenge chapters. RegisterClassicScreens adds the builder
+// the skin gift, the tier screen, the level-challenge chapters and the daily calendar. RegisterClassicScreens adds the builder
 // to every later build of the game scene; the program calls it at start-up.
 
 class Ctr_AddExtraCardBtn;
@@ -18,6 +18,7 @@ class Ctr_ModeOpenUI;
 class Ctr_SkinGiftPopup;
 class Ctr_TierInfoUi;
 class Ctr_TierUpUi;
+class Ctr_DailyChallengeUi;
 class Ctr_LevelChallengeUi;
 class InGameMgr;
 
@@ -46,6 +47,7 @@ struct ClassicScreens {
     Ctr_LevelChallengeUi* levelChallenge = nullptr;
     Ctr_AddExtraCardBtn* extraCardButton = nullptr;
     Ctr_AddExtraCardUi* extraCardPanel = nullptr;
+    Ctr_DailyChallengeUi* dailyChallenge = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
@@ -66,6 +68,8 @@ struct ClassicScreens {
     static Ctr_LevelChallengeUi& BuildLevelChallenge(platform::Transform& canvas);
     static Ctr_AddExtraCardBtn& BuildExtraCardButton(platform::Transform& canvas);
     static Ctr_AddExtraCardUi& BuildExtraCardPanel(platform::Transform& canvas);
+    // `collection` is what the calendar's trophies button opens (may be null).
+    static Ctr_DailyChallengeUi& BuildDailyChallenge(platform::Transform& canvas, platform::GameObject* collection);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).

@@ -119,14 +119,16 @@ TEST_F(GameMenuTest, WinningDealStartsTheStoredLevelAndStoresTheNext) {
     EXPECT_FALSE(MenuOpen()) << "a new game closes the menu";
 }
 
-TEST_F(GameMenuTest, ScreensOfLaterWorkAreGreyed) {
-    // The daily calendar is not part of the scene, so its button does nothing.
-    ASSERT_EQ(Game().UI_PanDailyChallenge, nullptr);
+TEST_F(GameMenuTest, TheDailyAndLevelButtonsOpenTheirScreens) {
     platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 1);
     Reopen();
     auto* daily = Menu().Obj_PanDailyEnable->GetComponent<platform::Button>();
     ASSERT_NE(daily, nullptr);
-    EXPECT_FALSE(daily->interactable());
+    EXPECT_TRUE(daily->interactable());
+    daily->Press();
+    Frames(1);
+    ASSERT_NE(Game().UI_PanDailyChallenge, nullptr);
+    EXPECT_TRUE(Game().UI_PanDailyChallenge->activeSelf());
 }
 
 TEST_F(GameMenuTest, ANewPlayerWhoClosedTheFirstLevelsResultPlaysOnFromTheLevelButton) {

@@ -10,7 +10,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "tests/ui/ScreensFixture.h"
+#include "tests/ui/challenge/DailyFixture.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
 #include "ui/challenge/Ctr_LevelChallengeItem.h"
@@ -21,17 +21,6 @@ using namespace ui_test;
 using AppDefine::GameMode;
 
 namespace {
-
-platform::Transform* FindDeep(platform::Transform& root, std::string_view name) {
-    for (int i = 0; i < root.childCount(); ++i) {
-        platform::Transform& child = root.GetChild(i);
-        if (child.gameObject().name() == name) return &child;
-        if (platform::Transform* found = FindDeep(child, name)) return found;
-    }
-    return nullptr;
-}
-
-bool Shown(const platform::GameObject* object) { return object && object->activeSelf(); }
 
 class LevelChallengeTest : public ScreensFixture {
 protected:
