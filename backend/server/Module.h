@@ -31,7 +31,7 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     std::string dataDir = "lumo-server-data";
     std::string db;  // "postgresql://..." or empty for the embedded store
-    int threads = 64;  // HTTP workers; every open stream holds one
+    int threads = 256;  // HTTP workers; every open stream holds one
     double keepAliveSeconds = 15;
     int64_t tokenSeconds = 3600;
     size_t maxBodyBytes = 1u << 20;

@@ -119,6 +119,7 @@ TEST_F(BattleBackendTest, OneSubscriptionPerPath) {
     EXPECT_TRUE(subscriber.Subscribe("pvpqueue/A", [&](const ValueChangedEvent&) { ++second; }));
     Frames(2);
     EXPECT_EQ(second, 1);
+    subscriber.UnsubscribeAll();  // before the client goes
 }
 
 TEST_F(BattleBackendTest, TheRoomRecordAccumulatesAndAWronglyTypedNodeChangesNothing) {
