@@ -28,12 +28,30 @@ void BoardCameraFit::LateUpdate() {
     if (platform::Screen::width() != fittedWidth_ || platform::Screen::height() != fittedHeight_) Fit();
 }
 
+void BoardCameraFit::HudShares(float& top, float& bottom) const {
+    const bool landscape = fittedWidth_ > fittedHeight_;
+    const HudBands& bands = landscape ? landscapeBands : portraitBands;
+    if (bands.top <= 0 && bands.bottom <= 0) {
+        top = kHudTopShare;
+        bottom = kHudBottomShare;
+        return;
+    }
+    // Canvas units per screen height: the shorter side is kCanvasShortSide units.
+    const float height = static_cast<float>(std::max(1, fittedHeight_));
+    const float shortSide = static_cast<float>(std::max(1, std::min(fittedWidth_, fittedHeight_)));
+    const float unitsHigh = height / shortSide * kCanvasShortSide;
+    top = std::min(0.45f, (bands.top + kBandGap) / unitsHigh);
+    bottom = std::min(0.45f, (bands.bottom + kBandGap) / unitsHigh);
+}
+
 void BoardCameraFit::Fit() {
     fittedWidth_ = platform::Screen::width();
     fittedHeight_ = platform::Screen::height();
     if (!camera) return;
     const float aspect = static_cast<float>(std::max(1, fittedWidth_)) / static_cast<float>(std::max(1, fittedHeight_));
-    const float boardShare = 1.0f - kHudTopShare - kHudBottomShare;
+    float topShare = 0, bottomShare = 0;
+    HudShares(topShare, bottomShare);
+    const float boardShare = 1.0f - topShare - bottomShare;
     // Half the view's height that holds the board's height in the free band,
     // and the half height that holds its width; the larger one wins.
     const float byHeight = (kBoardTop - kBoardBottom) / boardShare * 0.5f;
@@ -41,7 +59,7 @@ void BoardCameraFit::Fit() {
     const float half = std::max(byHeight, byWidth);
     camera->SetOrthographicSize(half);
     // The free band's centre lies on the board's centre.
-    const float bandCentre = half * (kHudBottomShare - kHudTopShare);
+    const float bandCentre = half * (bottomShare - topShare);
     const float boardCentre = (kBoardTop + kBoardBottom) * 0.5f;
     const platform::Vector3 eye = camera->transform().position();
     camera->transform().SetPosition({0, boardCentre - bandCentre, eye.z});

@@ -1,7 +1,8 @@
 #pragma once
 // Fits the game scene's camera to the screen so the whole board shows in
-// either orientation: the layout with the stock and waste row under it, with
-// room kept above and below for the HUD. Runs whenever the screen's size
+// either orientation: the layout with the stock and waste row under it, in
+// the band the HUD leaves free above and below (its bands are in canvas
+// units, so their share of the view follows the window's shape). Runs whenever the screen's size
 // changes; also keeps the board background over the whole view and the card
 // pool just below its bottom edge, where dealt cards come from.
 
@@ -21,9 +22,23 @@ public:
     static constexpr float kBoardHalfWidth = 4.8f;
     static constexpr float kBoardTop = 2.8f;
     static constexpr float kBoardBottom = -4.5f;
-    // Share of the view's height kept free for the HUD's top bar and bottom menu.
+    // Share of the view's height kept free for the HUD's top bar and bottom
+    // menu when no HUD has told its bands.
     static constexpr float kHudTopShare = 0.16f;
     static constexpr float kHudBottomShare = 0.14f;
+    // The HUD's canvas makes the screen's shorter side this many units.
+    static constexpr float kCanvasShortSide = 720;
+    // A gap between the board and the HUD, in canvas units.
+    static constexpr float kBandGap = 8;
+
+    // The screen's bands the HUD covers, in its canvas units, per
+    // orientation (both zero: the shares above).
+    struct HudBands {
+        float top = 0;
+        float bottom = 0;
+    };
+    HudBands portraitBands;
+    HudBands landscapeBands;
 
     BoardCameraFit() = default;
 
@@ -40,6 +55,8 @@ protected:
 
 private:
     void FitBackground(float half, float aspect, platform::Vector3 centre);
+    // The shares of the view's height under the HUD's top and bottom bands.
+    void HudShares(float& top, float& bottom) const;
 
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;

@@ -1,4 +1,4 @@
-// lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N]
+// lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--lang CODE]
 //
 // Plays the start-up headless in a temporary data folder (never the
 // player's), opens a winning deal on the board and plays the first moves of
@@ -21,6 +21,7 @@
 #include "engine/SolutionFinder.h"
 #include "platform/core/Guid.h"
 #include "platform/input/Camera.h"
+#include "platform/l10n/Localization.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
@@ -36,7 +37,8 @@
 namespace lumo_tool {
 namespace {
 
-constexpr const char* kUsage = "usage: lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N]";
+constexpr const char* kUsage =
+    "usage: lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--lang CODE]";
 constexpr int kReachFrames = 3000;
 constexpr int kMaxNumber = 1000000;
 // Frames between two taps: the cascade and the flights settle.
@@ -90,6 +92,7 @@ int RunGameShot(Args args) {
     if (args.empty()) return Fail("expects the output file");
     const std::string out(args[0]);
     int width = 540, height = 960, level = 1, seed = 1, moves = 8;
+    std::string language;
     for (size_t i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--size" && hasValue) {
@@ -98,6 +101,9 @@ int RunGameShot(Args args) {
             if (!ParseNumber(args[++i], level) || level < 1) return Fail("--level expects a whole number from 1");
         } else if (args[i] == "--seed" && hasValue) {
             if (!ParseNumber(args[++i], seed)) return Fail("--seed expects a whole number");
+        } else if (args[i] == "--lang" && hasValue) {
+            language = platform::Localization::Instance().LanguageNameForCode(std::string(args[++i]));
+            if (language.empty()) return Fail("--lang expects a language code, for example ko");
         } else if (args[i] == "--moves" && hasValue) {
             if (!ParseNumber(args[++i], moves)) return Fail("--moves expects a whole number");
         } else {
@@ -110,6 +116,8 @@ int RunGameShot(Args args) {
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::AgreeTerm, 1);
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::AgreePrivacy, 1);
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
+    // The player's language choice, which the title scene applies.
+    if (!language.empty()) platform::Preferences::SetString(AppDefine::PlayerPrefsKey::OptLanguage, language);
     auto run = Lumo::HeadlessRun::Start(width, height);
     if (!run) return Fail("cannot make an offscreen renderer");
     run->window().engine().scenes().RegisterScene(std::string(kInGameSceneName),

@@ -109,7 +109,9 @@ Ctr_ComboIndicator& ClassicScreens::BuildComboIndicator(platform::Transform& can
     RectTransform& row = uikit::Rect(canvas, "ComboIndicator", {0.5f, 1}, {0.5f, 1}, {0, -190}, {560, 70}, {0.5f, 1});
     auto& placement = row.gameObject().AddComponent<OrientationPlacement>();
     placement.portraitPosition = {0, -190};
-    placement.landscapePosition = {380, -8};
+    // Under the top bar in both orientations: beside the time and score it
+    // would crowd them on a 4:3 window once a combo needs seven cells.
+    placement.landscapePosition = {0, -104};
     auto& layout = row.gameObject().AddComponent<platform::HorizontalLayoutGroup>();
     layout.childAlignment = TextAnchor::MiddleCenter;
     layout.spacing = 8;

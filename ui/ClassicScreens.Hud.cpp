@@ -15,6 +15,7 @@
 #include "play/InGameMgr.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GameMainUi.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiKit.h"
 
 using platform::Color;
@@ -36,6 +37,8 @@ struct HudMetrics {
 
 constexpr HudMetrics kPortrait{false, 176, 156, {104, 84}, 118, 20};
 constexpr HudMetrics kLandscape{true, 98, 98, {86, 58}, 128, 17};
+// The landscape top row: mode panel, time and score, tier icon side by side.
+constexpr float kLandscapeRowWidth = 1120;
 
 // A small dot or pill with a number or a word, at the top-right of a button.
 platform::GameObject& Badge(RectTransform& parent, const std::string& name, Vector2 size, platform::Text** text,
@@ -100,12 +103,16 @@ void BuildTopBar(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi& hud
     uikit::Plain(bar, colors::kBar, true);
     uikit::Plain(uikit::Rect(bar, "Rim", {0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0}), {1.0f, 0.84f, 0.35f, 0.55f});
     hud.List_ObjTopMenu.push_back(&bar.gameObject());
+    // The landscape row needs kLandscapeRowWidth units; a narrower window
+    // (4:3) shows it scaled down, a wider one spreads it out.
+    RectTransform& row = m.landscape ? uikit::Fill(bar, "Row") : bar;
+    if (m.landscape) row.gameObject().AddComponent<FitWidthRow>().designWidth = kLandscapeRowWidth;
 
     // The four mode panels share the top-left corner.
     const Vector2 panelPos{24, m.landscape ? -20.0f : -18.0f};
     const Vector2 panelSize{m.landscape ? 400.0f : 470.0f, 56};
     auto panel = [&](const char* name) -> RectTransform& {
-        return uikit::Rect(bar, name, {0, 1}, {0, 1}, panelPos, panelSize, {0, 1});
+        return uikit::Rect(row, name, {0, 1}, {0, 1}, panelPos, panelSize, {0, 1});
     };
     const int titleSize = m.landscape ? 30 : 34;
 
@@ -140,8 +147,8 @@ void BuildTopBar(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi& hud
 
     // Time and score.
     RectTransform& info = m.landscape
-                              ? uikit::Rect(bar, "PlayInfo", {0.5f, 1}, {0.5f, 1}, {110, -20}, {520, 56}, {0.5f, 1})
-                              : uikit::Rect(bar, "PlayInfo", {0, 1}, {0, 1}, {24, -88}, {560, 64}, {0, 1});
+                              ? uikit::Rect(row, "PlayInfo", {0, 1}, {0, 1}, {440, -20}, {520, 56}, {0, 1})
+                              : uikit::Rect(row, "PlayInfo", {0, 1}, {0, 1}, {24, -88}, {560, 64}, {0, 1});
     hud.Obj_PlayInfo.push_back(&info.gameObject());
     RectTransform& timeCaption = uikit::Rect(info, "TimeCaption", {0, 0}, {0, 1}, {0, 0}, {70, 0}, {0, 0.5f});
     uikit::Term(timeCaption, "KEY_HUD_TIME", 20, colors::kMuted, TextAnchor::MiddleLeft, true);
@@ -160,7 +167,7 @@ void BuildTopBar(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi& hud
 
     // The tier icon opens the tier screen.
     const Vector2 tierSize = m.landscape ? Vector2{70, 84} : Vector2{106, 128};
-    RectTransform& tier = uikit::Rect(bar, "Tier", {1, 1}, {1, 1}, {-22, m.landscape ? -6.0f : -20.0f}, tierSize,
+    RectTransform& tier = uikit::Rect(row, "Tier", {1, 1}, {1, 1}, {-22, m.landscape ? -6.0f : -20.0f}, tierSize,
                                       {1, 1});
     platform::Image& hit = uikit::Plain(tier, Color::clear(), true);
     auto& tierButton = tier.gameObject().AddComponent<platform::Button>();

@@ -13,6 +13,7 @@
 #include "play/InGameMgr.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GamePopupUi.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiKit.h"
 
 using platform::Color;
@@ -67,6 +68,7 @@ Ctr_GamePopupUi& ClassicScreens::BuildGameMenu(platform::Transform& canvas, InGa
     menu.Obj_PanBannerAdBG = &uikit::BannerBackdrop(root).gameObject();
 
     RectTransform& panel = uikit::At(root, "Panel", {0.5f, 0.5f}, {0, 30}, kPanel);
+    panel.gameObject().AddComponent<FitInParent>();
     uikit::Sprite(panel, "popup_frame", true);
     RectTransform& title = uikit::Rect(panel, "Title", {0, 1}, {1, 1}, {0, -26}, {-160, 70}, {0.5f, 1});
     uikit::Term(title, "KEY_MENU_TITLE", 40, colors::kInk, TextAnchor::MiddleCenter, true);

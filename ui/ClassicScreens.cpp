@@ -5,6 +5,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/scene/Object.h"
+#include "play/BoardCameraFit.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
 #include "ui/Ctr_AddExtraCardBtn.h"
@@ -24,6 +26,12 @@
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 namespace {
+
+// The HUD's bands over the board, in canvas units: the top bar with the
+// combo row under it (portrait 176 + row to 260, landscape 98 + row to 174)
+// and the bottom menu (156, 98).
+constexpr BoardCameraFit::HudBands kPortraitBands{260, 156};
+constexpr BoardCameraFit::HudBands kLandscapeBands{174, 98};
 
 // A floating "+points" text, made whenever the pool runs dry.
 IEarnScore* MakeEarnScore(platform::Transform& parent) {
@@ -64,6 +72,12 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.result = &BuildResult(popupCanvas, controller, built);
     built.levelChallenge = &BuildLevelChallenge(popupCanvas);
     built.dailyChallenge = &BuildDailyChallenge(popupCanvas, nullptr);
+
+    if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
+        fit->portraitBands = kPortraitBands;
+        fit->landscapeBands = kLandscapeBands;
+        fit->Fit();
+    }
 
     controller.UI_GameBg = built.background;
     controller.comboIndicator = built.comboIndicator;

@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/OrientationPlacement.h"
+#include "ui/ScreenFit.h"
 #include "ui/ScreenAvailability.h"
 
 namespace uikit {
@@ -174,6 +175,7 @@ platform::RectTransform& OrientedPanel(platform::RectTransform& root, Vector2 po
     shape.TR_OrientObject = &panel;
     shape.SizeDelta_Portait = portraitSize;
     shape.SizeDelta_Landscape = landscapeSize;
+    panel.gameObject().AddComponent<FitInParent>();  // shrinks on a window shorter than its shape
     return panel;
 }
 
