@@ -1,6 +1,6 @@
 // lumo-tool challenges OUT_DIR: the level-challenge and daily-challenge
-// screens rendered offscreen in both orientations (level_ with _portrait and
-// _landscape), on a fresh data folder so no player's data is touched.
+// screens rendered offscreen in both orientations (level_, daily_calendar_, daily_collection_, daily_result_ and
+// daily_trophy_ with _portrait and _landscape), on a fresh data folder so no player's data is touched.
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +27,9 @@
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
+#include "ui/challenge/Ctr_DailyCollectionUi.h"
+#include "ui/challenge/Ctr_DailyResultUi.h"
+#include "ui/challenge/Ctr_GetTrophyUi.h"
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
 #include "app/define/DailyChallengeData.h"
 
@@ -98,6 +101,29 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     window->RunFrames(60);
     ok = window->SavePng(Shot(outDir, "daily_calendar", suffix)) && ok;
     screens.dailyChallenge->gameObject().SetActive(false);
+
+    // The collection of this year.
+    screens.dailyCollection->gameObject().SetActive(true);
+    window->RunFrames(40);
+    ok = window->SavePng(Shot(outDir, "daily_collection", suffix)) && ok;
+    screens.dailyCollection->gameObject().SetActive(false);
+
+    // The daily result of today's clear, the crown over the calendar.
+    AppDefine::DailyChallengeData cleared;
+    cleared.Challenge_Date = today;
+    cleared.IsClearOnTargetDay = true;
+    data.Data_User.Data_DailyChallenge.push_back(cleared);
+    data.Data_Playing->NowDailyChallengeDate = today;
+    screens.dailyResult->gameObject().SetActive(true);
+    window->RunFrames(30);
+    ok = window->SavePng(Shot(outDir, "daily_result", suffix)) && ok;
+    screens.dailyResult->gameObject().SetActive(false);
+
+    // The trophy popup.
+    screens.getTrophy->SetSilver();
+    window->RunFrames(10);
+    ok = window->SavePng(Shot(outDir, "daily_trophy", suffix)) && ok;
+    screens.getTrophy->gameObject().SetActive(false);
 
     ClearInGameSceneBuilders();
     window.reset();

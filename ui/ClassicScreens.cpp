@@ -23,6 +23,9 @@
 #include "ui/battle/Ctr_TierUpUi.h"
 #include "ui/options/Ctr_SkinGiftPopup.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
+#include "ui/challenge/Ctr_DailyCollectionUi.h"
+#include "ui/challenge/Ctr_DailyResultUi.h"
+#include "ui/challenge/Ctr_GetTrophyUi.h"
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 namespace {
@@ -71,7 +74,11 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.gameMenu = &BuildGameMenu(popupCanvas, controller);
     built.result = &BuildResult(popupCanvas, controller, built);
     built.levelChallenge = &BuildLevelChallenge(popupCanvas);
-    built.dailyChallenge = &BuildDailyChallenge(popupCanvas, nullptr);
+    built.dailyCollection = &BuildDailyCollection(popupCanvas);
+    built.dailyChallenge = &BuildDailyChallenge(popupCanvas, &built.dailyCollection->gameObject());
+    built.dailyCollection->transform().SetAsLastSibling();  // over the calendar that opens it
+    built.dailyResult = &BuildDailyResult(popupCanvas, controller);
+    built.getTrophy = &BuildGetTrophy(popupCanvas);
 
     if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
         fit->portraitBands = kPortraitBands;
@@ -91,6 +98,8 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.Obj_PanAddExtraCard = &built.extraCardPanel->gameObject();
     if (!controller.TR_PopupUI_Root) controller.TR_PopupUI_Root = &overBoard;
     controller.UI_PanDailyChallenge = &built.dailyChallenge->gameObject();
+    controller.Obj_PanDailyResult = &built.dailyResult->gameObject();
+    controller.Ui_GetTrophy = built.getTrophy;
     return built;
 }
 

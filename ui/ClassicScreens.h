@@ -3,7 +3,8 @@
 // controller: the HUD with its portrait and landscape copies, the board
 // background, the start banner, the combo row, the floating score texts, the
 // game menu, the result screen with the mode-opened notice, the tier-up panel,
-// the skin gift, the tier screen, the level-challenge chapters and the daily calendar. RegisterClassicScreens adds the builder
+// the skin gift, the tier screen, the level-challenge chapters, the daily calendar, the daily result,
+// the month-trophy popup and the trophy collection. RegisterClassicScreens adds the builder
 // to every later build of the game scene; the program calls it at start-up.
 
 class Ctr_AddExtraCardBtn;
@@ -19,6 +20,9 @@ class Ctr_SkinGiftPopup;
 class Ctr_TierInfoUi;
 class Ctr_TierUpUi;
 class Ctr_DailyChallengeUi;
+class Ctr_DailyCollectionUi;
+class Ctr_DailyResultUi;
+class Ctr_GetTrophyUi;
 class Ctr_LevelChallengeUi;
 class InGameMgr;
 
@@ -48,6 +52,9 @@ struct ClassicScreens {
     Ctr_AddExtraCardBtn* extraCardButton = nullptr;
     Ctr_AddExtraCardUi* extraCardPanel = nullptr;
     Ctr_DailyChallengeUi* dailyChallenge = nullptr;
+    Ctr_DailyResultUi* dailyResult = nullptr;
+    Ctr_DailyCollectionUi* dailyCollection = nullptr;
+    Ctr_GetTrophyUi* getTrophy = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
@@ -70,6 +77,9 @@ struct ClassicScreens {
     static Ctr_AddExtraCardUi& BuildExtraCardPanel(platform::Transform& canvas);
     // `collection` is what the calendar's trophies button opens (may be null).
     static Ctr_DailyChallengeUi& BuildDailyChallenge(platform::Transform& canvas, platform::GameObject* collection);
+    static Ctr_DailyResultUi& BuildDailyResult(platform::Transform& canvas, InGameMgr& controller);
+    static Ctr_GetTrophyUi& BuildGetTrophy(platform::Transform& canvas);
+    static Ctr_DailyCollectionUi& BuildDailyCollection(platform::Transform& canvas);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).

@@ -19,6 +19,7 @@
 #include "ui/ClassicScreens.h"
 #include "ui/UiKit.h"
 #include "ui/challenge/ChallengeArt.h"
+#include "ui/challenge/DailyParts.h"
 #include "ui/challenge/Ctr_DailyChallengeItemDay.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
 #include "ui/challenge/IRankingUi.h"
@@ -31,69 +32,9 @@ namespace colors = uikit::colors;
 
 namespace {
 
-constexpr Vector2 kCell{76, 64};
-constexpr Vector2 kCellGap{6, 6};
-constexpr Vector2 kGrid{7 * kCell.x + 6 * kCellGap.x, 6 * kCell.y + 5 * kCellGap.y};
-
-platform::GameObject& Layer(RectTransform& parent, const char* name, const char* sprite) {
-    RectTransform& rect = uikit::Fill(parent, name);
-    challenge_art::Sprite(rect, sprite);
-    rect.gameObject().SetActive(false);
-    return rect.gameObject();
-}
-
-platform::GameObject& SmallCrown(RectTransform& parent, const char* name, const char* sprite) {
-    RectTransform& rect = uikit::Rect(parent, name, {1, 1}, {1, 1}, {6, 6}, {34, 28}, {1, 1});
-    challenge_art::Sprite(rect, sprite).preserveAspect = true;
-    rect.gameObject().SetActive(false);
-    return rect.gameObject();
-}
-
-Ctr_DailyChallengeItemDay& MakeDayCell(platform::Transform& parent) {
-    RectTransform& rect = uikit::Rect(parent, "ItemDay", {0, 1}, {0, 1}, {0, 0}, kCell, {0, 1});
-    platform::Image& hit = uikit::Plain(rect, Color::clear(), true);
-    auto& cell = rect.gameObject().AddComponent<Ctr_DailyChallengeItemDay>();
-    cell.CVG_DayPan = &rect.gameObject().AddComponent<platform::CanvasGroup>();
-    auto& button = rect.gameObject().AddComponent<platform::Button>();
-    button.targetGraphic = &hit;
-    button.onClick.AddListener([&cell] { cell.BtnClick_Day(); });
-
-    challenge_art::Sprite(uikit::Fill(rect, "Bg"), "daily_cell");
-    cell.Obj_BgFutureRV = &Layer(rect, "BgFutureRV", "daily_cell_rv");
-    cell.Obj_BgClear = &Layer(rect, "BgClear", "daily_cell_clear");
-    cell.lbl_Day = &uikit::Label(uikit::Fill(rect, "Day"), "", 28, colors::kInk, TextAnchor::MiddleCenter, true);
-    RectTransform& select = uikit::Fill(rect, "BgSelect");
-    challenge_art::Sprite(select, "daily_cell_select");
-    cell.lbl_DaySelect = &uikit::Label(uikit::Fill(select, "Day"), "", 28, Color::white(), TextAnchor::MiddleCenter, true);
-    cell.Obj_BgSelect = &select.gameObject();
-    select.gameObject().SetActive(false);
-    cell.Obj_OutlineToday = &Layer(rect, "OutlineToday", "daily_outline_today");
-    cell.Obj_OutlinePlaying = &Layer(rect, "OutlinePlaying", "daily_outline_playing");
-    cell.Obj_CrownTodayComplete = &SmallCrown(rect, "CrownToday", "daily_crown_today");
-    cell.Obj_CrownOtherComplete = &SmallCrown(rect, "CrownOther", "daily_crown_other");
-    return cell;
-}
-
-// A gauge of the month's clears with the trophy marks at their places.
-platform::Slider& MonthGauge(RectTransform& rect, RectTransform*& bronze, RectTransform*& silver,
-                             RectTransform*& gold) {
-    uikit::Sprite(rect, "progress_bg", true);
-    RectTransform& fill = uikit::Fill(uikit::Fill(rect, "FillArea", 4), "Fill");
-    uikit::Sprite(fill, "progress_fill", true);
-    auto& slider = rect.gameObject().AddComponent<platform::Slider>();
-    slider.fillRect = &fill;
-    slider.SetInteractable(false);
-    slider.transition = platform::Selectable::Transition::None;
-    auto mark = [&rect](const char* name, const char* sprite) -> RectTransform* {
-        RectTransform& m = uikit::Rect(rect, name, {0, 0.5f}, {0, 0.5f}, {0, 0}, {40, 40});
-        challenge_art::Sprite(m, sprite);
-        return &m;
-    };
-    bronze = mark("TrophyBronze", "gauge_mark_bronze");
-    silver = mark("TrophySilver", "gauge_mark_silver");
-    gold = mark("TrophyGold", "gauge_mark_gold");
-    return slider;
-}
+using daily_parts::kCell;
+using daily_parts::kCellGap;
+using daily_parts::kGrid;
 
 platform::Button& WideButton(RectTransform& parent, const char* name, const char* face, const char* term) {
     RectTransform& rect = uikit::At(parent, name, {0.5f, 0.5f}, {0, 0}, {320, 92});
@@ -190,26 +131,17 @@ Ctr_DailyChallengeUi& ClassicScreens::BuildDailyChallenge(platform::Transform& c
     RectTransform& next = uikit::Rect(header, "MonthNext", {1, 0.5f}, {1, 0.5f}, {0, 0}, {64, 64}, {1, 0.5f});
     uikit::IconButton(next, "btn_blue", "icon_play").onClick.AddListener([&calendar] { calendar.BtnClick_MonthNext(); });
     RectTransform& week = uikit::Placed(panel, "Week", {kGrid.x, 30}, {0, 420}, {-285, 220});
-    for (int d = 0; d < 7; ++d) {
-        RectTransform& label = uikit::Rect(week, "Day" + std::to_string(d), {0, 0}, {0, 1},
-                                           {d * (kCell.x + kCellGap.x), 0}, {kCell.x, 0}, {0, 0.5f});
-        uikit::Term(label, "KEY_DAILY_WEEK_" + std::to_string(d), 22, d == 0 ? Color{0.85f, 0.2f, 0.2f, 1} : colors::kInk,
-                    TextAnchor::MiddleCenter, true);
-    }
+    daily_parts::WeekRow(week);
 
     RectTransform& grid = uikit::Placed(panel, "DayContent", kGrid, {0, 195}, {-285, -15});
-    auto& layout = grid.gameObject().AddComponent<platform::GridLayoutGroup>();
-    layout.cellSize = kCell;
-    layout.spacing = kCellGap;
-    layout.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
-    layout.constraintCount = 7;
+    daily_parts::DayGrid(grid);
     calendar.TR_DayContent = &grid;
-    calendar.PRF_ItemDay = &MakeDayCell;
+    calendar.PRF_ItemDay = &daily_parts::MakeDayCell;
 
     // The month's clears on the gauge.
     RectTransform& gauge = uikit::Placed(panel, "Gauge", {540, 90}, {0, -70}, {290, 180});
     RectTransform& bar = uikit::Rect(gauge, "Slider", {0, 0}, {1, 0}, {0, 14}, {-40, 30}, {0, 0});
-    calendar.List_SliderClearCollect.push_back(&MonthGauge(bar, calendar.RTR_SliderTrophyBronze,
+    calendar.List_SliderClearCollect.push_back(&daily_parts::MonthGauge(bar, calendar.RTR_SliderTrophyBronze,
                                                            calendar.RTR_SliderTrophySilver, calendar.RTR_SliderTrophyGold));
     calendar.RTR_Slider = &bar;
     calendar.List_lblCollectMonth.push_back(&uikit::Label(uikit::Rect(gauge, "Collect", {0, 1}, {0.5f, 1}, {0, 0}, {0, 40}, {0, 1}),
