@@ -122,7 +122,10 @@ platform::Task CallCloudFunction(platform::cloud::FunctionsClient* client, bool 
         if (inner) inner(text);
     };
     platform::Dispatch::Post([watch] { (*watch)(); });
-    co_await platform::WaitUntil([pending] { return pending->answered; });
+    // The frame's `pending` keeps it alive; the condition holds only a plain
+    // pointer (an owning capture in an awaiter temporary is not safe here).
+    const Pending* waiting = pending.get();
+    co_await platform::WaitUntil([waiting] { return waiting->answered; });
 }
 
 }  // namespace BattleBackend
