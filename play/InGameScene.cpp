@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ui/CommonUiBuilder.h"
+#include "app/ui/TweenAssetData.h"
 #include "platform/input/Camera.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
@@ -64,6 +65,8 @@ InGameBoard BuildInGameScene(platform::Scene& scene) {
     platform::GameObject& root = scene.CreateGameObject("InGameMgr");
     InGameMgr& controller = root.AddComponent<InGameMgr>();
     board.controller = &controller;
+    // The card views' flight, flip and bounce timings.
+    controller.tweenAssetData = &TweenAssetData::Shared();
 
     platform::Transform& cards = MakePivot(scene, "Board", nullptr, {0, 0, 0});
     controller.pivotPlayCard = &MakePivot(scene, "PlayCards", &cards, {0, 0, 0});

@@ -173,3 +173,8 @@ std::optional<TweenAssetData> TweenAssetData::Load() {
     if (!asset) LUMO_LOG_ERROR("TweenAssetData: " + error);
     return asset;
 }
+
+const TweenAssetData& TweenAssetData::Shared() {
+    static const TweenAssetData shared = Load().value_or(TweenAssetData{});
+    return shared;
+}

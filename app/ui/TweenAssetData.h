@@ -100,4 +100,7 @@ public:
     static std::optional<TweenAssetData> Load();
     // The same from a text; `error` (may be null) names the first problem.
     static std::optional<TweenAssetData> FromJson(std::string_view text, std::string* error = nullptr);
+    // The asset the game scene hands its card views, loaded once. Without the
+    // resource (logged) every duration reads 0 and each move ends at once.
+    static const TweenAssetData& Shared();
 };
