@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/audio/AudioMgr.h"
 #include "app/data/AppDataMgr.h"
@@ -137,6 +139,7 @@ void CardCtr::RemapReferences(const platform::ObjectMap& map) {
     map.Remap(Obj_WildGlow);
     // A copy starts with no animation of its own.
     seqTween = {};
+    seqFx = {};
     seqSerial_ = 0;
     isPlayingMissClick = false;
 }
@@ -235,18 +238,47 @@ void CardCtr::SetRendererAlpha(SpriteRenderer* renderer, float value) {
 // ---- effects, collider, order ----
 
 void CardCtr::HideAllFX() {
+    if (seqFx) seqFx.Kill(false);
+    seqFx = {};
     for (GameObject* fx : {Obj_PTC_Spade, Obj_PTC_Dia, Obj_PTC_Heart, Obj_PTC_Club, Obj_Hint, Obj_WildGlow})
         SetShown(fx, false);
 }
 
+// The sparkle is a burst, not a mark: each suit effect shown swells and fades
+// out, then hides, so the card's face reads plainly again.
 void CardCtr::ShowTypeFX() {
     if (!data) return;
     using AppDefine::CardType;
+    if (seqFx) seqFx.Kill(false);
     const bool wild = IsWild();
-    SetShown(Obj_PTC_Spade, wild || data->type == CardType::Spade);
-    SetShown(Obj_PTC_Dia, wild || data->type == CardType::Diamond);
-    SetShown(Obj_PTC_Heart, wild || data->type == CardType::Heart);
-    SetShown(Obj_PTC_Club, wild || data->type == CardType::Clover);
+    const std::pair<GameObject*, bool> effects[] = {
+        {Obj_PTC_Spade, wild || data->type == CardType::Spade},
+        {Obj_PTC_Dia, wild || data->type == CardType::Diamond},
+        {Obj_PTC_Heart, wild || data->type == CardType::Heart},
+        {Obj_PTC_Club, wild || data->type == CardType::Clover},
+    };
+    tween::Sequence seq = tween::NewSequence();
+    seq.SetLink(gameObject().AliveToken()).SetTarget(this);
+    std::vector<GameObject*> shown;
+    for (const auto& [fx, show] : effects) {
+        SetShown(fx, show);
+        if (!fx || !show) continue;
+        shown.push_back(fx);
+        fx->transform().SetLocalScale(kOne);
+        if (auto* renderer = fx->GetComponent<SpriteRenderer>()) {
+            SetRendererAlpha(renderer, 1.0f);
+            seq.Insert(0, tween::Fade(*renderer, 0.0f, kSuitFxSeconds).SetEase(tween::Ease::InQuad));
+        }
+        seq.Insert(0, tween::Scale(fx->transform(), kSuitFxEndScale, kSuitFxSeconds).SetEase(tween::Ease::OutQuad));
+    }
+    seq.OnKill([shown] {
+        for (GameObject* fx : shown) {
+            SetShown(fx, false);
+            fx->transform().SetLocalScale(kOne);
+            if (auto* renderer = fx->GetComponent<SpriteRenderer>()) SetRendererAlpha(renderer, 1.0f);
+        }
+    });
+    seqFx = seq;
 }
 
 void CardCtr::ShowHint() { SetShown(Obj_Hint, true); }

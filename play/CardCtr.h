@@ -55,6 +55,9 @@ public:
     static constexpr float kHeight = 1.4f;
     // A shaking card draws this much above its own order.
     static constexpr int kShakeOrderLift = 1000;
+    // The suit sparkle of a landing: it swells and fades over this time, then hides.
+    static constexpr float kSuitFxSeconds = 0.6f;
+    static constexpr float kSuitFxEndScale = 1.6f;
 
     // A new card view with its renderers, collider and effects under `parent`
     // (the scene root when null): what the scene's card template holds.
@@ -86,6 +89,7 @@ public:
     platform::GameObject* Obj_WildGlow = nullptr;
     bool playSound = true;
     platform::tween::Sequence seqTween;  // the running card animation; empty when none
+    platform::tween::Sequence seqFx;     // the running suit sparkle; empty when none
     bool isPlayingMissClick = false;
 
     // ---- set-up ----

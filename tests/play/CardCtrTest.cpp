@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/audio/AudioMgr.h"
 #include "app/audio/AudioOutput.h"
@@ -255,6 +257,39 @@ TEST_F(CardCtrTest, AWildCardLandingOnTheWasteShowsEverySuitEffect) {
     Seconds(timing.playToWaste.durationMove + timing.playToWaste.durationBounce);
     for (platform::GameObject* fx : {card.Obj_PTC_Spade, card.Obj_PTC_Dia, card.Obj_PTC_Heart, card.Obj_PTC_Club})
         EXPECT_TRUE(fx->activeSelf());
+}
+
+// The sparkle of a landing is a burst: it fades out and hides, leaving the
+// card's rank readable, whatever suit or a wild card showed it.
+TEST_F(CardCtrTest, TheSuitSparkleOfALandingEndsWithItsEffect) {
+    struct Case {
+        CardType type;
+        int number;
+        int shown;  // effects shown at the landing
+    };
+    for (const Case c : {Case{CardType::Clover, 7, 1}, Case{CardType::Wild, 0, 4}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        CardCtr& card = MakeCard(c.type, c.number, true);
+        card.DoMovePlayToWaste(1, nullptr);
+        Seconds(timing.playToWaste.durationMove + 1.0f / 60.0f);
+        const std::vector<platform::GameObject*> fx = {card.Obj_PTC_Spade, card.Obj_PTC_Dia, card.Obj_PTC_Heart,
+                                                       card.Obj_PTC_Club};
+        auto shownNow = [&] {
+            return static_cast<int>(std::count_if(fx.begin(), fx.end(), [](auto* o) { return o->activeSelf(); }));
+        };
+        ASSERT_EQ(shownNow(), c.shown);
+        platform::GameObject* burst = *std::find_if(fx.begin(), fx.end(), [](auto* o) { return o->activeSelf(); });
+        auto* sprite = burst->GetComponent<platform::SpriteRenderer>();
+        const float alphaAtStart = sprite->color().a;
+        Seconds(CardCtr::kSuitFxSeconds / 2);
+        EXPECT_EQ(shownNow(), c.shown) << "mid-burst";
+        EXPECT_LT(sprite->color().a, alphaAtStart);
+        EXPECT_GT(burst->transform().localScale().x, 1.0f);
+        Seconds(CardCtr::kSuitFxSeconds / 2 + 2.0f / 60.0f);
+        EXPECT_EQ(shownNow(), 0) << "the sparkle outlived its effect";
+        EXPECT_FLOAT_EQ(burst->transform().localScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(sprite->color().a, 1.0f);
+    }
 }
 
 TEST_F(CardCtrTest, StockToWasteFlipsAndLandsAtTheOrigin) {
