@@ -1,9 +1,12 @@
 // lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--lang CODE]
+//                            [--mid play|draw [--mid-frames N]]
 //
 // Plays the start-up headless in a temporary data folder (never the
 // player's), opens a winning deal on the board and plays the first moves of
 // the solver's path by tapping the cards where they lie on screen, then saves
-// the frame once the last card has landed. The game scene is the board as
+// the frame once the last card has landed. With --mid it goes on along the
+// path to the next play (or draw), taps it and saves the frame the given
+// number of frames later: a card in mid-flight (or mid-flip). The game scene is the board as
 // play builds it, with every screen the program has registered over it.
 
 #include <charconv>
@@ -38,7 +41,8 @@ namespace lumo_tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--lang CODE]";
+    "usage: lumo-tool gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--lang CODE] "
+    "[--mid play|draw [--mid-frames N]]";
 constexpr int kReachFrames = 3000;
 constexpr int kMaxNumber = 1000000;
 // Frames between two taps: the cascade and the flights settle.
@@ -58,20 +62,27 @@ bool ParseNumber(std::string_view text, int& number) {
     return true;
 }
 
-void Tap(platform::HeadlessWindow& window, const CardCtr& card) {
+void Tap(platform::HeadlessWindow& window, const CardCtr& card, int frames = kTapFrames) {
     const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(card.transform().position());
     window.Tap({screen.x, screen.y});
-    window.RunFrames(kTapFrames);
+    window.RunFrames(frames);
 }
 
-// Plays up to `moves` moves of the solver's path for the board; answers how many were played.
-int PlaySolverMoves(platform::HeadlessWindow& window, InGameMgr& game, int moves) {
+enum class Mid { None, Play, Draw };
+
+// Plays up to `moves` moves of the solver's path for the board; answers how
+// many were played. With `mid`, it then plays on to the next move of that
+// kind and leaves it `midFrames` frames into its animation.
+int PlaySolverMoves(platform::HeadlessWindow& window, InGameMgr& game, int moves, Mid mid = Mid::None,
+                    int midFrames = 0) {
     const nlohmann::json document = nlohmann::json::parse(records::ToJsonText(game.stageRawData));
     SolutionFinder finder(document, AiThinkTimes{{{0, 0.0f, 0.0f}}});
     const std::vector<AiCardActionInfo> path = finder.FindSolution(1, 5);
     int played = 0;
     for (const AiCardActionInfo& move : path) {
-        if (played >= moves) break;
+        const bool draw = move.type == static_cast<int>(ActionType::STOCK_TOUCH);
+        const bool last = mid != Mid::None && played >= moves && draw == (mid == Mid::Draw);
+        if (played >= moves && mid == Mid::None) break;
         const CardCtr* target = nullptr;
         if (move.type == static_cast<int>(ActionType::STOCK_TOUCH)) {
             if (!game.listStockCards.empty()) target = game.listStockCards.front();
@@ -80,8 +91,9 @@ int PlaySolverMoves(platform::HeadlessWindow& window, InGameMgr& game, int moves
                 if (card->data->id == move.cardID) target = card;
         }
         if (!target) break;
-        Tap(window, *target);
+        Tap(window, *target, last ? midFrames : kTapFrames);
         ++played;
+        if (last) break;
     }
     return played;
 }
@@ -91,8 +103,9 @@ int PlaySolverMoves(platform::HeadlessWindow& window, InGameMgr& game, int moves
 int RunGameShot(Args args) {
     if (args.empty()) return Fail("expects the output file");
     const std::string out(args[0]);
-    int width = 540, height = 960, level = 1, seed = 1, moves = 8;
+    int width = 540, height = 960, level = 1, seed = 1, moves = 8, midFrames = 10;
     std::string language;
+    Mid mid = Mid::None;
     for (size_t i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--size" && hasValue) {
@@ -106,6 +119,12 @@ int RunGameShot(Args args) {
             if (language.empty()) return Fail("--lang expects a language code, for example ko");
         } else if (args[i] == "--moves" && hasValue) {
             if (!ParseNumber(args[++i], moves)) return Fail("--moves expects a whole number");
+        } else if (args[i] == "--mid" && hasValue) {
+            const std::string_view kind = args[++i];
+            if (kind != "play" && kind != "draw") return Fail("--mid expects play or draw");
+            mid = kind == "play" ? Mid::Play : Mid::Draw;
+        } else if (args[i] == "--mid-frames" && hasValue) {
+            if (!ParseNumber(args[++i], midFrames) || midFrames < 1) return Fail("--mid-frames expects a whole number from 1");
         } else {
             return Fail("unknown option \"" + std::string(args[i]) + "\"");
         }
@@ -141,8 +160,8 @@ int RunGameShot(Args args) {
         return 1;
     }
     run->window().RunFrames(30);
-    const int played = PlaySolverMoves(run->window(), game, moves);
-    run->window().RunFrames(30);
+    const int played = PlaySolverMoves(run->window(), game, moves, mid, midFrames);
+    if (mid == Mid::None) run->window().RunFrames(30);
     if (!run->window().SavePng(out)) {
         std::fprintf(stderr, "lumo-tool gameshot: cannot write %s\n", out.c_str());
         return 1;

@@ -26,7 +26,7 @@ constexpr ToolCommand kCommands[] = {
     {"solve", "solve MODE STAGE DIFFICULTY SEED [AISEED]   print the AI solver's path and the exact solver's verdict", RunSolve},
     {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates, regenerate the stage lists", RunSeeds},
     {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", RunScreenshot},
-    {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N]   render a winning deal in play offscreen to a PNG", RunGameShot},
+    {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", RunGameShot},
     {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", RunScreensShot},
     {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", RunChallengeShot},
 };
