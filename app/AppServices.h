@@ -125,9 +125,14 @@ public:
     virtual void Init_GPGS_AGC(std::function<void(bool)> loginCallback) {
         if (loginCallback) loginCallback(false);
     }
-    virtual bool GPGS_AGC_UnlockAchievement(const std::string& achievId, double per) {
+    // Reports achievement progress; false when nothing was sent. `answered`
+    // (may be empty) gets the games service's own answer: false at once when
+    // nothing was sent, otherwise whether the service took the report.
+    virtual bool GPGS_AGC_UnlockAchievement(const std::string& achievId, double per,
+                                            std::function<void(bool)> answered = {}) {
         (void)achievId;
         (void)per;
+        if (answered) answered(false);
         return false;
     }
     // The per-mode total scores kept as games-service cloud variables.
@@ -158,6 +163,12 @@ public:
         (void)params;
     }
     virtual void LogEventAdJust(const std::string& token) { (void)token; }
+    // The attribution event token of a level milestone (10, 20, ... 50);
+    // empty for any other level or when none is configured.
+    virtual std::string GetLevelMilestoneToken(int level) const {
+        (void)level;
+        return {};
+    }
     virtual void Log_app_status(const std::string& logType) { (void)logType; }
     virtual void Log_menu_move(const std::string& menuStatus) { (void)menuStatus; }
     virtual void Log_item_inout(const std::string& transType, const std::string& itemType,

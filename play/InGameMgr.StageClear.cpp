@@ -20,8 +20,6 @@
 #include "app/ui/UIAssetData.h"
 #include "app/util/Debug.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/Format.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/gamesvc/GamesService.h"
 #include "platform/scene/GameObject.h"
@@ -117,12 +115,9 @@ void ReportClear(GameMode mode, const AppDefine::GamePlayingData& game, const Ne
         break;
     case GameMode::LevelChallenge:
     case GameMode::Tutorial: {
-        const int level = game.NowLevel;
-        if (level >= 10 && level <= 50 && level % 10 == 0) {
-            const std::string token =
-                platform::Settings::Instance().GetString(platform::Format("attribution.level_{0}_event_token", level));
-            if (!token.empty()) services.LogEventAdJust(token);
-        }
+        // The milestone levels' attribution tokens are the facade's settings.
+        const std::string token = services.GetLevelMilestoneToken(game.NowLevel);
+        if (!token.empty()) services.LogEventAdJust(token);
         if (helper) {
             helper->Log_play_end_level("success", bests.score, bests.time, bests.cardLeft, tierUp);
             helper->Log_play_stats("play_stats_level", earnStar);

@@ -2,6 +2,7 @@
 
 #include "app/data/AppDataMgr.h"
 #include "app/tables/TableRows.h"
+#include "platform/core/Settings.h"
 #include "platform/storage/Preferences.h"
 #include "services/CloudVariables.h"
 #include "services/Vexa_AppHelper.h"
@@ -74,12 +75,16 @@ void ReportReached(Vexa_AppHelper& helper, std::span<const Achievements::Goal> g
         if (value(goal.measure) < goal.threshold) continue;
         if (platform::Preferences::GetInt(goal.name, 0) != 0) continue;
         platform::Preferences::SetInt(goal.name, 1);
-        // No per-product id table for these: the name is the platform id.
-        helper.GPGS_AGC_UnlockAchievement(goal.name, 100.0);
+        helper.GPGS_AGC_UnlockAchievement(Achievements::PlatformId(goal.name), 100.0);
     }
 }
 
 }  // namespace
+
+std::string Achievements::PlatformId(std::string_view name) {
+    const std::string builtIn(name);
+    return platform::Settings::Instance().GetString("achievements." + builtIn, builtIn);
+}
 
 std::span<const Achievements::Goal> Achievements::GameClearGoals() { return kGameClearGoals; }
 

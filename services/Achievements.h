@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace AppDefine {
@@ -35,6 +37,10 @@ public:
     // The chapter of the next level to play after `lastClearLevel`, 1-based:
     // the last chapter once its end level is cleared, 1 when no row holds it.
     static int CurrentChapter(const std::vector<AppDefine::Table_LevelData>& chapters, int lastClearLevel);
+
+    // The games-service id of the achievement `name`: the setting
+    // "achievements.{name}", by default the name itself, so none is empty.
+    static std::string PlatformId(std::string_view name);
 
     // The goals in the order they are checked.
     static std::span<const Goal> GameClearGoals();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gamesvc/GamesService.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/Vexa_AppHelper.h"
 
@@ -48,9 +49,17 @@ platform::Task Vexa_AppHelper::NickNameWait(std::function<void(const std::string
     if (callback) callback(name);
 }
 
-bool Vexa_AppHelper::GPGS_AGC_UnlockAchievement(const std::string& achievId, double per) {
-    if (!IsMobilePlatform() || !isLoginGPGS_AGC()) return false;
-    Games().ReportProgress(achievId, std::min(per, 100.0));
+bool Vexa_AppHelper::GPGS_AGC_UnlockAchievement(const std::string& achievId, double per,
+                                                std::function<void(bool)> answered) {
+    // The service refuses an achievement without an id; nothing is sent then.
+    if (!IsMobilePlatform() || !isLoginGPGS_AGC() || achievId.empty()) {
+        if (answered) answered(false);
+        return false;
+    }
+    Games().ReportProgress(achievId, std::min(per, 100.0), [achievId, answered = std::move(answered)](bool ok) {
+        if (!ok) LUMO_LOG_ERROR("achievement report refused: " + achievId);
+        if (answered) answered(ok);
+    });
     return true;
 }
 

@@ -131,7 +131,8 @@ public:
     bool isLoginGPGS_AGC() const override;
     void Init_GPGS_AGC(std::function<void(bool)> loginCallback) override;
     void GPGS_AGC_GetUserNickName(std::function<void(const std::string&)> callback);
-    bool GPGS_AGC_UnlockAchievement(const std::string& achievId, double per) override;
+    bool GPGS_AGC_UnlockAchievement(const std::string& achievId, double per,
+                                    std::function<void(bool)> answered = {}) override;
     void GPGS_AddAchievement(const std::string& achievId, int increase);
     void GPGS_AGC_ShowAchievementUI();
     void GPGS_AGC_ShowLeaderboardUI(const std::string& boardId);
@@ -269,7 +270,7 @@ public:
     void LogEventAdJust(const std::string& token) override;
     // The token event of a level-challenge milestone (10, 20, 30, 40, 50);
     // empty for any other level or when the setting is missing.
-    std::string GetLevelMilestoneToken(int level) const;
+    std::string GetLevelMilestoneToken(int level) const override;
     std::string GetRewardedViewToken() const;
     void onConversionDataSuccess(const std::string& json);
     void onConversionDataFail(const std::string& error);

@@ -11,6 +11,10 @@
 namespace {
 
 constexpr int kAdTypeBanner = 0;  // the facade's ad_type numbers
+// The games-service id of the first-rewarded-ad achievement: a setting, with
+// a built-in id so that it is never empty.
+constexpr const char* kFirstRewardAdSetting = "achievements.first_reward_ad";
+constexpr const char* kFirstRewardAdDefaultId = "FirstRewardAd";
 
 void ReportImpression(const char* event, int count) {
     auto& services = AppServices::Get();
@@ -50,10 +54,13 @@ void AppDataMgr::AddRewardAdsCount(RvAdType _adtype) {
 
     auto& services = AppServices::Get();
     if (platform::Preferences::GetInt(kPrefShowRewardAd) != 0 || !services.isLoginGPGS_AGC()) return;
-    const std::string achievement = platform::Settings::Instance().GetString("achievements.first_reward_ad", "");
-    // Marked only once the report went out, so a failed report is tried again
-    // with the next rewarded ad.
-    if (services.GPGS_AGC_UnlockAchievement(achievement, 100.0)) platform::Preferences::SetInt(kPrefShowRewardAd, 1);
+    const std::string achievement =
+        platform::Settings::Instance().GetString(kFirstRewardAdSetting, kFirstRewardAdDefaultId);
+    // Marked only once the games service has taken the report, so a refused
+    // report is tried again with the next rewarded ad.
+    services.GPGS_AGC_UnlockAchievement(achievement, 100.0, [](bool taken) {
+        if (taken) platform::Preferences::SetInt(kPrefShowRewardAd, 1);
+    });
 }
 
 void AppDataMgr::AddInterAdsCount() {

@@ -124,7 +124,7 @@ std::string_view GameUtils::BattleGradeSpriteName(int grade) {
     }
 }
 
-void GameUtils::GetBattleGradeSprite(int grade, std::function<void(std::shared_ptr<const platform::Sprite>)> OnResult) {
+void GameUtils::GetBattleGradeSprite(int grade, std::function<void(std::shared_ptr<const platform::render::Sprite>)> OnResult) {
     SpriteManager::Instance().GetUISprite("PopupUIAtlas", std::string(BattleGradeSpriteName(grade)), std::move(OnResult));
 }
 

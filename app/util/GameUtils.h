@@ -13,8 +13,8 @@
 #include "engine/Enums.h"
 #include "platform/core/DateTime.h"
 
-namespace platform {
-class Sprite;
+namespace platform::render {
+struct Sprite;
 }
 
 class GameUtils {
@@ -39,7 +39,7 @@ public:
     static float GetAiIdleTime(int aiDiff);
 
     static platform::DateTime UnixTimeStampToDateTime(int64_t unixTimeStamp);  // milliseconds, UTC
-    static void GetBattleGradeSprite(int grade, std::function<void(std::shared_ptr<const platform::Sprite>)> OnResult);
+    static void GetBattleGradeSprite(int grade, std::function<void(std::shared_ptr<const platform::render::Sprite>)> OnResult);
     // The sprite name of a grade's icon in "PopupUIAtlas".
     static std::string_view BattleGradeSpriteName(int grade);
     static std::string GetLanguageCode();

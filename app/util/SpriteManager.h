@@ -4,8 +4,9 @@
 // the run; an atlas that cannot be loaded is not kept, so the next call tries
 // again. The answer is given at once, before GetUISprite returns.
 //
-// The sprite store itself belongs to the renderer; the screen layer installs
-// the loader (SetAtlasLoader) that turns a resource path into an atlas.
+// The sprite store itself belongs to the renderer; the program's start-up
+// installs the loader (SetAtlasLoader) that turns a resource path into an
+// atlas of the renderer's sprite library.
 
 #include <functional>
 #include <map>
@@ -15,8 +16,8 @@
 
 #include "platform/scene/Component.h"
 
-namespace platform {
-class Sprite;
+namespace platform::render {
+struct Sprite;
 }
 
 // A loaded atlas: its sprites by name.
@@ -24,12 +25,12 @@ class UiSpriteAtlas {
 public:
     virtual ~UiSpriteAtlas() = default;
     // Null when the atlas has no sprite of that name.
-    virtual std::shared_ptr<const platform::Sprite> GetSprite(std::string_view spriteName) const = 0;
+    virtual std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const = 0;
 };
 
 class SpriteManager : public platform::Component {
 public:
-    using SpriteCallback = std::function<void(std::shared_ptr<const platform::Sprite>)>;
+    using SpriteCallback = std::function<void(std::shared_ptr<const platform::render::Sprite>)>;
     // Null when there is no such resource.
     using AtlasLoader = std::function<std::shared_ptr<const UiSpriteAtlas>(const std::string& resourcePath)>;
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,7 +165,12 @@ public:
                         const std::string& e) override {
         itemInOut.push_back({a, b, c, d, e});
     }
+    std::map<int, std::string> milestoneTokens;
     void LogEventAdJust(const std::string& token) override { adjustTokens.push_back(token); }
+    std::string GetLevelMilestoneToken(int level) const override {
+        auto found = milestoneTokens.find(level);
+        return found == milestoneTokens.end() ? std::string() : found->second;
+    }
     void Log_UserProperty() override { ++userPropertyRefreshes; }
 };
 

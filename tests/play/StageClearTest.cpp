@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppUtil.h"
 #include "app/define/PlayerPrefsKey.h"
@@ -14,7 +17,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/RectTransform.h"
-#include "support/EnvGuard.h"
+#include "services/Vexa_AppHelper.h"
 #include "tests/play/ControllerFixture.h"
 
 using namespace play_test;
@@ -346,12 +349,10 @@ TEST_F(StageClearTest, EveryNthWinMovesTheDifficulty) {
 }
 
 TEST_F(StageClearTest, LevelMilestonesSendTheirAttributionToken) {
-    EnvGuard env;
-    env.Set("LUMO_SETTING_ATTRIBUTION_LEVEL_20_EVENT_TOKEN", "ab12cd");
-    platform::Settings::Reset();
     for (int level : {19, 20}) {
         SCOPED_TRACE(level);
         Restart();
+        services.milestoneTokens[20] = "ab12cd";
         Board(GameMode::LevelChallenge, 0, 50, 0);
         Playing().NowLevel = level;
         game->NowLevel.SetNumber(level);
@@ -359,6 +360,31 @@ TEST_F(StageClearTest, LevelMilestonesSendTheirAttributionToken) {
         EXPECT_EQ(services.adjustTokens, level == 20 ? std::vector<std::string>{"ab12cd"} : std::vector<std::string>{});
         EXPECT_EQ(services.userPropertyRefreshes, 1);
     }
+}
+
+// With the real facade: the milestone token of the settings reaches the
+// attribution service's log in the data folder; other levels send nothing.
+TEST_F(StageClearTest, MilestoneClearReachesTheAttributionLog) {
+    std::ofstream(dir.path() / "settings.json") << R"({"attribution": {"events": {"level_10": "lv10ab"}}})";
+    platform::Settings::Instance().Load(std::filesystem::path(LUMO_DEFAULT_ASSETS_DIR) / "settings.default.json",
+                                        dir.path() / "settings.json");
+    Vexa_AppHelper::Instance();  // the facade answers the controller from now on
+    for (int level : {9, 10}) {
+        Board(GameMode::LevelChallenge, 0, 50, 0);
+        Playing().NowLevel = level;
+        game->NowLevel.SetNumber(level);
+        game->OnStageClear();
+        RunUntil([&] { return ResultOpen(); });
+        result->gameObject().SetActive(false);
+    }
+    std::vector<std::string> tokens;
+    std::ifstream log(dir.path() / "attribution.jsonl");
+    for (std::string line; std::getline(log, line);) {
+        const auto record = nlohmann::json::parse(line, nullptr, false);
+        if (record.is_object() && record.value("service", "") == "token" && record.value("kind", "") == "event")
+            tokens.push_back(record.value("name", ""));
+    }
+    EXPECT_EQ(tokens, std::vector<std::string>{"lv10ab"});
     platform::Settings::Reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/data/AppDataMgr.h"
 #include "app/tables/TableRows.h"
+#include "platform/core/Settings.h"
 #include "services/Achievements.h"
 #include "services/CloudVariables.h"
 #include "tests/services/StartedFacade.h"
@@ -228,4 +229,55 @@ TEST_F(AchievementReports, EachRewardedAdIsCountedSavedAndReportsItsGoalsOnce) {
     engine->RunFrames(2);
     EXPECT_EQ(CloudVariables::WatchADCount(), 1);
     EXPECT_EQ(Unlocked(), Names{});
+}
+
+// Every achievement the game reports has a games-service id: a setting with a
+// built-in default, so none is sent (and refused) with an empty id.
+TEST_F(AchievementReports, EveryAchievementHasANonEmptyIdSetting) {
+    std::ifstream in(std::filesystem::path(LUMO_DEFAULT_ASSETS_DIR) / "settings.default.json");
+    const auto defaults = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(defaults.is_object());
+    const auto& ids = defaults["achievements"];
+    std::vector<std::string> names = {"first_reward_ad", "first_theme_change"};
+    for (auto goals : {Achievements::GameClearGoals(), Achievements::AdGoals()})
+        for (const auto& goal : goals) names.push_back(goal.name);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ids.contains(name));
+        EXPECT_FALSE(ids[name].get<std::string>().empty());
+        EXPECT_FALSE(Achievements::PlatformId(name).empty());  // also without any settings loaded
+    }
+}
+
+// The first-rewarded-ad flag follows the games service's own answer: a report
+// the service refuses leaves it clear for the next rewarded ad.
+TEST_F(AchievementReports, FirstRewardedAdIsFlaggedOnlyWhenTheServiceTakesTheReport) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        bool serviceFails;
+        bool flagged;
+        Names unlocked;
+    };
+    const Case cases[] = {
+        {"built-in id", "{}", false, true, {"FirstRewardAd"}},
+        {"id from the settings", R"({"achievements": {"first_reward_ad": "ach_rv_1"}})", false, true, {"ach_rv_1"}},
+        {"empty id setting: refused", R"({"achievements": {"first_reward_ad": ""}})", false, false, {}},
+        {"service refuses", "{}", true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::ofstream(dir.path() / "settings.json") << c.settings;
+        platform::Settings::Instance().Load(std::filesystem::path(LUMO_DEFAULT_ASSETS_DIR) / "settings.default.json",
+                                            dir.path() / "settings.json");
+        StartOn("Android", true);
+        GamesService::Instance().SetFailure(platform::gamesvc::Operation::Achievements, c.serviceFails);
+        AppDataMgr::Instance().AddRewardAdsCount(AppDataMgr::RvAdType::AdUndo);
+        engine->RunFrames(2);
+        EXPECT_EQ(platform::Preferences::GetInt("AC_SHOWREWARDAD"), c.flagged ? 1 : 0);
+        GamesService::Instance().SetFailure(platform::gamesvc::Operation::Achievements, false);
+        EXPECT_EQ(Unlocked(), c.unlocked);
+        platform::Settings::Reset();
+    }
 }

@@ -112,8 +112,9 @@ public:
         itemInOut.push_back({a, b, c, d, e});
     }
     void Log_app_status(const std::string& logType) override { appStatus.push_back(logType); }
-    bool GPGS_AGC_UnlockAchievement(const std::string& id, double) override {
+    bool GPGS_AGC_UnlockAchievement(const std::string& id, double, std::function<void(bool)> answered) override {
         achievements.push_back(id);
+        if (answered) answered(achievementSent);
         return achievementSent;
     }
     bool isBannerVisible() const override { return bannerVisible; }

@@ -136,10 +136,10 @@ TEST_F(GameUtilsTest, ThemeCountersAreSeparatePerKind) {
 namespace {
 
 struct FakeAtlas : UiSpriteAtlas {
-    std::shared_ptr<const platform::Sprite> GetSprite(std::string_view name) const override {
+    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view name) const override {
         // Any non-null pointer stands for a found sprite.
-        return name == "icon_battle_gold" ? std::shared_ptr<const platform::Sprite>(
-                                                std::shared_ptr<int>(new int(1)), reinterpret_cast<const platform::Sprite*>(this))
+        return name == "icon_battle_gold" ? std::shared_ptr<const platform::render::Sprite>(
+                                                std::shared_ptr<int>(new int(1)), reinterpret_cast<const platform::render::Sprite*>(this))
                                           : nullptr;
     }
 };
@@ -154,7 +154,7 @@ TEST_F(GameUtilsTest, SpriteAtlasesLoadOnceAndMissingOnesAreNotKept) {
         return std::make_shared<FakeAtlas>();
     });
     int found = 0, none = 0;
-    auto count = [&](std::shared_ptr<const platform::Sprite> sprite) { ++(sprite ? found : none); };
+    auto count = [&](std::shared_ptr<const platform::render::Sprite> sprite) { ++(sprite ? found : none); };
     GameUtils::GetBattleGradeSprite(3, count);  // gold
     GameUtils::GetBattleGradeSprite(9, count);  // bronze: not in the atlas
     SpriteManager::Instance().GetUISprite("Missing", "x", count);
