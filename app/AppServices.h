@@ -93,6 +93,8 @@ public:
     // The cloud database may be used now (online test of the cloud save and
     // the configuration load).
     virtual bool IsCloudUsable() const { return false; }
+    // Running on a phone or tablet (the default stands for a phone offline).
+    virtual bool IsMobilePlatform() const { return true; }
     virtual std::string GetRemoteConfig_String(const std::string& key) const {
         (void)key;
         return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -340,6 +341,13 @@ OrderedJson DailyClears(const std::vector<AppDefine::DailyChallengeData>& list) 
     return daily;
 }
 
+// The survival average as the record holds it. The masked float keeps it to
+// within 0.0005 (its offset sum is a float near the offset), so it is written
+// rounded to three decimals: a rank of 2.3 goes out as 2.3, not 2.2998046875.
+double HeldAverage(const AppDefine::Crypt_Float& average) {
+    return std::round(static_cast<double>(average.Number()) * 1000.0) / 1000.0;
+}
+
 OrderedJson Statistics(const StatisticsData& s) {
     OrderedJson stats = OrderedJson::object();
     auto ints = [&](const auto& table) {
@@ -353,7 +361,7 @@ OrderedJson Statistics(const StatisticsData& s) {
     stats["totalscore"] = s.TotalScore.Number();
     ints(kIntStatsTail);
     stats["survival_total_play"] = s.Cnt_Survival_TotalPlay.Number();
-    stats["survival_avg_rank"] = static_cast<double>(s.AVG_Survival_Rank.Number());
+    stats["survival_avg_rank"] = HeldAverage(s.AVG_Survival_Rank);
     ints(kIntStatsBattle);
     stats["total_time"] = s.Sec_AccPlayTime.Number();
     ints(kIntStatsEnd);

@@ -1,10 +1,15 @@
 // The cloud copy of the player's progress and the facade's cloud documents.
 
+#include <filesystem>
+#include <memory>
+
 #include "app/define/UserGameData.h"
 #include "platform/cloud/DatabaseClient.h"
+#include "platform/cloud/FileStorage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "services/CloudSaveDocument.h"
 #include "services/Vexa_AppHelper.h"
@@ -14,6 +19,20 @@ namespace {
 // One read of the cloud save: answered exactly once, by the read or by the
 // first disconnection, whichever comes first. Each load has its own, so
 // overlapping loads (a save cycle and a sign-in) all get their answer.
+// Why a read of the cloud save ended without an answer: "faulted" when the
+// connection broke it off, "canceled" when the server refused it (its rules
+// or the caller's identity), "failed" for any other end (a bad path, a server
+// failure).
+std::string ReadFailureReason(const platform::cloud::Error& error) {
+    using platform::cloud::ErrorCode;
+    switch (error.code) {
+    case ErrorCode::Disconnected: return "faulted";
+    case ErrorCode::PermissionDenied:
+    case ErrorCode::Unauthenticated: return "canceled";
+    default: return "failed";
+    }
+}
+
 struct PendingLoad {
     CloudLoadCallback callBack;
     platform::cloud::SubscriptionId watch = 0;
@@ -44,7 +63,7 @@ void Vexa_AppHelper::LoadDB_UserData(const std::string& userId, CloudLoadCallbac
     db->GetValue(DatabasePath(platform::Format("save_data/{0}", userId)),
                  [answer](const platform::cloud::ReadResult& read) {
                      if (read.error) {
-                         answer({false, std::nullopt, "faulted"});
+                         answer({false, std::nullopt, ReadFailureReason(read.error)});
                      } else if (!read.snapshot.Exists()) {
                          answer({true, std::nullopt, {}});  // no cloud copy yet
                      } else {
@@ -123,6 +142,60 @@ void Vexa_AppHelper::LoadGameDataCloud(const std::string& tableName,
                              else
                                  callback(true, read.snapshot.GetRawJsonValue());
                          });
+}
+
+namespace {
+
+// A relative path that stays inside the folder it is joined to.
+bool StaysInside(const std::string& relative) {
+    const std::filesystem::path path = std::filesystem::path(relative).lexically_normal();
+    if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
+    const auto first = *path.begin();
+    return first != ".." && first != ".";
+}
+
+}  // namespace
+
+void Vexa_AppHelper::LoadStorageFileToSave(const std::string& loadPath, const std::string& savePath,
+                                           const std::string& fileName, std::function<void(bool)> callBack) {
+    const std::string bucket = Settings ? Settings->Url_Storage : std::string();
+    if (bucket.empty() || loadPath.empty() || savePath.empty() || fileName.empty()) {
+        if (callBack) callBack(false);
+        return;
+    }
+    // The caller names the local folder and file; neither may leave the data folder.
+    if (!StaysInside(savePath) || !StaysInside(fileName) ||
+        std::filesystem::path(fileName).lexically_normal().has_parent_path()) {
+        LUMO_LOG_ERROR("LoadStorageFileToSave: refused local path " + savePath + "/" + fileName);
+        if (callBack) callBack(false);
+        return;
+    }
+    if (!m_storage) {
+        std::filesystem::path folder(bucket);
+        if (folder.is_relative()) folder = platform::DataFolder::Path() / folder;
+        m_storage = std::make_unique<platform::cloud::FileStorage>(folder);
+    }
+    Callback_LoadStorageFileToSave = std::move(callBack);
+    std::filesystem::path local = platform::DataFolder::Path();
+    if (!IsMobilePlatform()) local /= "testResource";
+    local /= savePath;
+    StartTask(StorageDownload(loadPath + "/" + fileName, local / fileName));
+}
+
+platform::Task Vexa_AppHelper::StorageDownload(std::string objectPath, std::filesystem::path localFile) {
+    std::error_code ignored;
+    std::filesystem::create_directories(localFile.parent_path(), ignored);
+    auto ended = std::make_shared<bool>(false);
+    m_storage->Download(objectPath, localFile, [ended, objectPath](const platform::cloud::Error& error) {
+        if (error) LUMO_LOG_ERROR("LoadStorageFileToSave: " + objectPath + ": " + error.message);
+        *ended = true;
+    });
+    while (!*ended) co_await platform::NextFrame();
+    co_await platform::NextFrame();
+    const bool present = std::filesystem::is_regular_file(localFile, ignored);
+    auto callBack = std::move(Callback_LoadStorageFileToSave);
+    Callback_LoadStorageFileToSave = nullptr;
+    if (callBack) callBack(present);
 }
 
 void Vexa_AppHelper::SaveCloud_AgreeData() {

@@ -17,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Preferences.h"
+#include "platform/cloud/FileStorage.h"
 
 namespace {
 

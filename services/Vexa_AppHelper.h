@@ -7,6 +7,7 @@
 // Start-up is two calls: InitHelper (identity and install age, no network)
 // and LoadSDK (the services in a fixed order, then LoadSdkComplete).
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -27,9 +28,13 @@ namespace platform::cloud {
 class Backend;
 class Connection;
 class DatabaseClient;
+class FileStorage;
 class FunctionsClient;
 class RemoteConfig;
 }  // namespace platform::cloud
+namespace platform::render {
+struct Sprite;
+}
 
 class Vexa_AppHelper : public platform::Component, public AppServices {
 public:
@@ -85,7 +90,7 @@ public:
     std::string CountryCode() const override { return m_countryCode; }
     bool IsEU_GDPR() const;
     bool IsAgree_Policy() const;
-    bool IsMobilePlatform() const;
+    bool IsMobilePlatform() const override;
     bool IsAndroid() const;
     const std::optional<Vexa_AppHelper_Setting>& settings() const { return Settings; }
 
@@ -126,18 +131,33 @@ public:
     // The consent record "agree_data/{device id}" (timestamp, OS), once per
     // install: "SEND_AGREE" is set once a write has succeeded.
     void SaveCloud_AgreeData() override;
+    // Downloads the stored file loadPath/fileName of the storage bucket
+    // (setting Url_Storage: the bucket's folder) into savePath under the data
+    // folder ("testResource/savePath" off a phone); `callBack` (may be empty)
+    // gets whether the file is there afterwards. False at once when a text is
+    // empty, no bucket is set, or savePath/fileName would leave the folder.
+    void LoadStorageFileToSave(const std::string& loadPath, const std::string& savePath, const std::string& fileName,
+                               std::function<void(bool)> callBack);
 
     // --- sign-in, achievements, cloud variables ---
     bool isLoginGPGS_AGC() const override;
     void Init_GPGS_AGC(std::function<void(bool)> loginCallback) override;
     void GPGS_AGC_GetUserNickName(std::function<void(const std::string&)> callback);
+    // The signed-in player's picture as a sprite (the whole picture, pivot at
+    // the centre), waited for up to 30 s of frame time; none when signed out,
+    // off a phone, or when the service gives no picture in that time.
+    void GPGS_AGC_GetUserPic(std::function<void(std::shared_ptr<const platform::render::Sprite>)> callback);
     bool GPGS_AGC_UnlockAchievement(const std::string& achievId, double per,
                                     std::function<void(bool)> answered = {}) override;
     void GPGS_AddAchievement(const std::string& achievId, int increase);
     void GPGS_AGC_ShowAchievementUI();
     void GPGS_AGC_ShowLeaderboardUI(const std::string& boardId);
     void GPGS_AGC_SendLeaderboardScore(int64_t score, const std::string& boardId);
+    // Signs out of the platform; the device's own id and name stand again.
     void GPGS_SignOut();
+    // Tests the sign-in state on a phone and does nothing more: the games
+    // service offers the game no reset of a player's achievements.
+    void ResetAllAchievements();
     int GetCloudVariable(const std::string& name) const override;
     void SetCloudVariable(const std::string& name, int value) override;
 
@@ -163,6 +183,8 @@ protected:
 private:
     platform::Task LoadHelper();
     platform::Task NickNameWait(std::function<void(const std::string&)> callback);
+    platform::Task UserPicWait(std::function<void(std::shared_ptr<const platform::render::Sprite>)> callback);
+    platform::Task StorageDownload(std::string objectPath, std::filesystem::path localFile);
     void InitializeFirebase();
     void Init_FirebaseRC();
     void Init_FirebaseDB();
@@ -172,6 +194,8 @@ private:
     std::optional<Vexa_AppHelper_Setting> Settings;
     std::function<void()> Callback_InitResult;
     std::function<void(bool)> Callback_LoginGPGSAGC;
+    std::function<void(bool)> Callback_LoadStorageFileToSave;
+    std::unique_ptr<platform::cloud::FileStorage> m_storage;
     std::vector<std::string> list_isoGDPR;
     std::string m_userId, m_nickname, m_evUuid, m_countryCode = "GO";
     int m_dayFromInstall = 0;

@@ -35,9 +35,11 @@ int DrawGroup(int groups) {
 bool AppDataMgr::isInternetConnected() const { return AppServices::Get().isInternetConnected(); }
 
 bool AppDataMgr::DatabaseReadable() const {
-    // As on a phone: only with a network and a cloud database the facade
-    // reports usable; otherwise the built-in values stand for the run.
+    // On a phone only with a network and a cloud database the facade reports
+    // usable (otherwise the built-in values stand for the run); on any other
+    // platform the database is always read.
     const auto& services = AppServices::Get();
+    if (!services.IsMobilePlatform()) return true;
     return services.isInternetConnected() && services.IsCloudUsable();
 }
 
@@ -74,7 +76,8 @@ void AppDataMgr::LoadDB_Config(ConfigCallback callBack) {
 void AppDataMgr::ReadConfigSet(ConfigCallback callBack) {
     auto& services = AppServices::Get();
     platform::cloud::DatabaseClient* database = services.Database();
-    if (database == nullptr) {  // the read cannot be started
+    if (database == nullptr) {  // the read cannot be started: the chain ends
+        Debug::LogError("[Config] no cloud database to read: the built-in configuration stays");
         LoadDbCompleted = true;
         return;
     }

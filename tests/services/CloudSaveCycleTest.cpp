@@ -174,3 +174,31 @@ TEST_F(CloudSaveCycle, ConsentRecordIsWrittenOncePerInstallAndRetriedAfterAFailu
     engine->RunFrames(3);
     EXPECT_TRUE(backend.database().Get(node).is_null());  // once per install
 }
+
+// Each way a read of the cloud save can end without an answer has its own
+// reason: broken off by the connection, refused by the server, or any other.
+TEST_F(CloudSaveCycle, ReadFailuresAreToldApartByTheirReason) {
+    ASSERT_TRUE(backend.database().Set("save_data/someone-else", Json{{"tier_exp", 5}}).ok());
+    struct Case {
+        const char* name;
+        std::string userId;
+        bool offline;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"connection down", helper->Vexa_UserID(), true, "faulted"},
+        {"another player's copy", "someone-else", false, "canceled"},
+        {"an id no node can have", "bad[id]", false, "failed"},
+    };
+    auto& connection = helper->Database()->connection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.SetConnected(!c.offline);
+        std::optional<CloudLoadResult> load;
+        helper->LoadDB_UserData(c.userId, [&](const CloudLoadResult& r) { load = r; });
+        ASSERT_TRUE(engine->RunUntil([&] { return load.has_value(); }, 60));
+        EXPECT_FALSE(load->ok);
+        EXPECT_EQ(load->reason, c.reason);
+    }
+    connection.SetConnected(true);
+}

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/define/UserGameData.h"
+#include "platform/core/Random.h"
 #include "services/CloudSaveDocument.h"
 
 using AppDefine::UserGameData;
@@ -119,4 +120,24 @@ TEST(CloudSaveMerge, BuiltDocumentMergesBackWithoutChange) {
     EXPECT_EQ(fresh.List_GameBgSkin, (std::vector<int32_t>{1, 4}));
     EXPECT_EQ(fresh.Data_DailyChallenge.size(), 1u);
     EXPECT_EQ(fresh.Cloud_Statistics.TotalScore.Number(), 1LL << 40);
+}
+
+// The survival average goes out as the player's record holds it, not with the
+// masked float's rounding noise.
+TEST(CloudSaveMerge, SurvivalAverageIsWrittenAsTheRecordHoldsIt) {
+    struct Case {
+        float average;
+        const char* written;
+    };
+    for (const Case& c : {Case{2.3f, R"("survival_avg_rank":2.3,)"}, Case{7.0f / 3.0f, R"("survival_avg_rank":2.333,)"},
+                          Case{9.75f, R"("survival_avg_rank":9.75,)"}, Case{0.0f, R"("survival_avg_rank":0.0,)"}}) {
+        SCOPED_TRACE(c.average);
+        for (uint64_t seed = 1; seed <= 20; ++seed) {  // whatever offsets the masking draws
+            platform::Random::Seed(seed);
+            UserGameData device;
+            device.Cloud_Statistics.AVG_Survival_Rank.SetNumber(c.average);
+            const std::string text = doc::Build(device, true);
+            EXPECT_NE(text.find(c.written), std::string::npos) << text.substr(text.find("survival_avg_rank"), 40);
+        }
+    }
 }

@@ -3,11 +3,19 @@
 // wait, refused sign-in, achievements, cloud variables and cloud documents.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "app/define/UserGameData.h"
 #include "platform/cloud/DatabaseClient.h"
+#include "platform/core/Settings.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "support/EnvGuard.h"
 #include "tests/services/StartedFacade.h"
 
 using Json = nlohmann::json;
@@ -188,4 +196,123 @@ TEST_F(SignIn, CloudDocumentsNeedTheSignInAndGainTheirAuthType) {
     const Json stored = Json::parse(load->second);
     EXPECT_EQ(stored, (Json{{"auth_type", "gpgs"}, {"a", 1}}));
     EXPECT_EQ(backend.database().Get("save_data/" + helper.Vexa_UserID())["auth_type"], "gpgs");
+}
+
+TEST_F(SignIn, SignOutGivesBackTheDeviceIdentity) {
+    auto& helper = StartOn("Android");
+    const std::string device = helper.ev_uuid();
+    ASSERT_EQ(SignInNow(helper), std::optional<bool>(true));
+    engine->RunFrames(2);
+    const std::string player = helper.Vexa_UserID();
+    ASSERT_NE(player, device);
+    ASSERT_TRUE(helper.GPGS_AGC_UnlockAchievement("FirstWin", 100));
+    engine->RunFrames(2);
+    helper.ResetAllAchievements();  // offers nothing to reset
+    EXPECT_TRUE(GamesService::Instance().FindAchievement("FirstWin")->unlocked);
+
+    helper.GPGS_SignOut();
+    EXPECT_FALSE(helper.isLoginGPGS_AGC());
+    EXPECT_EQ(helper.Vexa_UserID(), device);
+    EXPECT_EQ(helper.Vexa_Nickname(), "User" + device.substr(device.size() - 4));
+    // The server knows the client as the device again.
+    EXPECT_EQ(SaveAs(helper, device), std::optional<bool>(true));
+    EXPECT_EQ(SaveAs(helper, player), std::optional<bool>(false));
+}
+
+TEST_F(SignIn, SignOutDuringTheNameWaitKeepsTheDeviceName) {
+    auto& helper = StartOn("Android");
+    const std::string device = helper.ev_uuid();
+    GamesService::Instance().SetNameDelaySeconds(3);
+    ASSERT_EQ(SignInNow(helper), std::optional<bool>(true));
+    helper.GPGS_SignOut();
+    engine->RunFrames(700);  // past the name wait's 10 s
+    EXPECT_EQ(helper.Vexa_Nickname(), "User" + device.substr(device.size() - 4));
+}
+
+TEST_F(SignIn, UserPictureComesAsAWholeSpriteOnlyForASignedInPhone) {
+    const auto file = dir.path() / "face.png";
+    struct Case {
+        const char* name;
+        const char* platform;
+        bool signIn;
+        std::string picture;
+        bool sprite;
+        int minFrames;  // frames the answer waits at least
+    };
+    const Case cases[] = {
+        {"signed-in phone", "Android", true, file.string(), true, 0},
+        {"signed-out phone", "Android", false, file.string(), false, 0},
+        {"signed-in desktop", "Desktop", true, file.string(), false, 0},
+        {"no picture: 30 s of waiting", "Android", true, "", false, 1790},
+        {"a file that is no picture", "Android", true, (dir.path() / "missing.png").string(), false, 1790},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_TRUE(platform::render::SavePng(
+            *platform::render::Texture::Create(6, 4, std::vector<std::uint8_t>(96, 200)), file));
+        EnvGuard env;
+        env.Set("LUMO_SETTING_GAMESVC_PLAYER_ID", "player-7");
+        env.Set("LUMO_SETTING_GAMESVC_PLAYER_PICTURE", c.picture);
+        platform::Settings::Reset();
+        auto& helper = StartOn(c.platform);
+        if (c.signIn) ASSERT_EQ(SignInNow(helper), std::optional<bool>(true));
+        bool answered = false;
+        std::shared_ptr<const platform::render::Sprite> sprite;
+        helper.GPGS_AGC_GetUserPic([&](std::shared_ptr<const platform::render::Sprite> s) {
+            answered = true;
+            sprite = std::move(s);
+        });
+        int frames = 0;
+        while (!answered && frames < 2000) {
+            engine->RunFrames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(answered);
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_EQ(sprite != nullptr, c.sprite);
+        if (sprite) {
+            EXPECT_EQ(sprite->rect, (platform::render::RectInt{0, 0, 6, 4}));
+            EXPECT_EQ(sprite->pivot.x, 0.5f);
+            EXPECT_EQ(sprite->pivot.y, 0.5f);
+            ASSERT_TRUE(sprite->texture);
+            EXPECT_EQ(sprite->texture->pixels()[0], 200);
+        }
+    }
+    platform::Settings::Reset();
+}
+
+TEST_F(SignIn, StoredFilesDownloadIntoTheDataFolder) {
+    const auto bucket = dir.path() / "bucket";
+    std::filesystem::create_directories(bucket / "Images");
+    std::ofstream(bucket / "Images" / "icon_01.png", std::ios::binary) << "png bytes";
+    auto settings = Configured("Desktop");
+    settings.Url_Storage = bucket.string();
+    auto& helper = Start(std::move(settings));
+    struct Case {
+        const char* name;
+        std::string loadPath, savePath, fileName;
+        bool ok;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"a stored file", "Images", "Cache", "icon_01.png", true, false},
+        {"no such file", "Images", "Cache", "icon_02.png", false, false},
+        {"an empty name", "Images", "Cache", "", false, true},
+        {"a folder outside the data folder", "Images", "../outside", "icon_01.png", false, true},
+        {"a file name with a folder", "Images", "Cache", "../icon_01.png", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<bool> answer;
+        helper.LoadStorageFileToSave(c.loadPath, c.savePath, c.fileName, [&](bool ok) { answer = ok; });
+        EXPECT_EQ(answer.has_value(), c.atOnce);
+        ASSERT_TRUE(engine->RunUntil([&] { return answer.has_value(); }, 60));
+        EXPECT_EQ(*answer, c.ok);
+    }
+    // Off a phone the copy lands under "testResource".
+    std::ifstream copy(dir.path() / "testResource" / "Cache" / "icon_01.png", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "png bytes");
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "outside"));
 }
