@@ -1,6 +1,11 @@
 // Card play on a real dealt board: the play rule, the piles' draw orders, the
 // stock fan, and taps on the stock, the waste and unplayable cards.
 
+#include <algorithm>
+
+#include "platform/input/BoxCollider2D.h"
+#include "platform/input/LayerMask.h"
+#include "platform/input/Physics2D.h"
 #include "tests/play/GameSceneFixture.h"
 
 using namespace play_test;
@@ -230,3 +235,92 @@ TEST_F(CardPlayTest, OverlappingCardsTheHigherOrderWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Uncovered, face-up play cards, in pile order.
+std::vector<CardCtr*> OpenCards(InGameMgr& game) {
+    std::vector<CardCtr*> open;
+    for (CardCtr* card : game.listPlayCards)
+        if (card->data->isFront && !game.IsBlockedByOtherCards(card)) open.push_back(card);
+    return open;
+}
+
+}  // namespace
+
+TEST_F(CardPlayTest, ARunScoresTenMoreACardUpToFifty) {
+    // Seven uncovered cards made to follow the waste card one above the
+    // other: a run of seven after the deal's first draw.
+    std::vector<CardCtr*> open = OpenCards(Game());
+    ASSERT_GE(open.size(), 7u);
+    int number = WasteTop().data->number;
+    for (int i = 0; i < 7; ++i) {
+        number = number % 13 + 1;
+        open[static_cast<size_t>(i)]->data->number = number;
+        open[static_cast<size_t>(i)]->data->type = CardType::Spade;
+    }
+    std::vector<int> earned;
+    for (int i = 0; i < 7; ++i) {
+        const int before = Playing().score;
+        TapCard(*open[static_cast<size_t>(i)]);
+        ASSERT_EQ(Game().listWasteCards.front(), open[static_cast<size_t>(i)]) << "card " << i << " was not played";
+        earned.push_back(Playing().score - before);
+    }
+    EXPECT_EQ(earned, (std::vector<int>{10, 20, 30, 40, 50, 50, 50}));
+}
+
+TEST_F(CardPlayTest, AmongEqualDrawOrdersTheFirstHitWins) {
+    // Two playable cards on one spot with one draw order: the card the hit
+    // test meets first (creation order at one depth) is played, the other stays.
+    std::vector<CardCtr*> open = OpenCards(Game());
+    ASSERT_GE(open.size(), 2u);
+    CardCtr* first = open[0];
+    CardCtr* second = open[1];
+    const int next = WasteTop().data->number % 13 + 1;
+    first->data->number = second->data->number = next;
+    second->transform().SetPosition(first->transform().position());
+    second->SetSortingOrder(first->sortingOrder());
+    const auto hits = platform::Physics2D::OverlapPointAll(
+        {first->transform().position().x, first->transform().position().y}, platform::LayerMask::GetMask({"Card"}));
+    CardCtr* met = nullptr;
+    for (platform::BoxCollider2D* hit : hits) {
+        CardCtr* card = hit->gameObject().GetComponent<CardCtr>();
+        if (card == first || card == second) {
+            met = card;
+            break;
+        }
+    }
+    ASSERT_TRUE(met);
+    CardCtr* other = met == first ? second : first;
+    TapCard(*first);
+    EXPECT_EQ(Game().listWasteCards.front(), met);
+    EXPECT_NE(std::find(Game().listPlayCards.begin(), Game().listPlayCards.end(), other), Game().listPlayCards.end());
+}
+
+TEST_F(CardPlayTest, AWildCardDrawnFromTheStockKeepsTheCombo) {
+    // A deal started with five-card combo targets.
+    AppDataMgr::ConfigData::ComboInfo five;
+    five.count = 5;
+    five.rate = 1;
+    Data().NowConfigData.listComboInfo = {five};
+    Data().NowConfigData.TotalComboRate = 1;
+    StartWinningDeal(2, 1);
+    auto& history = Playing().comboHistory;
+    ASSERT_FALSE(history.empty()) << "the deal has no combo target";
+    // One card into the combo, then a wild card and then a plain card drawn.
+    std::vector<CardCtr*> open = OpenCards(Game());
+    ASSERT_FALSE(open.empty());
+    open[0]->data->number = WasteTop().data->number % 13 + 1;
+    TapCard(*open[0]);
+    ASSERT_EQ(history.front().listCombo.size(), 1u);
+    const size_t targets = history.size();
+    ASSERT_GE(Game().listStockCards.size(), 2u);
+    Game().listStockCards[0]->data->type = CardType::Wild;
+    TapCard(*Game().listStockCards.front());
+    EXPECT_EQ(history.size(), targets);
+    EXPECT_EQ(history.front().listCombo.size(), 1u);
+    ASSERT_NE(Game().listStockCards.front()->data->type, CardType::Wild);
+    TapCard(*Game().listStockCards.front());
+    EXPECT_EQ(history.size(), targets + 1);
+    EXPECT_TRUE(history.front().listCombo.empty());
+}

@@ -248,6 +248,33 @@ TEST_F(NewGameTest, AFailedDealNeverEntersPlayingAndReturnsToTheMenu) {
     EXPECT_TRUE(log.HasError("스테이지 생성중 에러 발생!"));
 }
 
+TEST_F(NewGameTest, ADealWithAnEmptyStockNeverEntersPlaying) {
+    // The winning deals' layout with no stock card: the deal comes, but its
+    // start would turn the front of an empty stock onto the waste.
+    auto source = [](std::string_view name) -> std::optional<std::string> {
+        auto text = platform::Resources::LoadText(name);
+        if (!text || name != "Data/WinningStageList") return text;
+        auto list = nlohmann::json::parse(*text);
+        for (auto& [id, shape] : list["shapes"].items()) shape["m_hand_count"] = 0;
+        return list.dump();
+    };
+    Lumo::Data::StageListLoader::Instance().SetTextSource(source);
+    Game().useLevelSelect = true;
+    Game().stageWinningDeal = 1;
+    Game().seedLevelSelect = 1;
+    Game().NewWinningDeal(1);
+    ASSERT_TRUE(RunUntil([&] { return Game().stageCreationState != InGameMgr::StageCreationState::IN_PROGRES; }));
+    bool playing = false;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        playing = playing || Game().NowGameState() == State::PLAYING;
+    }
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(Game().NowGameState(), State::IDLE);
+    EXPECT_TRUE(Game().listStockCards.empty() && Game().listWasteCards.empty());
+    EXPECT_TRUE(standIns.gamesMenu->activeSelf());
+}
+
 TEST_F(NewGameTest, ABoardWithAMissingSlotFailsTheBuild) {
     StartWinningDeal(1, 1);
     AppDefine::InitResult doc = Game().stageRawData;

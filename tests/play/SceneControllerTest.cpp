@@ -67,6 +67,19 @@ TEST_F(SceneControllerTest, TheGameClockCountsWholeSecondsAndKeepsTheFraction) {
     EXPECT_TRUE(Game().IsGameTimerRunning());
 }
 
+TEST_F(SceneControllerTest, TheGameClockKeepsTheFractionAtUnevenFrames) {
+    StartWinningDeal(1, 1);
+    TapCard(*Game().listWasteCards.front(), 0);
+    ASSERT_TRUE(Game().IsGameTimerRunning());
+    // Frames of 0.75 s: 0.75, 1.5 (1 s, 0.5 kept), 2.25 (2 s), 3.0 (3 s), ... 6.0 s.
+    const int expected[] = {0, 1, 2, 3, 3, 4, 5, 6};
+    for (int frame = 0; frame < 8; ++frame) {
+        engine->RunFrames(1, 0.75f);
+        EXPECT_EQ(Game().NowTime, expected[frame]) << "after " << (frame + 1) * 0.75 << " s";
+    }
+    EXPECT_EQ(Playing().playingTime, 6);
+}
+
 TEST_F(SceneControllerTest, BackKeyClosesTheNewestPopupFirst) {
     platform::GameObject& first = MakePopup("First");
     platform::GameObject& second = MakePopup("Second");
