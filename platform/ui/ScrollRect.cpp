@@ -136,7 +136,7 @@ void ScrollRect::SetNormalized(float value, int axis) {
     SetContentAnchoredPosition(position);
     horizontal = wasMoving[0];
     vertical = wasMoving[1];
-    springVelocity_ = {};
+    velocity_ = {};
 }
 
 Vector2 ScrollRect::normalizedPosition() const { return {Normalized(0), Normalized(1)}; }
@@ -148,19 +148,21 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 }
 void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(value, 0); }
 void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(value, 1); }
-void ScrollRect::StopMovement() { springVelocity_ = {}; }
+void ScrollRect::StopMovement() { velocity_ = {}; }
 
 bool ScrollRect::LocalPoint(Vector2 screen, Vector2& local) const {
     const RectTransform* view = ViewRect();
     return view != nullptr && view->WorldToLocalPoint(screen, local);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { springVelocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (data.button != PointerEventData::InputButton::Left || content == nullptr) return;
     if (!LocalPoint(data.position, pointerStartLocal_)) return;
     contentStartPosition_ = content->anchoredPosition();
+    prevPosition_ = contentStartPosition_;
+    velocity_ = {};
     dragging_ = true;
 }
 
@@ -195,31 +197,63 @@ void ScrollRect::OnScroll(PointerEventData& data) {
         if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
         delta.y = 0;
     }
+    velocity_ = {};  // the wheel moves by whole notches, never glides
     Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
     if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - content->anchoredPosition());
     SetContentAnchoredPosition(position);
 }
 
 void ScrollRect::LateUpdate() {
-    if (content == nullptr || dragging_) return;
+    if (content == nullptr) return;
+    const float dt = Time::unscaledDeltaTime();
+    if (dragging_) {
+        // The drag speed, smoothed over the last few frames, so that a pointer
+        // held still before release lets go without a glide.
+        if (inertia && dt > 0) {
+            const Vector2 frameVelocity = (content->anchoredPosition() - prevPosition_) * (1.0f / dt);
+            const float blend = std::min(1.0f, dt * 10.0f);
+            velocity_ = velocity_ + (frameVelocity - velocity_) * blend;
+        }
+        prevPosition_ = content->anchoredPosition();
+        return;
+    }
     const Vector2 offset = CalculateOffset({0, 0});
-    if (offset.x == 0 && offset.y == 0) {
-        springVelocity_ = {};
+    if (offset.x == 0 && offset.y == 0 && velocity_.x == 0 && velocity_.y == 0) {
+        prevPosition_ = content->anchoredPosition();
         return;
     }
     Vector2 position = content->anchoredPosition();
-    if (movementType == MovementType::Clamped) {
-        position = position + offset;  // content shrank or the view grew: back inside at once
-    } else {
-        const float dt = Time::unscaledDeltaTime();
-        for (int axis = 0; axis < 2; ++axis) {
-            if (At(offset, axis) == 0) continue;
+    const bool moves[2] = {horizontal, vertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!moves[axis]) {
+            At(velocity_, axis) = 0;
+            continue;
+        }
+        if (movementType == MovementType::Elastic && At(offset, axis) != 0) {
+            // Past an edge: spring back, starting from the glide's speed.
             const float target = At(position, axis) + At(offset, axis);
-            At(position, axis) = SmoothDamp(At(position, axis), target, At(springVelocity_, axis), elasticity, dt);
-            if (std::fabs(At(position, axis) - target) < 0.01f) At(position, axis) = target;
+            At(position, axis) = SmoothDamp(At(position, axis), target, At(velocity_, axis), elasticity, dt);
+            if (std::fabs(At(position, axis) - target) < 0.01f) {
+                At(position, axis) = target;
+                At(velocity_, axis) = 0;
+            }
+        } else if (inertia) {
+            At(velocity_, axis) *= std::pow(decelerationRate, dt);
+            if (std::fabs(At(velocity_, axis)) < 1.0f) At(velocity_, axis) = 0;
+            At(position, axis) += At(velocity_, axis) * dt;
+        } else {
+            At(velocity_, axis) = 0;
         }
     }
+    if (movementType == MovementType::Clamped) {
+        // Never outside: content that shrank, or a glide that reached an edge, stops there.
+        const Vector2 back = CalculateOffset(position - content->anchoredPosition());
+        position = position + back;
+        if (back.x != 0) velocity_.x = 0;
+        if (back.y != 0) velocity_.y = 0;
+    }
     SetContentAnchoredPosition(position);
+    prevPosition_ = content->anchoredPosition();
 }
 
 }  // namespace platform

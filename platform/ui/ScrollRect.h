@@ -8,6 +8,10 @@
 //  - Elastic: it may be pulled past them with resistance and springs back
 //    (over `elasticity` seconds) once released;
 //  - Unrestricted: no limits.
+// With inertia, content released while moving glides on and slows down: its
+// speed is multiplied by `decelerationRate` every second, and it stops below
+// one canvas unit per second, at a clamped edge, or when pressed again.
+// Elastic content that glides past an edge springs back from there.
 // A content smaller than the viewport stays where its pivot puts it.
 
 #include <memory>
@@ -40,6 +44,8 @@ public:
     MovementType movementType = MovementType::Elastic;
     float elasticity = 0.1f;        // seconds to spring back, roughly
     float scrollSensitivity = 1.0f; // canvas units per wheel notch
+    bool inertia = true;
+    float decelerationRate = 0.135f; // share of the speed left after one second
     UiEvent<Vector2> onValueChanged;
 
     Vector2 normalizedPosition() const;
@@ -48,8 +54,11 @@ public:
     void SetNormalizedPosition(Vector2 position);
     void SetHorizontalNormalizedPosition(float value);
     void SetVerticalNormalizedPosition(float value);
-    // Stops a spring-back in progress.
+    // Stops a glide or a spring-back in progress.
     void StopMovement();
+    // The content's speed (canvas units per second): while dragged, the
+    // recent drag speed; after release, the glide or the spring-back.
+    Vector2 velocity() const { return velocity_; }
 
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnBeginDrag(PointerEventData& data) override;
@@ -81,7 +90,8 @@ private:
     bool dragging_ = false;
     Vector2 pointerStartLocal_;
     Vector2 contentStartPosition_;
-    Vector2 springVelocity_;
+    Vector2 velocity_;
+    Vector2 prevPosition_;  // the content's position at the end of the last frame
     Vector2 lastNormalized_{-1, -1};
 };
 

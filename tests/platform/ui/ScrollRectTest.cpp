@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -85,6 +88,83 @@ TEST_F(ScrollRectTest, ShortContentStaysPut) {
     EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
     Drag({360, 640}, {360, 740}, 10);
     EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
+}
+
+TEST_F(ScrollRectTest, AFlingGlidesOnSlowsDownAndStops) {
+    Drag({360, 640}, {360, 740}, 5);  // 100 up in five frames, then let go
+    const float released = content->anchoredPosition().y;
+    EXPECT_GT(released, 50);
+    std::vector<float> heights;
+    for (int i = 0; i < 240; ++i) {
+        Frame();
+        heights.push_back(content->anchoredPosition().y);
+    }
+    EXPECT_GT(heights.front(), released) << "the list stopped dead on release";
+    EXPECT_GT(heights.back(), released + 150) << "a fling of 1200 units a second glides well on";
+    EXPECT_LT(heights.back(), 800);
+    for (size_t i = 2; i < heights.size(); ++i)  // slower every frame, never back
+        EXPECT_LE(heights[i] - heights[i - 1], heights[i - 1] - heights[i - 2] + 1e-3f) << "frame " << i;
+    EXPECT_EQ(heights[heights.size() - 1], heights[heights.size() - 2]) << "still moving after 4 s";
+    EXPECT_EQ(scroll->velocity().y, 0);
+}
+
+TEST_F(ScrollRectTest, APressOrAStillPointerStopsTheGlide) {
+    struct Case {
+        const char* name;
+        bool inertia;
+        int holdFrames;      // the pointer held still before release
+        bool pressAfter;     // pressed again right after release
+    };
+    const Case cases[] = {
+        {"without inertia", false, 0, false},
+        {"held still for half a second", true, 30, false},
+        {"pressed again", true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->SetVerticalNormalizedPosition(1);
+        scroll->inertia = c.inertia;
+        Input::InjectPointerDown({360, 640});
+        Frame();
+        for (int i = 1; i <= 5; ++i) {
+            Input::InjectPointerMove({360, 640 + 20.0f * static_cast<float>(i)});
+            Frame();
+        }
+        Frames(c.holdFrames);
+        Input::InjectPointerUp({360, 740});
+        Frame();
+        if (c.pressAfter) {
+            Input::InjectPointerDown({360, 740});
+            Frame();
+        }
+        const float stopped = content->anchoredPosition().y;
+        Frames(30);
+        EXPECT_NEAR(content->anchoredPosition().y, stopped, 1.0f);
+        if (c.pressAfter) {
+            Input::InjectPointerUp({360, 740});
+            Frame();
+        }
+    }
+}
+
+TEST_F(ScrollRectTest, AFlingIntoAnEdgeStopsThereOrSpringsBack) {
+    for (auto type : {ScrollRect::MovementType::Clamped, ScrollRect::MovementType::Elastic}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        scroll->movementType = type;
+        scroll->SetVerticalNormalizedPosition(0.1f);  // 720: 80 short of the bottom edge
+        Drag({360, 640}, {360, 700}, 3);
+        float highest = content->anchoredPosition().y;
+        for (int i = 0; i < 180; ++i) {
+            Frame();
+            highest = std::max(highest, content->anchoredPosition().y);
+        }
+        if (type == ScrollRect::MovementType::Clamped)
+            EXPECT_NEAR(highest, 800, 1e-3f) << "a clamped list never passes its edge";
+        else
+            EXPECT_GT(highest, 801) << "an elastic list glides past its edge";
+        EXPECT_NEAR(content->anchoredPosition().y, 800, 0.02f);
+        EXPECT_EQ(scroll->velocity().y, 0);
+    }
 }
 
 TEST_F(ScrollRectTest, MaskClipsHitsOutsideTheView) {
