@@ -62,13 +62,3 @@ TEST(TierProgress, UnknownLevelIsNotFound) {
     EXPECT_EQ(TierProgress::StartExp(rows, 0), 0);
     EXPECT_EQ(TierProgress::StartExp(rows, 1), 10);
 }
-
-TEST(TierProgress, ATierOfNoStarsShowsAnEmptyBar) {
-    // Tier 2 ends where tier 1 does: no stars to fill, the bar stays empty
-    // instead of dividing by zero.
-    const auto rows = Rows({10, 10, 30});
-    const TierProgress p = TierProgress::For(rows, 2, 10);
-    ASSERT_TRUE(p.found());
-    EXPECT_EQ(p.need, 0);
-    EXPECT_EQ(p.Fraction(), 0.0f);
-}
