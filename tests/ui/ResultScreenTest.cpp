@@ -3,8 +3,18 @@
 // of each phase.
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ui/UIAssetData.h"
+#include "platform/storage/Resources.h"
+#include "support/TempDir.h"
 
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
@@ -68,7 +78,7 @@ protected:
     // Steps frames until the chain has ended, noting each phase as it is
     // entered and each thing the player sees, in order; popups are answered
     // as a player would (later, close).
-    std::vector<std::string> RunPresentation(int maxFrames = 1200) {
+    std::vector<std::string> RunPresentation(int maxFrames = 1200, const std::function<void()>& eachFrame = {}) {
         std::vector<std::string> seen;
         Phase last = Phase::NONE;
         bool tierUpSeen = false, giftSeen = false;
@@ -80,6 +90,7 @@ protected:
         notePhase();
         for (int frame = 0; frame < maxFrames && Result().postPhase != Phase::END_OF_PHASE; ++frame) {
             Frames(1);
+            if (eachFrame) eachFrame();
             notePhase();
             if (!tierUpSeen && screens.tierUp->gameObject().activeSelf()) {
                 tierUpSeen = true;
@@ -255,6 +266,33 @@ TEST_F(ResultScreenTest, LastTierHasNoStarAndKeepsItsText) {
     EXPECT_EQ(Result().Txt_Exp->text(), "before");
     EXPECT_EQ(RunPresentation(), Phases({1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(Played("KEY_RESULT_GAIN_STAR"), 0);
+}
+
+TEST_F(ResultScreenTest, AStarBarSetToFillAtOnceNeverShowsANonNumber) {
+    // The timings asset with a bar that fills in no time, in a copy of the
+    // assets folder (every other asset as shipped).
+    const std::filesystem::path shipped = platform::Resources::Root();
+    testing_support::TempDir assets;
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        if (entry.path().filename() != "UIVariable")
+            std::filesystem::create_directory_symlink(entry.path(), assets.path() / entry.path().filename());
+    std::filesystem::create_directories(assets.path() / "UIVariable");
+    std::ifstream in(shipped / "UIVariable" / "UIAssetData.json");
+    auto timings = nlohmann::json::parse(in);
+    timings["gameResult"]["tierProgressTime"] = 0;
+    std::ofstream(assets.path() / "UIVariable" / "UIAssetData.json") << timings.dump();
+    platform::Resources::SetRoot(assets.path());
+    UIAssetData::ResetInstance();
+    ASSERT_EQ(UIAssetData::instance().gameResult.tierProgressTime, 0.0f);
+
+    ShowCleared(GameMode::WinningDeal, 1, true);
+    std::vector<float> bar;
+    RunPresentation(1200, [&] { bar.push_back(Result().Slider_Exp->value()); });
+    platform::Resources::ResetRoot();
+    UIAssetData::ResetInstance();
+    ASSERT_FALSE(bar.empty());
+    for (size_t i = 0; i < bar.size(); ++i) EXPECT_TRUE(std::isfinite(bar[i])) << "frame " << i;
+    EXPECT_FLOAT_EQ(bar.back(), 2.0f / 3.0f);
 }
 
 TEST_F(ResultScreenTest, TodaysChallengeInvitationOncePerDayWithAPaddedKey) {

@@ -185,6 +185,7 @@ TEST_F(EventSystemTest, DragInAScrollViewTakesThePressFromTheButton) {
     scroll.content = &content;
     scroll.horizontal = false;
     scroll.movementType = ScrollRect::MovementType::Clamped;
+    scroll.inertia = false;  // the distance of the drag alone, no glide after it
     // 150 below the content's top (600 above its middle): the view's top row.
     Button& row = MakeButton(content, "row", {0, 450}, {400, 100});
     ASSERT_EQ(events->Raycast({360, 640 + 40}), &row.gameObject());
