@@ -1,6 +1,8 @@
 // RequestInit of a classic deal: the winning-deal list's first layout (three
 // peaks, 28 slots, 24 stock cards), a new seed per deal, through the whole
-// path the game takes: deal, document, text for the undo log check, parse back.
+// answer: deal, the deal document's text, the callback. A second figure adds
+// reading the document back into a JSON value, as a caller wanting the DOM
+// would.
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +25,32 @@ void BM_RequestInitClassic(benchmark::State& state) {
     int32_t seed = 1;
     size_t cards = 0;
     for (auto _ : state) {
+        manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++, [&](const Lumo::Logic::DealAnswer& answer) {
+            cards += answer.Text().size();
+        });
+    }
+    benchmark::DoNotOptimize(cards);
+}
+BENCHMARK(BM_RequestInitClassic)->Unit(benchmark::kMicrosecond);
+
+void BM_RequestInitClassicParsed(benchmark::State& state) {
+    auto& loader = Lumo::Data::StageListLoader::Instance();
+    loader.SetTextSource([](std::string_view name) { return platform::Resources::LoadText(name); });
+    if (!loader.Load(Lumo::GAME_MODE::WINNING)) {
+        state.SkipWithError("Data/WinningStageList did not load");
+        return;
+    }
+    auto& manager = Lumo::Logic::LogicManager::Instance();
+    int32_t seed = 1;
+    size_t cards = 0;
+    for (auto _ : state) {
         manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++, [&](const nlohmann::json& document) {
             cards += document["PlayCard"].size();
         });
     }
     benchmark::DoNotOptimize(cards);
 }
-BENCHMARK(BM_RequestInitClassic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequestInitClassicParsed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

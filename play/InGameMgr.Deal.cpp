@@ -52,7 +52,7 @@ void InGameMgr::RequestNewStage() {
     }
     Lumo::Logic::LogicManager::Instance().RequestInit(
         mode, playing.NowLevel, playing.NowDifficulty, playing.SeedNum,
-        [this](const nlohmann::json& answer) { OnResultLogicInit(answer.dump()); }, false);
+        [this](const Lumo::Logic::DealAnswer& answer) { OnResultLogicInit(std::string(answer.Text())); }, false);
 }
 
 void InGameMgr::OnResultLogicInit(const std::string& json) {

@@ -1,4 +1,9 @@
-// lumo-tool deal MODE STAGE DIFFICULTY SEED
+// lumo-tool deal MODE STAGE DIFFICULTY SEED | FIRST..LAST | --seeds FILE
+//
+// One seed prints its deal document indented. A range or a file prints one
+// line per seed, the document as the engine writes it; every deal of a batch
+// starts a fresh run of card ids, so a line is the document that seed gives
+// in a process of its own.
 
 #include <charconv>
 #include <cstdio>
@@ -8,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Enums.h"
+#include "engine/SequenceID.h"
 #include "engine/logic/LogicManager.h"
+#include "tools/SeedArgs.h"
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
@@ -33,7 +40,8 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "lumo-tool deal: %s\nusage: lumo-tool deal MODE STAGE DIFFICULTY SEED\n", message.c_str());
+    std::fprintf(stderr, "lumo-tool deal: %s\nusage: lumo-tool deal MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE\n",
+                 message.c_str());
     return 2;
 }
 
@@ -51,20 +59,37 @@ std::optional<Lumo::GAME_MODE> ParseMode(std::string_view text) {
 }
 
 int RunDeal(Args args) {
-    if (args.size() != 4) return Fail("expects four arguments");
+    if (args.size() != 4 && args.size() != 5) return Fail("expects four or five arguments");
     const auto mode = ParseMode(args[0]);
     if (!mode) return Fail("MODE must be 0-5 or one of SIMUL, WINNING, LEVEL, DAILY, TUTORIAL, BATTLE");
     const auto stage = ParseNumber(args[1]);
     const auto difficulty = ParseNumber(args[2]);
-    const auto seed = ParseNumber(args[3]);
-    if (!stage || !difficulty || !seed) return Fail("STAGE, DIFFICULTY and SEED must be whole numbers");
+    if (!stage || !difficulty) return Fail("STAGE and DIFFICULTY must be whole numbers");
+    std::string error;
+    const auto seeds = ParseSeeds(args.subspan(3), &error);
+    if (!seeds) return Fail(error);
 
     UseAssetStageLists();
-    nlohmann::json document;
-    Lumo::Logic::LogicManager::Instance().RequestInit(*mode, *stage, *difficulty, *seed,
-                                                      [&](const nlohmann::json& answer) { document = answer; });
-    std::printf("%s\n", document.dump(2).c_str());
-    return document.value("ret", -1) == 0 ? 0 : 1;
+    auto& manager = Lumo::Logic::LogicManager::Instance();
+    if (!seeds->batch) {
+        nlohmann::json document;
+        manager.RequestInit(*mode, *stage, *difficulty, seeds->listed.front(),
+                            [&](const nlohmann::json& answer) { document = answer; });
+        std::printf("%s\n", document.dump(2).c_str());
+        return document.value("ret", -1) == 0 ? 0 : 1;
+    }
+    bool allDealt = true;
+    seeds->ForEach([&](int32_t seed) {
+        Lumo::SequenceID::Instance().Init();
+        manager.RequestInit(*mode, *stage, *difficulty, seed, [&](const Lumo::Logic::DealAnswer& answer) {
+            const std::string_view text = answer.Text();
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fputc('\n', stdout);
+            // A failed deal's document ends in its non-zero "ret".
+            if (!text.ends_with(",\"ret\":0}")) allDealt = false;
+        });
+    });
+    return allDealt ? 0 : 1;
 }
 
 }  // namespace lumo_tool

@@ -1,4 +1,8 @@
-// lumo-tool solve MODE STAGE DIFFICULTY SEED [AISEED]
+// lumo-tool solve MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE [AISEED]
+//
+// A range or a file prints one JSON line per seed in place of the text:
+// the deal's "Seed", "Stage", "MapID" and "Win", the AI's "ai" verdict and
+// the exact solver's "exact" verdict.
 //
 // Deals the stage as the game does and prints the AI opponents' path (the
 // solver the battles use, with its think times) and the exact solver's
@@ -19,7 +23,9 @@
 #include "engine/data/DataCard.h"
 #include "engine/logic/DealBoard.h"
 #include "engine/logic/ExactSolver.h"
+#include "engine/SequenceID.h"
 #include "engine/logic/LogicManager.h"
+#include "tools/SeedArgs.h"
 #include "platform/storage/Resources.h"
 #include "tools/ToolCommand.h"
 
@@ -36,7 +42,7 @@ std::optional<int> Number(std::string_view text) {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "lumo-tool solve: %s\nusage: lumo-tool solve MODE STAGE DIFFICULTY SEED [AISEED]\n",
+    std::fprintf(stderr, "lumo-tool solve: %s\nusage: lumo-tool solve MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE [AISEED]\n",
                  message.c_str());
     return 2;
 }
@@ -75,6 +81,16 @@ Json CardsById(const Json& document) {
         for (const Json& card : document[list]) byId[std::to_string(card.value("CardID", 0))] = card;
     }
     return byId;
+}
+
+const char* OutcomeName(SolutionFinder::Outcome outcome) {
+    switch (outcome) {
+        case SolutionFinder::Outcome::CLEARED: return "cleared";
+        case SolutionFinder::Outcome::NODE_LIMIT: return "node_limit";
+        case SolutionFinder::Outcome::NO_PATH: return "no_path";
+        case SolutionFinder::Outcome::INVALID_DEAL: return "invalid_deal";
+        default: return "not_run";
+    }
 }
 
 const char* OutcomeText(SolutionFinder::Outcome outcome) {
@@ -136,22 +152,72 @@ void PrintExactPath(const Json& document) {
     }
 }
 
+// One seed's verdicts as one JSON line.
+Json SolveLine(const Json& document, const AiThinkTimes& times, int difficulty, int aiSeed) {
+    Json line = {{"Seed", document.value("Seed", 0)},   {"Stage", document.value("Stage", 0)},
+                 {"MapID", document.value("MapID", 0)}, {"Win", document.value("Win", 0)},
+                 {"ret", document.value("ret", -1)}};
+    if (line["ret"] != 0) return line;
+    SolutionFinder finder(document, times);
+    const auto path = finder.FindSolution(difficulty, aiSeed);
+    line["ai"] = {{"seed", finder.UsedSeed()},          {"outcome", OutcomeName(finder.LastOutcome())},
+                  {"moves", path.size()},               {"nodes", finder.NodesEntered()},
+                  {"stock_left", finder.GetRemainStockCount()}};
+    std::string error;
+    const auto board = Lumo::Logic::DealBoard::FromDocument(document, &error);
+    if (!board) {
+        line["exact"] = {{"verdict", "invalid"}, {"reason", error}};
+        return line;
+    }
+    Lumo::Logic::ExactSolver solver;
+    const auto result = solver.Solve(*board);
+    using Verdict = Lumo::Logic::ExactSolver::Verdict;
+    line["exact"] = {{"verdict", result.verdict == Verdict::CLEARABLE     ? "clearable"
+                                 : result.verdict == Verdict::UNCLEARABLE ? "unclearable"
+                                                                          : "undecided"},
+                     {"states", result.states},
+                     {"moves", result.path.size()}};
+    return line;
+}
+
 }  // namespace
 
 int RunSolve(Args args) {
-    if (args.size() != 4 && args.size() != 5) return Fail("expects four or five arguments");
+    if (args.size() < 4 || args.size() > 6) return Fail("expects four to six arguments");
     const auto mode = ParseMode(args[0]);
     if (!mode) return Fail("MODE must be 0-5 or one of SIMUL, WINNING, LEVEL, DAILY, TUTORIAL, BATTLE");
     const auto stage = Number(args[1]);
     const auto difficulty = Number(args[2]);
-    const auto seed = Number(args[3]);
-    const auto aiSeed = args.size() == 5 ? Number(args[4]) : std::optional<int>(1);
-    if (!stage || !difficulty || !seed || !aiSeed) return Fail("STAGE, DIFFICULTY, SEED and AISEED must be whole numbers");
+    if (!stage || !difficulty) return Fail("STAGE and DIFFICULTY must be whole numbers");
+    // The seed words: "--seeds FILE" or one word; AISEED may follow.
+    const size_t seedWords = args[3] == "--seeds" ? 2 : 1;
+    if (args.size() < 3 + seedWords || args.size() > 4 + seedWords) return Fail("expects the seeds and at most an AISEED");
+    std::string error;
+    const auto seeds = ParseSeeds(args.subspan(3, seedWords), &error);
+    if (!seeds) return Fail(error);
+    const auto aiSeed = args.size() == 4 + seedWords ? Number(args[3 + seedWords]) : std::optional<int>(1);
+    if (!aiSeed) return Fail("AISEED must be a whole number");
 
     UseAssetStageLists();
+    auto& manager = Lumo::Logic::LogicManager::Instance();
+    if (seeds->batch) {
+        const AiThinkTimes configured = ConfiguredThinkTimes();
+        AiThinkTimes times = configured;
+        if (times.aiDifficult.empty()) times.aiDifficult.push_back({*difficulty, 0.0f, 0.0f});
+        bool allDealt = true;
+        seeds->ForEach([&](int32_t seed) {
+            Lumo::SequenceID::Instance().Init();
+            Json line;
+            manager.RequestInit(*mode, *stage, *difficulty, seed,
+                                [&](const Json& document) { line = SolveLine(document, times, *difficulty, *aiSeed); });
+            if (line.value("ret", -1) != 0) allDealt = false;
+            std::printf("%s\n", line.dump().c_str());
+        });
+        return allDealt ? 0 : 1;
+    }
+
     Json document;
-    Lumo::Logic::LogicManager::Instance().RequestInit(*mode, *stage, *difficulty, *seed,
-                                                      [&](const Json& answer) { document = answer; });
+    manager.RequestInit(*mode, *stage, *difficulty, seeds->listed.front(), [&](const Json& answer) { document = answer; });
     if (document.value("ret", -1) != 0) {
         std::fprintf(stderr, "lumo-tool solve: the deal failed (ret %d)\n", document.value("ret", -1));
         return 1;

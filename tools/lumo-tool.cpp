@@ -1,7 +1,17 @@
-// lumo-tool: command-line jobs on the game's engine and content.
+// lumo-tool: command-line jobs on the game's engine and content. The engine
+// commands run here; the commands that render scenes are handed on to
+// lumo-tool-scenes beside this program, which links the window, audio and
+// font libraries that a deal does without.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/data/StageListLoader.h"
@@ -9,26 +19,23 @@
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
-int RunGameShot(Args args);  // tools/GameShotCommand.cpp
-int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
-int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
 namespace {
 
 struct ToolCommand {
     std::string_view name;
     std::string_view usage;
-    int (*run)(Args args);
+    int (*run)(Args args);  // nullptr: a command of lumo-tool-scenes
 };
 
 // Add a subcommand here: its name, one usage line, and its function.
 constexpr ToolCommand kCommands[] = {
-    {"deal", "deal MODE STAGE DIFFICULTY SEED   print the deal document (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
-    {"solve", "solve MODE STAGE DIFFICULTY SEED [AISEED]   print the AI solver's path and the exact solver's verdict", RunSolve},
+    {"deal", "deal MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE   print the deal document; a range or file prints one JSON line per seed (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
+    {"solve", "solve MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE [AISEED]   print the AI solver's path and the exact solver's verdict; a range or file prints one JSON line per seed", RunSolve},
     {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates, regenerate the stage lists", RunSeeds},
-    {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", RunScreenshot},
-    {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", RunGameShot},
-    {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", RunScreensShot},
-    {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", RunChallengeShot},
+    {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", nullptr},
+    {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", nullptr},
+    {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", nullptr},
+    {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", nullptr},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -37,6 +44,21 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
     }
     std::fprintf(out, "\nAssets are read from $LUMO_ASSETS_DIR, else the assets folder beside the program, else the source tree's.\n");
+}
+
+// Replaces this process with lumo-tool-scenes from this program's folder,
+// passing the command line on unchanged. Returns only when that fails.
+int RunScenesProgram(char** argv) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path program = (error ? std::filesystem::path(argv[0]) : self).parent_path() / "lumo-tool-scenes";
+    std::string path = program.string();
+    std::vector<char*> words{path.data()};
+    for (char** word = argv + 1; *word; ++word) words.push_back(*word);
+    words.push_back(nullptr);
+    execv(path.c_str(), words.data());
+    std::fprintf(stderr, "lumo-tool: cannot run %s for this command: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
 }
 
 }  // namespace
@@ -56,7 +78,8 @@ int main(int argc, char** argv) {
         return words.empty() ? 2 : 0;
     }
     for (const auto& command : kCommands) {
-        if (command.name == words[0]) return command.run(Args(words).subspan(1));
+        if (command.name != words[0]) continue;
+        return command.run ? command.run(Args(words).subspan(1)) : RunScenesProgram(argv);
     }
     std::fprintf(stderr, "lumo-tool: unknown command \"%.*s\"\n\n", static_cast<int>(words[0].size()), words[0].data());
     PrintUsage(stderr);

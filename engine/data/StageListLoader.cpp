@@ -1,10 +1,13 @@
 #include "engine/data/StageListLoader.h"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/util/JsonPull.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
@@ -177,7 +180,262 @@ void ValidateStage(const DataStageInfo& stage, const std::string& where, std::ve
     }
 }
 
+
+// The quick reader: the same records as the full reader for every list it
+// takes. A key present replaces what the shape gave; null values, escaped or
+// non-ASCII texts, numbers out of range and unknown shapes are left to the
+// full reader.
+bool QuickIntList(JsonPull& in, std::vector<int32_t>& out) {
+    out.clear();
+    if (!in.BeginArray()) return false;
+    while (in.NextItem()) {
+        int32_t value = 0;
+        if (!in.Int(value)) return false;
+        out.push_back(value);
+    }
+    return !in.Failed();
+}
+
+bool QuickVector3(JsonPull& in, platform::Vector3& out) {
+    float values[3];
+    int count = 0;
+    if (!in.BeginArray()) return false;
+    while (in.NextItem()) {
+        if (count == 3 || !in.Float(values[count++])) return false;
+    }
+    if (in.Failed() || count != 3) return false;
+    out = {values[0], values[1], values[2]};
+    return true;
+}
+
+bool QuickCondition(JsonPull& in, DataSlotCard& out) {
+    out = DataSlotCard{};
+    if (!in.BeginObject()) return false;
+    std::string_view key;
+    while (in.NextKey(key)) {
+        if (in.Peek() == 'n') return false;
+        bool ok = true;
+        if (key == "Notes") ok = in.String(out.Notes);
+        else if (key == "m_spade_check") ok = in.Bool(out.m_spade_check);
+        else if (key == "m_heart_check") ok = in.Bool(out.m_heart_check);
+        else if (key == "m_diamond_check") ok = in.Bool(out.m_diamond_check);
+        else if (key == "m_clover_check") ok = in.Bool(out.m_clover_check);
+        else if (key == "m_wild_check") ok = in.Bool(out.m_wild_check);
+        else if (key == "m_card_no_min") ok = in.Int(out.m_card_no_min);
+        else if (key == "m_card_no_max") ok = in.Int(out.m_card_no_max);
+        else ok = in.Skip();
+        if (!ok) return false;
+    }
+    return !in.Failed();
+}
+
+bool QuickSlot(JsonPull& in, DataSlotInfo& slot) {
+    if (!in.BeginObject()) return false;
+    std::string_view key;
+    while (in.NextKey(key)) {
+        if (in.Peek() == 'n') return false;
+        bool ok = true;
+        if (key == "m_id") ok = in.Int(slot.m_id);
+        else if (key == "m_pos") ok = QuickVector3(in, slot.m_pos);
+        else if (key == "m_scale") ok = QuickVector3(in, slot.m_scale);
+        else if (key == "m_rotate") ok = in.Int(slot.m_rotate);
+        else if (key == "m_sortingOrder") ok = in.Int(slot.m_sortingOrder);
+        else if (key == "m_back") ok = in.Bool(slot.m_back);
+        else if (key == "m_child") ok = in.Bool(slot.m_child);
+        else if (key == "m_lock") ok = in.Bool(slot.m_lock);
+        else if (key == "m_touch_enable") ok = in.Bool(slot.m_touch_enable);
+        else if (key == "m_ConditionCard") ok = QuickCondition(in, slot.m_ConditionCard);
+        else if (key == "m_open_slot") ok = QuickIntList(in, slot.m_open_slot);
+        else if (key == "m_link_slot") ok = QuickIntList(in, slot.m_link_slot);
+        else if (key == "m_child_slot") ok = QuickIntList(in, slot.m_child_slot);
+        else ok = in.Skip();
+        if (!ok) return false;
+    }
+    return !in.Failed();
+}
+
+bool QuickSeeds(JsonPull& in, std::vector<SeedInfo>& out) {
+    out.clear();
+    if (!in.BeginArray()) return false;
+    while (in.NextItem()) {
+        SeedInfo seed;
+        if (!in.BeginObject()) return false;
+        std::string_view key;
+        while (in.NextKey(key)) {
+            if (in.Peek() == 'n') return false;
+            bool ok = true;
+            if (key == "m_seed") ok = in.Int(seed.m_seed);
+            else if (key == "m_win_rate") ok = in.Int(seed.m_win_rate);
+            else ok = in.Skip();
+            if (!ok) return false;
+        }
+        if (in.Failed()) return false;
+        out.push_back(seed);
+    }
+    return !in.Failed();
+}
+
+// The keys of a stage object, one bit each, so that an entry can be laid
+// over its shape: a key the entry gives replaces the shape's value.
+enum StageKey : uint32_t {
+    K_STAGE, K_NAME, K_BG, K_DECKS, K_HAND_COUNT, K_SEEDS, K_SEEDS_1, K_SEEDS_2, K_SEEDS_3, K_SEEDS_4, K_SEEDS_5,
+    K_SEEDS_6, K_CLEAR, K_LOCK, K_SOON, K_SLOTS, K_HAND,
+};
+
+struct QuickEntry {
+    DataStageInfo stage;
+    uint32_t keys = 0;            // StageKey bits present
+    std::string_view shape;       // data() is nullptr when no shape is named
+};
+
+void LayOver(const QuickEntry& entry, DataStageInfo& base) {
+    const DataStageInfo& over = entry.stage;
+    const auto has = [&](StageKey key) { return (entry.keys >> key) & 1u; };
+    if (has(K_STAGE)) base.m_stage = over.m_stage;
+    if (has(K_NAME)) base.m_stage_name = over.m_stage_name;
+    if (has(K_BG)) base.m_bg = over.m_bg;
+    if (has(K_DECKS)) base.m_deck_count = over.m_deck_count;
+    if (has(K_HAND_COUNT)) base.m_hand_count = over.m_hand_count;
+    if (has(K_SEEDS)) base.m_seeds = over.m_seeds;
+    if (has(K_SEEDS_1)) base.m_seeds_1 = over.m_seeds_1;
+    if (has(K_SEEDS_2)) base.m_seeds_2 = over.m_seeds_2;
+    if (has(K_SEEDS_3)) base.m_seeds_3 = over.m_seeds_3;
+    if (has(K_SEEDS_4)) base.m_seeds_4 = over.m_seeds_4;
+    if (has(K_SEEDS_5)) base.m_seeds_5 = over.m_seeds_5;
+    if (has(K_SEEDS_6)) base.m_seeds_6 = over.m_seeds_6;
+    if (has(K_CLEAR)) base.m_clear = over.m_clear;
+    if (has(K_LOCK)) base.m_lock = over.m_lock;
+    if (has(K_SOON)) base.m_commingsoon = over.m_commingsoon;
+    if (has(K_SLOTS)) base.m_listSlot = over.m_listSlot;
+    if (has(K_HAND)) base.m_listHand = over.m_listHand;
+}
+
+// Reads one stage object (an entry or a shape) at the reader's position.
+bool QuickStage(JsonPull& in, QuickEntry& entry) {
+    DataStageInfo& stage = entry.stage;
+    if (!in.BeginObject()) return false;
+    std::string_view key;
+    while (in.NextKey(key)) {
+        if (in.Peek() == 'n') return false;
+        bool ok = true;
+        const auto mark = [&](StageKey bit) { entry.keys |= 1u << bit; };
+        if (key == "m_stage") ok = in.Int(stage.m_stage), mark(K_STAGE);
+        else if (key == "m_stage_name") ok = in.String(stage.m_stage_name), mark(K_NAME);
+        else if (key == "m_bg") ok = in.String(stage.m_bg), mark(K_BG);
+        else if (key == "m_deck_count") ok = in.Int(stage.m_deck_count), mark(K_DECKS);
+        else if (key == "m_hand_count") ok = in.Int(stage.m_hand_count), mark(K_HAND_COUNT);
+        else if (key == "m_seeds") ok = QuickSeeds(in, stage.m_seeds), mark(K_SEEDS);
+        else if (key == "m_seeds_1") ok = QuickSeeds(in, stage.m_seeds_1), mark(K_SEEDS_1);
+        else if (key == "m_seeds_2") ok = QuickSeeds(in, stage.m_seeds_2), mark(K_SEEDS_2);
+        else if (key == "m_seeds_3") ok = QuickSeeds(in, stage.m_seeds_3), mark(K_SEEDS_3);
+        else if (key == "m_seeds_4") ok = QuickSeeds(in, stage.m_seeds_4), mark(K_SEEDS_4);
+        else if (key == "m_seeds_5") ok = QuickSeeds(in, stage.m_seeds_5), mark(K_SEEDS_5);
+        else if (key == "m_seeds_6") ok = QuickSeeds(in, stage.m_seeds_6), mark(K_SEEDS_6);
+        else if (key == "m_clear") ok = in.Int(stage.m_clear), mark(K_CLEAR);
+        else if (key == "m_lock") ok = in.Bool(stage.m_lock), mark(K_LOCK);
+        else if (key == "m_commingsoon") ok = in.Bool(stage.m_commingsoon), mark(K_SOON);
+        else if (key == "shape") {
+            // Named twice, or not by a plain text: left to the full reader.
+            if (entry.shape.data() || in.Peek() != '"') return false;
+            std::string_view raw;
+            ok = in.Skip(&raw);
+            if (ok) entry.shape = raw.substr(1, raw.size() - 2);
+        } else if (key == "m_listSlot") {
+            mark(K_SLOTS);
+            stage.m_listSlot.clear();
+            ok = in.BeginArray();
+            while (ok && in.NextItem()) {
+                DataSlotInfo slot;
+                ok = QuickSlot(in, slot);
+                if (ok) stage.m_listSlot.push_back(std::move(slot));
+            }
+            ok = ok && !in.Failed();
+        } else if (key == "m_listHand") {
+            mark(K_HAND);
+            stage.m_listHand.clear();
+            ok = in.BeginArray();
+            while (ok && in.NextItem()) {
+                int32_t kind = ToInt(CARD_KIND::SPADE);
+                CARD card;
+                ok = in.BeginObject();
+                std::string_view field;
+                while (ok && in.NextKey(field)) {
+                    if (in.Peek() == 'n') return false;
+                    if (field == "kind") ok = in.Int(kind);
+                    else if (field == "no") ok = in.Int(card.no);
+                    else ok = in.Skip();
+                }
+                ok = ok && !in.Failed();
+                card.kind = static_cast<CARD_KIND>(kind);
+                if (ok) stage.m_listHand.push_back(card);
+            }
+            ok = ok && !in.Failed();
+        } else {
+            ok = in.Skip();
+        }
+        if (!ok) return false;
+    }
+    return !in.Failed();
+}
+
 }  // namespace
+
+std::shared_ptr<DataStageList> StageListLoader::QuickRead(std::string_view text) {
+    // One pass over the text: entries are read as they come and laid over
+    // their shapes at the end, since "shapes" may follow "m_listStage".
+    JsonPull in(text);
+    std::map<std::string_view, std::string_view> shapes;
+    std::vector<QuickEntry> entries;
+    bool haveStages = false;
+    if (!in.BeginObject()) return nullptr;
+    std::string_view key;
+    while (in.NextKey(key)) {
+        if (key == "shapes") {
+            shapes.clear();
+            if (!in.BeginObject()) return nullptr;
+            std::string_view name;
+            while (in.NextKey(name)) {
+                std::string_view raw;
+                if (!in.Skip(&raw)) return nullptr;
+                shapes[name] = raw;
+            }
+        } else if (key == "m_listStage") {
+            entries.clear();
+            haveStages = true;
+            if (!in.BeginArray()) return nullptr;
+            while (in.NextItem()) {
+                if (!QuickStage(in, entries.emplace_back())) return nullptr;
+            }
+        } else if (!in.Skip()) {
+            return nullptr;
+        }
+    }
+    if (!in.AtEnd() || !haveStages) return nullptr;
+
+    // Each shape is read once; its entries start from a copy.
+    std::map<std::string_view, DataStageInfo> readShapes;
+    auto list = std::make_shared<DataStageList>();
+    list->m_listStage.reserve(entries.size());
+    for (QuickEntry& entry : entries) {
+        if (!entry.shape.data()) {
+            list->m_listStage.push_back(std::move(entry.stage));
+            continue;
+        }
+        auto known = readShapes.find(entry.shape);
+        if (known == readShapes.end()) {
+            const auto shape = shapes.find(entry.shape);
+            if (shape == shapes.end()) return nullptr;
+            JsonPull shapeIn(shape->second);
+            QuickEntry base;
+            if (!QuickStage(shapeIn, base) || !shapeIn.AtEnd()) return nullptr;
+            known = readShapes.emplace(entry.shape, std::move(base.stage)).first;
+        }
+        DataStageInfo stage = known->second;
+        LayOver(entry, stage);
+        list->m_listStage.push_back(std::move(stage));
+    }
+    return list;
+}
 
 StageListLoader& StageListLoader::Instance() {
     static StageListLoader instance;
@@ -223,6 +481,24 @@ StageListLoader::Result StageListLoader::Load(std::string_view resourceName) {
 }
 
 StageListLoader::Result StageListLoader::Parse(std::string_view resourceName, std::string_view text) {
+    // The quick reader takes the lists as the tools write them; the full
+    // reader takes the rest of JSON and names what is wrong with the text.
+    Result result;
+    if (auto quick = QuickRead(text)) {
+        result.list = std::move(quick);
+    } else {
+        result = FullRead(resourceName, text);
+        if (!result) return result;
+    }
+    const auto errors = Validate(resourceName, *result.list);
+    if (!errors.empty()) {
+        result.list.reset();
+        for (const auto& error : errors) result.error += (result.error.empty() ? "" : "\n") + error;
+    }
+    return result;
+}
+
+StageListLoader::Result StageListLoader::FullRead(std::string_view resourceName, std::string_view text) {
     Result result;
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -236,7 +512,6 @@ StageListLoader::Result StageListLoader::Parse(std::string_view resourceName, st
         result.error = platform::Format("{0}: no m_listStage array", resourceName);
         return result;
     }
-
     auto list = std::make_shared<DataStageList>();
     list->m_listStage.reserve(stages->size());
     for (size_t i = 0; i < stages->size(); ++i) {
@@ -246,12 +521,6 @@ StageListLoader::Result StageListLoader::Parse(std::string_view resourceName, st
             result.error = platform::Format("{0}: entry {1}: {2}", resourceName, i + 1, e.what());
             return result;
         }
-    }
-
-    const auto errors = Validate(resourceName, *list);
-    if (!errors.empty()) {
-        for (const auto& error : errors) result.error += (result.error.empty() ? "" : "\n") + error;
-        return result;
     }
     result.list = std::move(list);
     return result;

@@ -49,6 +49,12 @@ public:
 
     // Parses and checks one asset's text (nothing kept).
     static Result Parse(std::string_view resourceName, std::string_view text);
+    // The records of a well-formed list read straight from the text, without
+    // a JSON tree, unchecked; nullptr for anything the quick reader does not
+    // take (then Parse reads the text in full and names the fault).
+    static std::shared_ptr<DataStageList> QuickRead(std::string_view text);
+    // The records of any JSON text, unchecked, or the first fault met.
+    static Result FullRead(std::string_view resourceName, std::string_view text);
     // What is wrong with a parsed list: duplicate slot ids, covering or child
     // ids that name no slot of the layout, a slot covering itself, condition
     // ranks outside 0..13. Empty when the list is sound.

@@ -31,32 +31,14 @@ DealStatus LogicManager::Init(GAME_MODE game_mode, int32_t cur_stage, int32_t di
 }
 
 void LogicManager::RequestInit(GAME_MODE game_mode, int32_t cur_stage, int32_t diffcult, int32_t seed,
-                               const OnResponse& onResponse, bool test_wild) {
+                               const OnDeal& onResponse, bool test_wild) {
     const DealStatus status = Init(game_mode, cur_stage, diffcult, seed, test_wild);
     if (status != DealStatus::OK) {
-        AnswerFailure(static_cast<int32_t>(status), Command::SLOT_INIT, onResponse);
-        return;
+        DealDocument::WriteFailure(static_cast<int32_t>(status), m_deal_text);
+    } else if (!DealDocument::Write(*m_stage, m_deal_text)) {
+        DealDocument::WriteFailure(static_cast<int32_t>(DealStatus::CHILD_SLOT_EMPTY), m_deal_text);
     }
-    Json table = {{"ret", 0}, {"Command", ToInt(Command::SLOT_INIT)}};
-    AddSlots(table);
-    table["Seed"] = m_stage->m_seed_init;
-    table["Win"] = m_stage->m_seed_win;
-    table["Stage"] = m_stage->m_cur_stage;
-    table["MapID"] = m_stage->m_map_idx;
-    if (!AddPlayCards(table)) {
-        AnswerFailure(static_cast<int32_t>(DealStatus::CHILD_SLOT_EMPTY), Command::SLOT_INIT, onResponse);
-        return;
-    }
-    AddHandCards(table);
-    Response(table, onResponse);
-}
-
-void LogicManager::AddSlots(Json& table) const {
-    Json slots = Json::array();
-    for (const SlotInfo& info : m_stage->m_slots.Slots()) {
-        if (!info.origin->m_child) slots.push_back(info.origin->DataHash());
-    }
-    table["Slot"] = std::move(slots);
+    if (onResponse) onResponse(DealAnswer(m_deal_text));
 }
 
 bool LogicManager::AddPlayCards(Json& table) const {

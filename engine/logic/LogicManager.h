@@ -15,12 +15,16 @@
 #include "engine/Enums.h"
 #include "engine/logic/BaseStage.h"
 #include "engine/logic/Command.h"
+#include "engine/logic/DealDocument.h"
 
 namespace Lumo::Logic {
 
 class LogicManager {
 public:
     using OnResponse = std::function<void(const nlohmann::json&)>;
+    // The deal's callback: the document's text, parsed only when asked (a
+    // callback taking the JSON value receives the parsed document).
+    using OnDeal = std::function<void(const DealAnswer&)>;
 
     // Answer "ret" of a play request made before any deal.
     static constexpr int32_t RET_NO_STAGE = -1;
@@ -32,8 +36,10 @@ public:
     // Deals a new stage and answers the deal document. A deal that cannot be
     // made (missing, empty or faulty stage list, negative stage, a stack
     // child without a card) answers at once with "ret" set to its DealStatus.
+    // The document is written straight from the stage, never built as a JSON
+    // value; a deal is never logged for undo.
     void RequestInit(GAME_MODE game_mode, int32_t cur_stage, int32_t diffcult, int32_t seed,
-                     const OnResponse& onResponse, bool test_wild = false);
+                     const OnDeal& onResponse, bool test_wild = false);
     // Replaces the stage, deals it and empties the undo log.
     DealStatus Init(GAME_MODE game_mode, int32_t cur_stage, int32_t diffcult, int32_t seed, bool test_wild);
 
@@ -68,15 +74,16 @@ public:
 private:
     LogicManager() = default;
 
-    // "PlayCard" of the deal document; false when a stack's child slot holds no card.
+    // "PlayCard" and "HandCard" of the command protocol's answers (as in the
+    // deal document); false when a stack's child slot holds no card.
     bool AddPlayCards(nlohmann::json& table) const;
     void AddHandCards(nlohmann::json& table) const;
-    void AddSlots(nlohmann::json& table) const;
     // Runs a playing operation of the stage and answers it with "UndoCount".
     void Play(Command command, const std::function<void(nlohmann::json&)>& operation, const OnResponse& onResponse);
     void AnswerFailure(int32_t ret, Command command, const OnResponse& onResponse);
 
     std::vector<std::string> m_list_command;  // undo log, oldest first
+    std::string m_deal_text;                  // the last deal document; its capacity is reused
     std::unique_ptr<BaseStage> m_stage;
 };
 

@@ -131,10 +131,13 @@ TEST(DealDocument, FaultsAnswerAtOnceWithANonZeroRetAndALoggedReason) {
         LogCapture log;
         int answers = 0;
         Json answer;
-        LogicManager::Instance().RequestInit(GAME_MODE::SIMUL, c.stage, 1, 5, [&](const Json& document) {
+        std::string text;
+        LogicManager::Instance().RequestInit(GAME_MODE::SIMUL, c.stage, 1, 5, [&](const Lumo::Logic::DealAnswer& document) {
             ++answers;
-            answer = document;
+            text = document.Text();
+            answer = document.Json();
         });
+        EXPECT_EQ(text, answer.dump());
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(answer["ret"], c.ret);
         EXPECT_EQ(answer["Command"], 0);

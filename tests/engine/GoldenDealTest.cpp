@@ -12,6 +12,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/SequenceID.h"
+#include "engine/logic/LogicManager.h"
 
 using engine_test::Json;
 using Lumo::GAME_MODE;
@@ -57,7 +58,13 @@ TEST(GoldenDeal, DocumentsMatchTheCommittedOnes) {
         ASSERT_FALSE(expected.is_discarded());
 
         Lumo::SequenceID::Instance().Init();
-        const Json actual = engine_test::Deal(deal.gameMode, deal.stage, deal.difficulty, deal.seed);
+        std::string text;
+        Lumo::Logic::LogicManager::Instance().RequestInit(
+            deal.gameMode, deal.stage, deal.difficulty, deal.seed,
+            [&](const Lumo::Logic::DealAnswer& answer) { text = answer.Text(); });
+        // Byte for byte what serialising the committed document gives.
+        EXPECT_EQ(text, expected.dump());
+        const Json actual = Json::parse(text, nullptr, false);
         ASSERT_EQ(actual["ret"], 0);
         if (actual != expected) {
             // Name the first differing part rather than printing two whole documents.

@@ -169,3 +169,85 @@ TEST(StageListLoader, EveryShippedListLoadsAndValidates) {
         EXPECT_FALSE(document["PlayCard"].empty());
     }
 }
+
+namespace {
+
+// Every field of every record, for comparing the two readers.
+std::string Describe(const Lumo::Data::DataStageList& list) {
+    std::ostringstream out;
+    const auto seeds = [&](const std::vector<Lumo::Data::SeedInfo>& list) {
+        for (const auto& seed : list) out << seed.m_seed << '/' << seed.m_win_rate << ' ';
+        out << ';';
+    };
+    const auto ids = [&](const std::vector<int32_t>& list) {
+        for (int32_t id : list) out << id << ' ';
+        out << ';';
+    };
+    for (const auto& stage : list.m_listStage) {
+        out << stage.m_stage << '|' << stage.m_stage_name << '|' << stage.m_bg << '|' << stage.m_deck_count << '|'
+            << stage.m_hand_count << '|' << stage.m_clear << stage.m_lock << stage.m_commingsoon << '|';
+        for (const auto* list : {&stage.m_seeds, &stage.m_seeds_1, &stage.m_seeds_2, &stage.m_seeds_3,
+                                 &stage.m_seeds_4, &stage.m_seeds_5, &stage.m_seeds_6}) {
+            seeds(*list);
+        }
+        for (const auto& slot : stage.m_listSlot) {
+            const auto& c = slot.m_ConditionCard;
+            out << "\n  " << slot.m_id << ' ' << slot.m_pos.x << ',' << slot.m_pos.y << ',' << slot.m_pos.z << ' '
+                << slot.m_scale.x << ',' << slot.m_scale.y << ',' << slot.m_scale.z << ' ' << slot.m_rotate << ' '
+                << slot.m_sortingOrder << ' ' << slot.m_back << slot.m_child << slot.m_lock << slot.m_touch_enable << ' '
+                << c.Notes << c.m_spade_check << c.m_heart_check << c.m_diamond_check << c.m_clover_check
+                << c.m_wild_check << c.m_card_no_min << '-' << c.m_card_no_max << ' ';
+            ids(slot.m_open_slot);
+            ids(slot.m_link_slot);
+            ids(slot.m_child_slot);
+        }
+        for (const auto& card : stage.m_listHand) out << Lumo::ToInt(card.kind) << ':' << card.no << ' ';
+        out << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace
+
+// The quick reader gives the full reader's records for every list it takes,
+// and leaves to the full reader the texts it does not take.
+TEST(StageListLoader, TheQuickReaderAgreesWithTheFullReader) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& folder : {std::filesystem::path(LUMO_DEFAULT_ASSETS_DIR) / "Data",
+                               std::filesystem::path(LUMO_FIXTURES_DIR) / "engine" / "Data"}) {
+        if (!std::filesystem::exists(folder)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".json") texts.emplace_back(entry.path().string(), ReadText(entry.path()));
+        }
+    }
+    ASSERT_FALSE(texts.empty());
+    texts.emplace_back("shape after the list, a key replacing the shape's list, unknown keys", R"({
+        "m_listStage": [{"shape": "s", "m_seeds_2": [], "x": {"y": [1, "z", null]}},
+                        {"m_stage": -3, "m_listHand": [{"kind": 8}], "m_listSlot": [{"m_id": 2, "m_scale": [1e0, 2.5E-1, 0]}]}],
+        "extra": [true, false],
+        "shapes": {"s": {"m_stage": 7, "m_seeds_2": [{"m_seed": 1}], "m_listSlot": [{"m_id": 1, "m_rotate": 90}]}}})");
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        const auto quick = StageListLoader::QuickRead(text);
+        const auto full = StageListLoader::FullRead("Data/Test", text);
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(full) << full.error;
+        EXPECT_EQ(Describe(*quick), Describe(*full.list));
+    }
+
+    // Texts the quick reader leaves to the full one, which reads or rejects them.
+    const char* const leftAlone[] = {
+        R"({"m_listStage": [{"m_stage": null}]})",
+        R"({"m_listStage": [{"m_stage_name": "caf\u00e9"}]})",
+        R"({"m_listStage": [{"m_stage": 1.0}]})",
+        R"({"m_listStage": [{"m_stage": 3000000000}]})",
+        R"({"m_listStage": [{"shape": "missing"}]})",
+        R"({"m_listStage": [{"m_stage": 01}]})",
+        R"({"m_listStage": []} trailing)",
+        R"({"m_listStage": [{"m_listSlot": [{"m_pos": [1, 2]}]}]})",
+    };
+    for (const char* text : leftAlone) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(StageListLoader::QuickRead(text));
+    }
+}
