@@ -267,8 +267,11 @@ void InGameMgr::Refresh_SelectSkins() {
 platform::Task InGameMgr::StartGameTimer() {
     float accumulator = 0;  // seconds toward the next whole second
     for (;;) {
-        co_await platform::NextFrame();
-        accumulator += platform::Time::deltaTime();
+        // Wait out the rest of the second rather than every frame, so a board
+        // at rest does not redraw for its clock; the time the wait took counts.
+        const float waitBegan = platform::Time::time();
+        co_await platform::WaitSeconds(1.0f - accumulator);
+        accumulator += platform::Time::time() - waitBegan;
         if (accumulator < 1.0f) continue;
         const int whole = static_cast<int>(accumulator);
         accumulator -= static_cast<float>(whole);

@@ -42,6 +42,8 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
             options.autotest = true;
             options.autotestGoal = std::string(word.substr(std::string_view("--autotest=").size()));
             if (options.autotestGoal.empty()) options.error = "--autotest= expects a goal";
+        } else if (word == "--hold") {
+            options.hold = true;
         } else if (word == "--samples") {
             options.samples = true;
         } else if (word == "--help" || word == "-h") {
@@ -69,13 +71,14 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
 }
 
 const char* LaunchOptions::Usage() {
-    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest [GOAL]] [--samples]\n"
+    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest [GOAL] [--hold]] [--samples]\n"
            "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
            "  --size WxH     the window's size in pixels\n"
            "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
            "  --lang CODE    the language to show (en, ko), stored as the player's choice\n"
            "  --autotest [GOAL]  play as a person through the window towards GOAL (default newplayer),\n"
            "                 then quit; exit code 0 when it got there (the goals are listed below)\n"
+           "  --hold         with --autotest: stay open at rest once there, rather than quit\n"
            "  --samples      the developer samples scene (only with the setting developer_mode)\n";
 }
 

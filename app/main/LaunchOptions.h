@@ -15,6 +15,9 @@ struct LaunchOptions {
     // the default goal), then quit; the exit code tells whether it got there.
     bool autotest = false;
     std::string autotestGoal;
+    // "--hold": once the self-test has got there, stay open at rest rather
+    // than quit (idle measurements).
+    bool hold = false;
     // "--samples": open the developer samples scene (developer mode only).
     bool samples = false;
     bool help = false;

@@ -63,9 +63,20 @@ int main(int argc, char** argv) {
     window->engine().scenes().LoadScene(options.samples ? Lumo::GameScenes::kSamplesScene
                                                         : Lumo::GameScenes::kTitleScene);
 
-    Lumo::AutoTest autotest(*window,
-                            options.autotestGoal.empty() ? Lumo::AutoTest::kDefaultGoal : options.autotestGoal);
+    const std::string goal = options.autotestGoal.empty() ? Lumo::AutoTest::kDefaultGoal : options.autotestGoal;
+    platform::Window* shown = window.get();
+    Lumo::AutoTest autotest(
+        window->engine(), [shown](platform::Vector2 screen) { shown->InjectTap(screen); },
+        [shown, hold = options.hold] {
+            if (!hold) return platform::Window::RequestQuit();
+            // Held: the game goes on at rest until the window is closed.
+            shown->SetAlwaysStep(false);
+            std::fflush(stdout);
+        },
+        goal);
     if (options.autotest && !autotest.Install()) return 2;
+    // The self-test acts on frame counts, so its frames never rest.
+    window->SetAlwaysStep(options.autotest);
     window->Run();
     return options.autotest ? autotest.exitCode() : 0;
 }

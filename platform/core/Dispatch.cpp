@@ -1,5 +1,6 @@
 #include "platform/core/Dispatch.h"
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -11,13 +12,19 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 std::deque<std::function<void()>> g_queue;
+std::atomic<void (*)()> g_wake{nullptr};
 }  // namespace
 
 void Dispatch::Post(std::function<void()> fn) {
     if (!fn) return;
-    std::lock_guard lock(g_mutex);
-    g_queue.push_back(std::move(fn));
+    {
+        std::lock_guard lock(g_mutex);
+        g_queue.push_back(std::move(fn));
+    }
+    if (auto wake = g_wake.load()) wake();
 }
+
+void Dispatch::SetWakeHook(void (*wake)()) { g_wake.store(wake); }
 
 size_t Dispatch::Drain() {
     std::deque<std::function<void()>> batch;

@@ -21,6 +21,10 @@ public:
     static size_t Pending();
     // Drops everything queued (tests).
     static void Clear();
+    // Called (on the posting thread, after the call is queued) by every Post,
+    // so a frame loop asleep in its event wait wakes for the result. Null
+    // for none.
+    static void SetWakeHook(void (*wake)());
 };
 
 }  // namespace platform

@@ -88,6 +88,15 @@ int SdlRenderer::height() const {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    if (deferred()) {
+        m_frame.clear();
+        m_clear = clear;
+        return;
+    }
+    Clear(clear);
+}
+
+void SdlRenderer::Clear(Color clear) {
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
@@ -135,6 +144,21 @@ void SdlRenderer::Copy(SDL_Texture* texture, const RectInt& src, const Quad& qua
 
 void SdlRenderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     if (!sprite.texture) return;
+    if (deferred()) {
+        Command& c = m_frame.emplace_back();
+        c.kind = Command::Kind::Sprite;
+        c.sprite = &sprite;
+        c.texture = sprite.texture.get();
+        c.textureId = sprite.texture->id();
+        c.spriteRect = sprite.rect;
+        c.spriteBorder = sprite.border;
+        c.draw = draw;
+        return;
+    }
+    DrawSpriteNow(sprite, draw);
+}
+
+void SdlRenderer::DrawSpriteNow(const Sprite& sprite, const SpriteDraw& draw) {
     SDL_Texture* texture = Upload(*sprite.texture);
     if (!texture) return;
     if (draw.mode == SpriteDrawMode::Sliced && !sprite.border.IsZero()) return CopySliced(texture, sprite, draw);
@@ -198,7 +222,7 @@ void SdlRenderer::CopySliced(SDL_Texture* texture, const Sprite& sprite, const S
 void SdlRenderer::CopyTiled(SDL_Texture* texture, const Sprite& sprite, const SpriteDraw& draw) {
     const float w = std::fabs(draw.quad.size.x), h = std::fabs(draw.quad.size.y);
     const Rect area{draw.quad.center.x - w * 0.5f, draw.quad.center.y - h * 0.5f, w, h};
-    PushClipRect(area);
+    PushClipNow(area);
     for (float y = area.y; y < area.y + area.height; y += draw.tileSize.y) {
         for (float x = area.x; x < area.x + area.width; x += draw.tileSize.x) {
             Quad tile;
@@ -209,17 +233,37 @@ void SdlRenderer::CopyTiled(SDL_Texture* texture, const Sprite& sprite, const Sp
             Copy(texture, sprite.rect, tile, draw.color);
         }
     }
-    PopClipRect();
+    PopClipNow();
 }
 
 void SdlRenderer::DrawFilledRect(const Rect& rect, Color color) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+    if (deferred()) {
+        Command& c = m_frame.emplace_back();
+        c.kind = Command::Kind::FilledRect;
+        c.rect = rect;
+        c.color = color;
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
     SDL_RenderFillRectF(m_renderer, &r);
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const Quad& quad, Color color) {
+    if (deferred()) {
+        Command& c = m_frame.emplace_back();
+        c.kind = Command::Kind::Texture;
+        c.texture = &texture;
+        c.textureId = texture.id();
+        c.quad = quad;
+        c.color = color;
+        return;
+    }
+    DrawTextureNow(texture, quad, color);
+}
+
+void SdlRenderer::DrawTextureNow(const Texture& texture, const Quad& quad, Color color) {
     SDL_Texture* uploaded = Upload(texture);
     if (!uploaded) return;
     Copy(uploaded, RectInt{0, 0, texture.width(), texture.height()}, quad, color);
@@ -249,11 +293,29 @@ void SdlRenderer::ApplyClip() {
 }
 
 void SdlRenderer::PushClipRect(const Rect& rect) {
+    if (deferred()) {
+        Command& c = m_frame.emplace_back();
+        c.kind = Command::Kind::PushClip;
+        c.rect = rect;
+        return;
+    }
+    PushClipNow(rect);
+}
+
+void SdlRenderer::PushClipNow(const Rect& rect) {
     m_clips.push_back(m_clips.empty() ? rect : IntersectRects(m_clips.back(), rect));
     ApplyClip();
 }
 
 void SdlRenderer::PopClipRect() {
+    if (deferred()) {
+        m_frame.emplace_back().kind = Command::Kind::PopClip;
+        return;
+    }
+    PopClipNow();
+}
+
+void SdlRenderer::PopClipNow() {
     if (m_clips.empty()) {
         LUMO_LOG_ERROR("PopClipRect without a matching PushClipRect");
         return;
@@ -262,7 +324,58 @@ void SdlRenderer::PopClipRect() {
     ApplyClip();
 }
 
+namespace {
+
+bool SameQuad(const Quad& a, const Quad& b) {
+    return a.center == b.center && a.size == b.size && a.rotation == b.rotation && a.flipX == b.flipX &&
+           a.flipY == b.flipY;
+}
+
+}  // namespace
+
+bool SdlRenderer::Command::operator==(const Command& o) const {
+    return kind == o.kind && sprite == o.sprite && texture == o.texture && textureId == o.textureId &&
+           spriteRect == o.spriteRect && spriteBorder == o.spriteBorder && SameQuad(draw.quad, o.draw.quad) &&
+           draw.color == o.draw.color && draw.mode == o.draw.mode && draw.borderScale == o.draw.borderScale &&
+           draw.tileSize == o.draw.tileSize && draw.uv == o.draw.uv && SameQuad(quad, o.quad) && rect == o.rect &&
+           color == o.color;
+}
+
+void SdlRenderer::Replay(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Sprite: DrawSpriteNow(*c.sprite, c.draw); break;
+        case Command::Kind::FilledRect: {
+            SDL_SetRenderDrawColor(m_renderer, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a));
+            const SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+            SDL_RenderFillRectF(m_renderer, &r);
+            break;
+        }
+        case Command::Kind::Texture: DrawTextureNow(*c.texture, c.quad, c.color); break;
+        case Command::Kind::PushClip: PushClipNow(c.rect); break;
+        case Command::Kind::PopClip: PopClipNow(); break;
+    }
+}
+
 void SdlRenderer::EndFrame() {
+    if (deferred()) {
+        const int w = width(), h = height();
+        const bool same = !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
+                          m_frame == m_shown;
+        m_presented = !same;
+        if (same) return;
+        Clear(m_clear);
+        for (const Command& command : m_frame) Replay(command);
+        m_frame.swap(m_shown);
+        m_shownClear = m_clear;
+        m_shownWidth = w;
+        m_shownHeight = h;
+        m_invalid = false;
+    }
+    Present();
+}
+
+void SdlRenderer::Present() {
+    ++m_presentedFrames;
     if (!m_clips.empty()) LUMO_LOG_ERROR("frame ended with clip rectangles still pushed");
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);

@@ -3,6 +3,11 @@
 // renderer drawing into a memory surface, which needs no display and is what
 // headless screenshots and pixel tests use. Textures are uploaded on first
 // draw and freed when their Texture is gone.
+//
+// A window renderer keeps each frame's draws as a list and carries them out
+// at EndFrame; a frame whose list is the one last shown (same draws, same
+// textures, same output size) is neither drawn nor presented. The offscreen
+// renderer draws at once, so what is drawn can be read back mid-frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/IRenderer.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -52,6 +58,16 @@ public:
     bool SavePng(const std::filesystem::path& path);
 
     bool offscreen() const { return m_surface != nullptr; }
+    // The last EndFrame drew and presented (false: the frame was the one shown).
+    bool presentedLastFrame() const { return m_presented; }
+    // Frames drawn and presented since the renderer was made.
+    long long presentedFrames() const { return m_presentedFrames; }
+    // The next frame is drawn and presented even when unchanged (the window
+    // was exposed, resized or lost its contents).
+    void Invalidate() { m_invalid = true; }
+    // An offscreen renderer that keeps frames as a window renderer does
+    // (tests of the unchanged-frame skip).
+    void KeepFrames() { m_keepFrames = true; }
     SDL_Renderer* native() const { return m_renderer; }
     // Uploaded textures still held (tests check that freed ones are dropped).
     size_t cachedTextureCount() const { return m_textures.size(); }
@@ -62,7 +78,31 @@ private:
         std::weak_ptr<const Texture> owner;
     };
 
+    // One draw of a window frame, kept until EndFrame.
+    struct Command {
+        enum class Kind : std::uint8_t { Sprite, FilledRect, Texture, PushClip, PopClip };
+        Kind kind = Kind::FilledRect;
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        std::uint64_t textureId = 0;  // a texture's pixels never change under one id
+        RectInt spriteRect;
+        SpriteBorder spriteBorder;
+        SpriteDraw draw;              // sprites
+        Quad quad;                    // textures
+        Rect rect;                    // filled rectangles, clips
+        Color color;
+        bool operator==(const Command& other) const;
+    };
+
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    bool deferred() const { return m_surface == nullptr || m_keepFrames; }
+    void Clear(Color clear);
+    void Replay(const Command& command);
+    void DrawSpriteNow(const Sprite& sprite, const SpriteDraw& draw);
+    void DrawTextureNow(const Texture& texture, const Quad& quad, Color color);
+    void PushClipNow(const Rect& rect);
+    void PopClipNow();
+    void Present();
     SDL_Texture* Upload(const Texture& texture);
     void DropFreedTextures();
     void ApplyClip();
@@ -75,6 +115,14 @@ private:
     std::unordered_map<std::uint64_t, Uploaded> m_textures;
     std::vector<Rect> m_clips;
     int m_framesSincePurge = 0;
+    // Window frames: the draws of the frame in progress and of the one shown.
+    std::vector<Command> m_frame, m_shown;
+    Color m_clear, m_shownClear;
+    int m_shownWidth = -1, m_shownHeight = -1;
+    bool m_invalid = true;
+    bool m_keepFrames = false;
+    bool m_presented = false;
+    long long m_presentedFrames = 0;
 };
 
 }  // namespace platform::render

@@ -1,5 +1,8 @@
 // The timers stage: delayed and repeating calls by name.
 #include <algorithm>
+#include <limits>
+
+#include "platform/core/Dispatch.h"
 
 #include "platform/core/Time.h"
 #include "platform/scene/Component.h"
@@ -63,6 +66,27 @@ void Engine::RunTimers() {
                                  [](const Timer& t) { return t.cancelled; }),
                   timers_.end());
     timersDirty_ = false;
+}
+
+double Engine::SecondsUntilNextChange() const {
+    if (frameRequested_ || !pendingStarts_.empty() || !pendingDestroys_.empty() || scenes_.IsLoadPending() ||
+        Dispatch::Pending() > 0) {
+        return 0;
+    }
+    const float scale = Time::timeScale();
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& run : tasks_) {
+        if (!run->running) continue;
+        wake = std::min(wake, run->task.SecondsToWake(scale));
+        if (wake <= 0) return 0;
+    }
+    for (const Timer& t : timers_) {
+        if (t.cancelled) continue;
+        if (scale <= 0) continue;
+        wake = std::min(wake, std::max(0.0, t.target - t.elapsed - kTimeTolerance) / scale);
+        if (wake <= 0) return 0;
+    }
+    return wake;
 }
 
 }  // namespace platform

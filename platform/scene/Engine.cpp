@@ -66,6 +66,7 @@ void Engine::MakeCurrent() {
 void Engine::Step(float unscaledDelta) {
     CurrentScope scope(this);
     inFrame_ = true;
+    frameRequested_ = false;
     ++frame_;
     Time::BeginFrame(unscaledDelta);
     if (Dispatch::Pending() > 0) Dispatch::Drain();  // an empty drain still allocates its batch

@@ -59,6 +59,18 @@ public:
     long long frame() const { return frame_; }
     bool inFrame() const { return inFrame_; }
 
+    // Asks for the next frame to run even when nothing else needs it: a
+    // layer with motion of its own (tweens, a scrolling list, a caret) asks
+    // every frame while it moves. Cleared when a frame begins.
+    void RequestFrame() { frameRequested_ = true; }
+    // Seconds of real time until the game can change without input, after
+    // the frame just stepped: 0 when the next frame must run (a frame was
+    // asked for, a task waits a frame, starts, destroys, a scene load or
+    // dispatched calls are pending), else the time to the nearest timed task
+    // wait or timer (a task testing a condition: TaskWait's poll interval);
+    // infinity when nothing is due.
+    double SecondsUntilNextChange() const;
+
     int AddFrameHook(FrameStage stage, std::function<void()> hook);
     void RemoveFrameHook(int id);
 
@@ -144,6 +156,7 @@ private:
     long long frame_ = 0;
     bool inFrame_ = false;
     bool quitting_ = false;
+    bool frameRequested_ = false;
 
     std::vector<Component*> components_;
     std::size_t deadComponents_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/scene/Task.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -9,6 +12,8 @@ namespace {
 // the arithmetic says; this tolerance is far below any frame length.
 constexpr double kTimeTolerance = 1e-5;
 }  // namespace
+
+const double TaskWait::kConditionPollSeconds = 0.1;
 
 bool TaskWait::Poll() {
     switch (kind) {
@@ -26,6 +31,28 @@ bool TaskWait::Poll() {
             return test(subject);  // the awaiter already folds in which way round
     }
     return true;
+}
+
+double TaskWait::SecondsToWake(float timeScale) const {
+    switch (kind) {
+        case Kind::Seconds:
+            if (timeScale <= 0) return std::numeric_limits<double>::infinity();
+            return std::max(0.0, seconds - elapsed - kTimeTolerance) / timeScale;
+        case Kind::SecondsRealtime:
+            return std::max(0.0, seconds - elapsed - kTimeTolerance);
+        case Kind::Until:
+        case Kind::While:
+            return kConditionPollSeconds;
+        default:
+            return 0;
+    }
+}
+
+double Task::SecondsToWake(float timeScale) const {
+    if (done()) return 0;
+    const promise_type* innermost = &handle_.promise();
+    while (innermost->child != nullptr) innermost = innermost->child;
+    return innermost->wait.SecondsToWake(timeScale);
 }
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle finished) noexcept {

@@ -46,6 +46,13 @@ struct TaskWait {
 
     // Called once per frame after the frame the wait began; true when it is over.
     bool Poll();
+    // Seconds of real time before Poll can answer true at the given time
+    // scale: 0 when it must be polled next frame (a frame wait), infinity for
+    // scaled time that stands still. A condition changes with what the game
+    // does, which wakes the loop itself; at rest it is still tested every
+    // kConditionPollSeconds.
+    double SecondsToWake(float timeScale) const;
+    static const double kConditionPollSeconds;
 };
 
 class Task {
@@ -98,6 +105,8 @@ private:
     void Step();
     // The exception that ended the task, if any.
     std::exception_ptr Failure() const;
+    // The innermost wait's TaskWait::SecondsToWake.
+    double SecondsToWake(float timeScale) const;
 
     Handle handle_;
 };

@@ -76,8 +76,11 @@ int Install(Engine& engine) {
     Manager* manager = Registry().emplace_back(Installed{&engine, std::make_unique<Manager>(), 0}).manager.get();
     auto registration = std::make_shared<Registration>();
     registration->engine = &engine;
-    const int id = engine.AddFrameHook(FrameStage::Tweens, [manager, registration] {
+    Engine* target = &engine;
+    const int id = engine.AddFrameHook(FrameStage::Tweens, [manager, registration, target] {
         manager->Update(Time::deltaTime(), Time::unscaledDeltaTime());
+        // A window at rest sleeps; a moving tween keeps the frames coming.
+        if (manager->AnyMoving()) target->RequestFrame();
     });
     Find(&engine)->hookId = id;
     return id;
@@ -95,6 +98,7 @@ void Manager::Clear() {
 
 void Manager::Add(std::shared_ptr<detail::TweenCore> core) {
     core->bornFrame = Time::frameCount();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->RequestFrame();
     tweens_.push_back(std::move(core));
 }
 
@@ -160,6 +164,11 @@ int Manager::KillAll(const void* target, bool complete) {
         ++count;
     }
     return count;
+}
+
+bool Manager::AnyMoving() const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [](const auto& core) { return !core->killed && !core->parent && !core->paused; });
 }
 
 int Manager::ActiveCount() const {

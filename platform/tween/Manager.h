@@ -50,6 +50,8 @@ public:
 
     // Tweens not yet ended, sequences counted once.
     int ActiveCount() const;
+    // True while a tween not ended and not paused will move next frame.
+    bool AnyMoving() const;
 
     // Takes a new tween (from the tween factories).
     void Add(std::shared_ptr<detail::TweenCore> core);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/SdlRenderer.h"
@@ -64,11 +66,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
 
     self->ApplyOutputSize();
     self->engine_ = MakeWindowEngine(*self->renderer_);
+    // A result posted from another thread wakes a loop at rest.
+    Dispatch::SetWakeHook([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     AdOverlay::Install(*self->engine_);
     return self;
 }
 
 Window::~Window() {
+    Dispatch::SetWakeHook(nullptr);
     engine_.reset();
     renderer_.reset();
     audio_.reset();
@@ -87,7 +96,11 @@ void Window::HandleEvent(const SDL_Event& event) {
         case SDL_QUIT:
             quit_ = true;
             return;
+        case SDL_USEREVENT:
+            return;  // a wake-up only
         case SDL_WINDOWEVENT:
+            // Shown, exposed, resized, restored: the window's contents may be gone.
+            renderer_->Invalidate();
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyOutputSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SendApplicationFocus(true); break;
@@ -119,10 +132,30 @@ bool Window::RunFrame() {
     if (lastCounter_ != 0)
         delta = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
     lastCounter_ = now;
-    engine_->Step(std::clamp(delta, 0.0f, kMaxFrameDelta));
+    // A frame after a rest spans the rest, so timed waits end on time; a
+    // stall is still cut short.
+    const float longest = kMaxFrameDelta + static_cast<float>(slept_);
+    slept_ = 0;
+    engine_->Step(std::clamp(delta, 0.0f, longest));
     ++frames_;
-    if (!vsync_) WaitForNextFrame(frameStart);
+    if (!alwaysStep_ && !renderer_->presentedLastFrame()) {
+        const double rest = engine_->SecondsUntilNextChange();
+        // Less than a frame to the next change: no sleep beats a short one.
+        if (rest > 1.0 / kFallbackFrameRate) {
+            slept_ = Rest(std::min(rest, kMaxRestSeconds));
+            return true;
+        }
+    }
+    if (!vsync_ || !renderer_->presentedLastFrame()) WaitForNextFrame(frameStart);
     return true;
+}
+
+double Window::Rest(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    // Whole milliseconds, rounded up, so the deadline has passed on waking.
+    const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    SDL_WaitEventTimeout(nullptr, ms);
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
 }
 
 void Window::WaitForNextFrame(unsigned long long frameStart) {

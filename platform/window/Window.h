@@ -3,7 +3,10 @@
 // hardware renderer (vsync when the display offers it), the sound device, and
 // the frame loop. Each frame polls the window's events into Input, steps the
 // engine with the real time since the last frame and presents what the draw
-// pass drew. The renderer's output size is the Screen's, so a window made
+// pass drew. A frame that drew what is already shown, after which nothing is
+// due (Engine::SecondsUntilNextChange), ends in the event wait: the loop
+// sleeps until input, a dispatched result, or the next task or timer
+// deadline, and the frame after it is stepped with the time slept. The renderer's output size is the Screen's, so a window made
 // wider than high turns the game to landscape.
 //
 // Main thread only; one window per process (SDL's video is process-wide).
@@ -74,12 +77,20 @@ public:
 
     // Frames stepped by Run or RunFrame.
     long long frames() const { return frames_; }
+    // Every frame is stepped at the display's rate, at rest or not (a driver
+    // that acts every frame, such as the self-test).
+    void SetAlwaysStep(bool on) { alwaysStep_ = on; }
+    // The longest sleep at rest: a bound for work polled by components'
+    // updates rather than timed by the engine.
+    static constexpr double kMaxRestSeconds = 1.0;
 
 private:
     Window() = default;
     void HandleEvent(const SDL_Event& event);
     void ApplyOutputSize();
     void WaitForNextFrame(unsigned long long frameStart);
+    // Sleeps in the event wait up to `seconds`; the time actually slept.
+    double Rest(double seconds);
 
     SDL_Window* window_ = nullptr;
     // Destroyed in reverse: the engine's objects go before the devices they use.
@@ -90,6 +101,8 @@ private:
     bool quit_ = false;
     long long frames_ = 0;
     unsigned long long lastCounter_ = 0;
+    bool alwaysStep_ = false;
+    double slept_ = 0;  // seconds the last rest lasted; the next delta may span it
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The configuration: the strict set parser, the built-in asset, the A/B
 // group, and the load chain against a cloud database.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -49,7 +50,15 @@ TEST_F(ConfigTest, BuiltInAssetHasTwoCompleteGroupsAndTheBattleTree) {
     Mgr().SetDefaultConfigData(root.dump());
     const auto& battle = Mgr().battleConfig;
     EXPECT_FALSE(battle.Common.gradeBP.empty());
-    EXPECT_FALSE(battle.Common.aiDifficult.empty());
+    // Every AI difficulty (1 to 5) has its own think-time row; a missing one
+    // would fall back to the first row, the slowest.
+    for (int diff = 1; diff <= 5; ++diff) {
+        const auto& rows = battle.Common.aiDifficult;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.diff == diff; });
+        ASSERT_NE(row, rows.end()) << "no think times for AI difficulty " << diff;
+        EXPECT_LE(row->min, row->max);
+        if (diff > 1) EXPECT_LT(row->max, std::prev(row)->max) << "a harder AI thinks faster";
+    }
     EXPECT_FALSE(battle.pvp.rewardBP.empty());
     EXPECT_FALSE(battle.survival.rewardBP.empty());
     EXPECT_GT(battle.pvp.unlock, 0);

@@ -219,3 +219,50 @@ TEST(NullRendererTest, UnbalancedPopIsLoggedNotFatal) {
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(r.clipDepth(), 0);
 }
+
+// A window renderer keeps each frame's draws and carries them out at the
+// frame's end: the picture is the one drawing at once gives, and a frame that
+// draws what is shown is neither drawn nor presented.
+TEST(KeptFrames, DrawTheSamePictureAndSkipAFrameThatChangesNothing) {
+    auto felt = SolidSprite(8, 8, {20, 160, 60, 255});
+    auto frame = SolidSprite(12, 12, {255, 0, 0, 255}, {4, 4, 4, 4});
+    auto draw = [&](SdlRenderer& r, float x) {
+        r.BeginFrame(Color::black());
+        SpriteDraw tiled;
+        tiled.mode = SpriteDrawMode::Tiled;  // tiles clip themselves while replayed
+        tiled.quad = {{100, 100}, {200, 200}};
+        tiled.tileSize = {16, 16};
+        r.DrawSprite(*felt, tiled);
+        r.PushClipRect({0, 0, 150, 400});
+        SpriteDraw sliced;
+        sliced.mode = SpriteDrawMode::Sliced;
+        sliced.quad = {{x, 300}, {120, 60}};
+        r.DrawSprite(*frame, sliced);
+        r.PopClipRect();
+        r.DrawFilledRect({10, 380, 30, 10}, Color{0, 0, 1, 1});
+        r.EndFrame();
+    };
+    auto atOnce = SdlRenderer::CreateOffscreen(200, 400);
+    auto kept = SdlRenderer::CreateOffscreen(200, 400);
+    ASSERT_TRUE(atOnce && kept);
+    kept->KeepFrames();
+
+    draw(*atOnce, 100);
+    draw(*kept, 100);
+    EXPECT_TRUE(kept->presentedLastFrame());
+    EXPECT_EQ(kept->ReadPixels(), atOnce->ReadPixels());
+
+    draw(*kept, 100);
+    EXPECT_FALSE(kept->presentedLastFrame()) << "nothing changed";
+    EXPECT_EQ(kept->presentedFrames(), 1);
+
+    draw(*kept, 90);  // the framed sprite moves
+    EXPECT_TRUE(kept->presentedLastFrame());
+    draw(*atOnce, 90);
+    EXPECT_EQ(kept->ReadPixels(), atOnce->ReadPixels());
+
+    kept->Invalidate();  // the window lost its contents
+    draw(*kept, 90);
+    EXPECT_TRUE(kept->presentedLastFrame());
+    EXPECT_EQ(kept->presentedFrames(), 3);
+}

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "SceneTestSupport.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Task.h"
 
 using namespace platform;
 using scenetest::Calls;
@@ -95,4 +99,63 @@ TEST_F(TimerTest, RepeatRateMustBePositive) {
     owner.InvokeRepeating("bad", Mark(), 0, 0);
     EXPECT_FALSE(owner.IsInvoking("bad"));
     EXPECT_EQ(capture.errors.size(), 1u);
+}
+
+namespace {
+
+platform::Task WaitAndCount(platform::WaitAwaiter wait, int* ended) {
+    co_await wait;
+    ++*ended;
+}
+
+}  // namespace
+
+// A window at rest sleeps for SecondsUntilNextChange and steps the next frame
+// with the time slept; timers and timed waits then end in that frame.
+TEST_F(TimerTest, TheEngineSaysHowLongNothingCanChange) {
+    engine.RunFrames(1);
+    EXPECT_EQ(engine.SecondsUntilNextChange(), std::numeric_limits<double>::infinity()) << "nothing is due";
+
+    owner.Invoke("once", Mark(), 0.5f);
+    EXPECT_NEAR(engine.SecondsUntilNextChange(), 0.5, 1e-4);
+    engine.Step(0.2f);
+    EXPECT_NEAR(engine.SecondsUntilNextChange(), 0.3, 1e-4);
+    engine.Step(static_cast<float>(engine.SecondsUntilNextChange()));
+    EXPECT_EQ(fired, (std::vector<long long>{engine.frame()})) << "the rest ends on the timer's frame";
+
+    int ended = 0;
+    owner.StartTask(WaitAndCount(platform::WaitSeconds(2.0f), &ended));
+    EXPECT_NEAR(engine.SecondsUntilNextChange(), 2.0, 1e-4);
+    platform::Time::SetTimeScale(0.5f);
+    EXPECT_NEAR(engine.SecondsUntilNextChange(), 4.0, 1e-4) << "scaled time runs at half speed";
+    platform::Time::SetTimeScale(0);
+    EXPECT_EQ(engine.SecondsUntilNextChange(), std::numeric_limits<double>::infinity()) << "scaled time stands still";
+    platform::Time::SetTimeScale(1);
+    owner.StartTask(WaitAndCount(platform::WaitSecondsRealtime(1.0f), &ended));
+    EXPECT_NEAR(engine.SecondsUntilNextChange(), 1.0, 1e-4);
+    engine.Step(static_cast<float>(engine.SecondsUntilNextChange()));
+    EXPECT_EQ(ended, 1);
+    engine.Step(static_cast<float>(engine.SecondsUntilNextChange()));
+    EXPECT_EQ(ended, 2);
+
+    // A frame wait or a request for a frame: the next frame must run; a
+    // condition is tested at its poll interval.
+    owner.StartTask(WaitAndCount(platform::NextFrame(), &ended));
+    EXPECT_EQ(engine.SecondsUntilNextChange(), 0);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(engine.SecondsUntilNextChange(), std::numeric_limits<double>::infinity());
+    bool flag = false;
+    owner.StartTask([](const bool* f, int* n) -> platform::Task {
+        co_await platform::WaitUntil([f] { return *f; });
+        ++*n;
+    }(&flag, &ended));
+    EXPECT_EQ(engine.SecondsUntilNextChange(), platform::TaskWait::kConditionPollSeconds);
+    flag = true;
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(ended, 4);
+    engine.RequestFrame();
+    EXPECT_EQ(engine.SecondsUntilNextChange(), 0);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.SecondsUntilNextChange(), std::numeric_limits<double>::infinity()) << "a request lasts one frame";
 }
