@@ -83,7 +83,7 @@ double Engine::SecondsUntilNextChange() const {
     for (const Timer& t : timers_) {
         if (t.cancelled) continue;
         if (scale <= 0) continue;
-        wake = std::min(wake, std::max(0.0, t.target - t.elapsed - kTimeTolerance) / scale);
+        wake = std::min(wake, std::max(0.0, t.target - t.elapsed) / scale);
         if (wake <= 0) return 0;
     }
     return wake;

@@ -37,9 +37,9 @@ double TaskWait::SecondsToWake(float timeScale) const {
     switch (kind) {
         case Kind::Seconds:
             if (timeScale <= 0) return std::numeric_limits<double>::infinity();
-            return std::max(0.0, seconds - elapsed - kTimeTolerance) / timeScale;
+            return std::max(0.0, seconds - elapsed) / timeScale;
         case Kind::SecondsRealtime:
-            return std::max(0.0, seconds - elapsed - kTimeTolerance);
+            return std::max(0.0, seconds - elapsed);
         case Kind::Until:
         case Kind::While:
             return kConditionPollSeconds;
