@@ -1,7 +1,9 @@
 // The goal "resume": the start after "newplayer" closed the window with level
 // 1 half played. The game scene must open on that board (not the tutorial,
 // not a fresh deal), and the player finishes it on the exact solver's path
-// and starts level 2 from the result screen.
+// and starts level 2 from the result screen; level 2 is driven to a dead end
+// and its end (the extra-card offer closed, the new-game question answered),
+// then the game menu's New Game and Replay each start a deal.
 
 #include "app/data/AppDataMgr.h"
 #include "app/main/AutoTest.h"
@@ -9,7 +11,7 @@
 #include "play/InGameMgr.h"
 #include "ui/Ctr_GameResultUi.h"
 
-LUMO_AUTOTEST_GOAL(resume, "the start after newplayer: the half-played level 1 resumed, finished, level 2 started") {
+LUMO_AUTOTEST_GOAL(resume, "the start after newplayer: level 1 resumed and finished, level 2 stuck to its end, New Game, Replay") {
     using namespace Lumo;
     autotest::AgreeOnConsent(script);
     script.Then("see the consent stored", [](AutoTest& t) {
@@ -40,4 +42,7 @@ LUMO_AUTOTEST_GOAL(resume, "the start after newplayer: the half-played level 1 r
         return result ? result->Obj_LevelNextBtn : nullptr;
     });
     autotest::WaitForLevel(script, 2);
+    autotest::DriveStuckDealToItsEnd(script);
+    autotest::StartFromTheGameMenu(script, false);
+    autotest::StartFromTheGameMenu(script, true);
 }

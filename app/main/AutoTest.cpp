@@ -22,11 +22,13 @@
 #include "platform/scene/Transform.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Window.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
 #include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
 
 namespace Lumo {
@@ -479,6 +481,187 @@ void PlayPath(AutoTest::Script& script, float share) {
             return false;
         },
         3 * AutoTest::kStepFrames);
+}
+
+}  // namespace autotest
+
+namespace {
+
+const CardCtr* PlayableCard(const InGameMgr& game) {
+    const CardCtr* found = nullptr;
+    for (const CardCtr* card : game.listPlayCards)
+        if (card->data && card->data->isFront && const_cast<InGameMgr&>(game).IsMatchWithWaste(const_cast<CardCtr*>(card)) &&
+            !const_cast<InGameMgr&>(game).IsBlockedByOtherCards(const_cast<CardCtr*>(card)))
+            found = card;
+    return found;
+}
+
+// A face-up card on the board that does not fit the waste.
+const CardCtr* UnplayableCard(const InGameMgr& game) {
+    for (const CardCtr* card : game.listPlayCards)
+        if (card->data && card->data->isFront &&
+            !const_cast<InGameMgr&>(game).IsBlockedByOtherCards(const_cast<CardCtr*>(card)))
+            return card;
+    return nullptr;
+}
+
+// The cards of the board by pile, to tell one deal from another as a person sees them.
+std::vector<int> BoardCards(const InGameMgr& game) {
+    std::vector<int> ids;
+    for (const auto* pile : {&game.listPlayCards, &game.listStockCards, &game.listWasteCards}) {
+        for (const CardCtr* card : *pile) ids.push_back(card && card->data ? card->data->number * 10 + static_cast<int>(card->data->type) : -1);
+        ids.push_back(-2);
+    }
+    return ids;
+}
+
+bool FullBoardInPlay(const InGameMgr& game) {
+    const auto& playing = AppDataMgr::Instance().Data_Playing;
+    return game.NowGameState() == GameState::PLAYING && BoardAtRest(game) && playing &&
+           !game.listPlayCards.empty() && game.listPlayCards.size() == playing->slots.size();
+}
+
+}  // namespace
+
+namespace autotest {
+
+void DriveStuckDealToItsEnd(AutoTest::Script& script) {
+    struct State {
+        int lastTap = -AutoTest::kTapFrames;
+        int lastWaste = -1;
+        bool tapped = false;
+        int taps = 0;
+    };
+    auto state = std::make_shared<State>();
+    script.Then(
+        "draw the whole stock, then play what fits, until no move is left",
+        [state](AutoTest& t) {
+            InGameMgr* game = AutoTest::Game();
+            if (!game || game->NowGameState() != GameState::PLAYING) return false;
+            if (t.StepFrames() - state->lastTap < AutoTest::kTapFrames || !BoardAtRest(*game)) return false;
+            const CardCtr* top = game->listWasteCards.empty() ? nullptr : game->listWasteCards.front();
+            if (state->tapped && (!top || !top->data || top->data->id != state->lastWaste))
+                return t.Fail("the card tapped (" + std::to_string(state->lastWaste) + ") did not reach the waste");
+            const CardCtr* target = nullptr;
+            if (!game->listStockCards.empty()) target = game->listStockCards.front();
+            else target = PlayableCard(*game);
+            if (!target) {
+                if (game->listPlayCards.empty()) return t.Fail("the board cleared instead of sticking");
+                t.Note("no move left after " + std::to_string(state->taps) + " taps; " +
+                       std::to_string(game->listPlayCards.size()) + " cards on the board");
+                return true;
+            }
+            state->lastWaste = target->data ? target->data->id : -1;
+            state->tapped = true;
+            state->lastTap = t.StepFrames();
+            ++state->taps;
+            t.TapCard(*target);
+            return false;
+        },
+        3 * AutoTest::kStepFrames);
+    script.Then("see the extra-card button come and take it", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game) return false;
+        if (!game->UI_AddExtraCardButton || !game->UI_AddExtraCardButton->IsShow()) {
+            t.RestartLook();
+            return false;
+        }
+        if (!t.Looked()) return false;
+        const CardCtr* card = UnplayableCard(*game);
+        if (!card) return t.Fail("no card left to tap on the stuck board");
+        t.Note("the extra-card button is up; tapping a card that does not fit");
+        t.TapCard(*card);
+        return true;
+    });
+    script.Then("close the extra-card offer", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        const platform::GameObject* panel = game ? game->Obj_PanAddExtraCard : nullptr;
+        if (!AutoTest::Shows(panel)) {
+            t.RestartLook();
+            return false;
+        }
+        if (!t.Looked()) return false;
+        const platform::Transform* close = panel->transform().Find("Close");
+        if (!close) {
+            for (int i = 0; i < panel->transform().childCount() && !close; ++i)
+                close = panel->transform().GetChild(i).Find("Close");
+        }
+        if (!close || !AutoTest::Shows(&close->gameObject())) return t.Fail("the extra-card offer shows no close button");
+        t.passMessages = false;  // the next box is the question this step answers
+        t.TapWidget(close->gameObject());
+        return true;
+    });
+    script.Then("answer the new-game question with New Game", [](AutoTest& t) {
+        const CommonUi* common = CommonUi::Instance();
+        if (!common || !AutoTest::Shows(common->Pan_MsgPopup) || !AutoTest::Shows(common->Pan_OkNoBtn)) {
+            t.RestartLook();
+            return false;
+        }
+        if (!t.Looked()) return false;
+        const platform::Transform* ok = common->Pan_OkNoBtn->transform().Find("BtnOk");
+        if (!ok) return t.Fail("the new-game question shows no answer");
+        t.Note("the question reads \"" + (common->lbl_msgText ? common->lbl_msgText->text() : std::string()) +
+               "\"; tapping \"" + (common->lbl_OkNoBtnOK ? common->lbl_OkNoBtnOK->text() : std::string()) + "\"");
+        t.TapWidget(ok->gameObject());
+        t.passMessages = true;
+        return true;
+    });
+    script.Then("see a fresh deal in play", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || !FullBoardInPlay(*game)) return false;
+        if (AutoTest::Shows(game->Obj_PanGamesPopupUi)) return t.Fail("the game menu is open over the new deal");
+        t.Note("a fresh deal of level " + std::to_string(AutoTest::PlayingLevel()) + " is in play");
+        return true;
+    });
+}
+
+void StartFromTheGameMenu(AutoTest::Script& script, bool replay) {
+    auto before = std::make_shared<std::vector<int>>();
+    const std::string what = replay ? "Replay" : "New Game";
+    script.Then("open the game menu with the HUD's Games button", [before](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || game->NowGameState() != GameState::PLAYING || !BoardAtRest(*game)) return false;
+        Ctr_GameMainUi* hud = Hud(*game);
+        if (!hud) return t.Fail("no HUD");
+        const platform::GameObject* button = nullptr;
+        for (const platform::GameObject* bar : hud->List_PanBottomMenuRoot) {
+            if (!AutoTest::Shows(bar)) continue;
+            if (const platform::Transform* slot = bar->transform().Find("Games")) {
+                for (int i = 0; i < slot->childCount() && !button; ++i) {
+                    const platform::GameObject& child = slot->GetChild(i).gameObject();
+                    if (child.GetComponent<platform::Button>() && AutoTest::Shows(&child)) button = &child;
+                }
+            }
+        }
+        if (!button) return t.Fail("the HUD shows no Games button");
+        if (!t.Looked()) return false;
+        *before = BoardCards(*game);
+        t.TapWidget(*button);
+        return true;
+    });
+    script.Then("tap " + what + " on the game menu", [replay, what](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        const platform::GameObject* menu = game ? game->Obj_PanGamesPopupUi : nullptr;
+        if (!AutoTest::Shows(menu)) {
+            t.RestartLook();
+            return false;
+        }
+        if (!t.Looked()) return false;
+        auto* popup = menu->GetComponent<Ctr_GamePopupUi>();
+        const platform::GameObject* button =
+            popup ? (replay ? popup->Obj_PanRetryEnable : popup->Obj_PanNewGameEnable) : nullptr;
+        if (!AutoTest::Shows(button)) return t.Fail("the game menu shows " + what + " locked");
+        t.TapWidget(*button);
+        return true;
+    });
+    script.Then("see the deal " + what + " started in play", [before, replay, what](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || !FullBoardInPlay(*game)) return false;
+        if (AutoTest::Shows(game->Obj_PanGamesPopupUi)) return false;
+        if (replay && BoardCards(*game) != *before) return t.Fail("Replay dealt other cards than the deal it replays");
+        t.Note(what + " started a deal of level " + std::to_string(AutoTest::PlayingLevel()));
+        return true;
+    });
 }
 
 }  // namespace autotest

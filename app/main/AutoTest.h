@@ -172,6 +172,15 @@ void WaitForLevel(AutoTest::Script& script, int level);
 // Plays the deal on the board on the exact solver's clearing path, by taps,
 // `share` of the path (1: to the end, then waits for the result screen).
 void PlayPath(AutoTest::Script& script, float share);
+// Drives the deal on the board to a dead end as a careless player would (the
+// whole stock drawn, then any card that fits played until none does), takes
+// the extra-card button that comes, closes the offer and answers the
+// new-game question with "New Game"; done once a fresh deal is in play.
+void DriveStuckDealToItsEnd(AutoTest::Script& script);
+// Opens the game menu with the HUD's Games button and taps its New Game
+// (`replay` false) or Replay; done once the deal it starts is in play (for
+// Replay: the same cards as the deal left).
+void StartFromTheGameMenu(AutoTest::Script& script, bool replay);
 
 }  // namespace autotest
 
