@@ -10,7 +10,9 @@
 #include "app/define/PathTableData.h"
 #include "app/records/TableText.h"
 #include "app/tables/TableLoader.h"
+#include "app/define/NameTables.h"
 #include "app/tables/TableRows.h"
+#include "engine/data/StageListLoader.h"
 #include "platform/storage/Resources.h"
 
 using namespace AppDefine;
@@ -164,6 +166,13 @@ TEST(TableReader, EveryShippedTableLoadsAndHoldsWhatTheGameRelyOn) {
     }
     if (!levels.empty()) {
         EXPECT_GE(next - 1, 300);
+        // Every level the chapters hold has a layout entry of its own: a level
+        // past the end of the stage list would replay an earlier level's deals.
+        const auto text = platform::Resources::LoadText("Data/LevelStageList");
+        ASSERT_TRUE(text.has_value());
+        const auto stages = Lumo::Data::StageListLoader::Parse("Data/LevelStageList", *text);
+        ASSERT_TRUE(stages) << stages.error;
+        EXPECT_GE(static_cast<int>(stages.list->m_listStage.size()), next - 1);
     }
 
     std::set<int> months;
@@ -175,10 +184,14 @@ TEST(TableReader, EveryShippedTableLoadsAndHoldsWhatTheGameRelyOn) {
     for (std::size_t i = 1; i < tiers.size(); ++i)
         EXPECT_LT(tiers[i - 1].absolute_max_exp, tiers[i].absolute_max_exp) << "tier row " << i;
 
+    // A suit is one of the suit names; the wild card (id 52) has no suit and
+    // keeps the row's default.
     for (const auto& card : cards) {
-        EXPECT_TRUE(card.card_type == "Spade" || card.card_type == "Diamond" || card.card_type == "Heart" ||
-                    card.card_type == "Clover" || card.card_type == "Wild")
-            << card.card_type;
+        namespace Suit = AppDefine::CardTypeName;
+        const bool suitName = card.card_type == Suit::Spade || card.card_type == Suit::Diamond ||
+                              card.card_type == Suit::Heart || card.card_type == Suit::Clover;
+        if (card.card_id == 52) EXPECT_EQ(card.card_type, Table_CardData{}.card_type);
+        else EXPECT_TRUE(suitName) << card.card_id << ": " << card.card_type;
         EXPECT_EQ(card.card_number.rfind("Num_", 0), 0u) << card.card_number;
     }
 

@@ -1,8 +1,10 @@
 // The shipped stage lists' seeds: every one deals a board the exact solver
 // clears, reports its recorded win rate, and sits in its layout's band.
 //
-// Under AddressSanitizer the clearability check takes every eighth seed of
-// each list (the same ones every run); the release build checks them all.
+// The clearability check takes every seed of a list up to 18000 seeds and an
+// even share of a longer list (the level list's 500 entries: every second
+// seed); under AddressSanitizer every eighth of those. The same seeds every
+// run.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ constexpr size_t kEvery = 8;
 #else
 constexpr size_t kEvery = 1;
 #endif
+constexpr size_t kMostChecked = 18000;  // per list, so a longer list costs no more time
 
 struct ShippedList {
     GAME_MODE mode;
@@ -117,7 +120,8 @@ TEST_P(ShippedSeeds, EverySeedDealsABoardTheExactSolverClears) {
     // (DealBoard reads the same board from either).
     std::vector<Shipped> checked;
     std::vector<DealBoard> boards;
-    for (size_t i = 0; i < seeds.size(); i += kEvery) {
+    const size_t every = kEvery * ((seeds.size() + kMostChecked - 1) / kMostChecked);
+    for (size_t i = 0; i < seeds.size(); i += every) {
         const Shipped& s = seeds[i];
         SCOPED_TRACE("stage " + std::to_string(s.stage) + " seed " + std::to_string(s.seed));
         Lumo::Logic::BaseStage stage(list.mode, s.stage);

@@ -54,9 +54,12 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 OUT_DIR = os.path.join(REPO, "assets", "Data")
 DOC_PATH = os.path.join(REPO, "docs", "content.md")
 
-# Entries per list (levels and days wrap around past the end of their list).
+LEVEL_TABLE = os.path.join(REPO, "assets", "TableData", "level_challenge_table.json")
+
+# Entries per list. Winning deals and days wrap around past the end of their
+# list; the level list holds one entry for every level of the level table.
 WINNING_ENTRIES = 100
-LEVEL_ENTRIES = 300
+LEVEL_ENTRIES = 500
 DAILY_ENTRIES = 31
 HARD_LEVEL_EVERY = 10
 
@@ -800,6 +803,11 @@ def build_lists():
     return lists, shapes
 
 
+def level_table():
+    with open(LEVEL_TABLE, encoding="utf-8") as f:
+        return json.load(f)
+
+
 def check_lists(lists):
     for name, doc in lists.items():
         stages = doc["m_listStage"]
@@ -808,7 +816,10 @@ def check_lists(lists):
             assert st["shape"] in doc["shapes"], name + ": unknown shape " + st["shape"]
             for key in ["m_seeds"] + ["m_seeds_%d" % d for d in range(1, 7)]:
                 assert st[key], "%s stage %d: %s is empty" % (name, st["m_stage"], key)
-    assert len(lists["LevelStageList"]["m_listStage"]) >= 300
+    last_level = max(ch["end_level"] for ch in level_table())
+    assert len(lists["LevelStageList"]["m_listStage"]) >= last_level, \
+        "LevelStageList: %d entries, the level table goes to level %d" % (
+            len(lists["LevelStageList"]["m_listStage"]), last_level)
     assert len(lists["DailyStageList"]["m_listStage"]) >= 31
     battle = lists["BattleStageList"]
     assert len({st["shape"] for st in battle["m_listStage"]}) >= 3

@@ -37,7 +37,7 @@ Each file `assets/Data/<Name>.json` is one JSON object:
 
 A stage entry uses the record's field names as keys. It names its layout with
 `"shape": "<shapeName>"`, and the shape's fields fill in every key the entry
-does not give itself, so 300 levels share 15 shapes. Every entry gives
+does not give itself, so 500 levels share 15 shapes. Every entry gives
 `m_stage`, `m_stage_name` (the shape's title), `m_bg` (empty), `m_clear`,
 `m_lock`, `m_commingsoon` and the seed lists `m_seeds` and `m_seeds_1` to
 `m_seeds_6`. In every list, `m_stage` is the entry's 1-based position, so a
@@ -49,15 +49,16 @@ diamond 2, heart 4, club 8.
 | asset | entries | shapes |
 |---|---|---|
 | Data/WinningStageList | 100 | Three Peaks in every entry |
-| Data/LevelStageList | 300 | all 15 shapes (levels below) |
+| Data/LevelStageList | 500 | all 15 shapes (levels below), one entry per level of the level table |
 | Data/DailyStageList | 31 | all 15 shapes in turn |
 | Data/TutorialStageList | 1 | First Steps |
 | Data/BattleStageList | 4 | Three Peaks, Pyramid, Wave, Two Pyramids (stages 1 to 4) |
 | Data/StageDataList | 1 | Three Peaks (the simulation mode) |
 
 The engine wraps stage numbers past the end of a list back to its start.
-Winning deal 101 uses entry 1, level 301 uses level 1's entry, and daily day
-number d uses entry ((d − 1) mod 31) + 1.
+Winning deal 101 uses entry 1 and daily day number d uses entry
+((d − 1) mod 31) + 1. The level list has an entry, with its own seeds, for
+every level the level table holds (to level 500), so no level replays another.
 
 ### Layout units
 
@@ -278,7 +279,7 @@ and slot at fault:
 - the tutorial clears by the rule with exactly one draw.
 
 It also checks each list: no entry without seeds, `m_stage` equal to the
-position, at least 300 levels with the hard shapes on exactly the multiples
+position, an entry for every level of the level table, the hard shapes on exactly the multiples
 of ten, at least 31 days, and at least three distinct battle layouts.
 '''
 

@@ -49,6 +49,9 @@ SUITS = [  # (suit number, card_type text, suit word, colour word)
     (3, "Clover", "club", "black"),
 ]
 WILD_CARD_ID = 52
+# The wild card has no suit: its card_type is the row's default, not a suit
+# name; readers know the wild card by its card_id.
+NO_SUIT = "0"
 SUIT_WORDS = ["spade", "heart", "dia", "club"]
 COLOUR_WORDS = ["red", "black"]
 
@@ -309,7 +312,7 @@ def build_card_table():
     # The wild card has one face whatever the skin: no suit or rank marks.
     rows.append({
         "card_id": WILD_CARD_ID,
-        "card_type": "Wild",
+        "card_type": NO_SUIT,
         "card_number": "Num_1",
         "main_icon_name": "card_wild",
         "type_icon_name": "",
@@ -552,7 +555,12 @@ def validate(tables, english, korean):
     # Cards: 52 faces in deck order plus the wild card.
     cards = tables["card_table"]
     require([r["card_id"] for r in cards] == list(range(WILD_CARD_ID + 1)), "cards: ids must run 0..52")
-    for row in cards[:WILD_CARD_ID]:
+    suit_names = [name for _n, name, _s, _c in SUITS]
+    for row in cards:
+        if row["card_id"] == WILD_CARD_ID:
+            require(row["card_type"] == NO_SUIT, "the wild card has no suit")
+            continue
+        require(row["card_type"] == suit_names[row["card_id"] // 13], "card {0}: suit".format(row["card_id"]))
         rank = row["card_id"] % 13 + 1
         require(row["card_number"] == "Num_{0}".format(rank), "card {0}: rank text".format(row["card_id"]))
     require(any(r["card_type"] == "Spade" and r["card_number"] == "Num_13" for r in cards),
