@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/core/Record.h"
+
 enum class ActionType : int32_t {
     NONE = 0,
     STOCK_TOUCH = 1,
@@ -19,6 +21,8 @@ struct CardActionInfo {
     int32_t type = 0;     // an ActionType number: 1 stock draw, 2 card played, 3 undo
     int32_t cardNum = 0;  // rank of the card played; 0 otherwise
     int32_t cardID = 0;   // card id of the card played; 0 otherwise
+
+    LUMO_RECORD(CardActionInfo, "CardActionInfo", type, cardNum, cardID)
 };
 
 struct AiCardActionInfo : CardActionInfo {
@@ -26,4 +30,6 @@ struct AiCardActionInfo : CardActionInfo {
 
     // type from the action; rank and id of the target card for a play.
     static AiCardActionInfo Parse(const AIAction& aiAction, float delay);
+
+    LUMO_RECORD_DERIVED(AiCardActionInfo, CardActionInfo, "AiCardActionInfo", idleSec)
 };

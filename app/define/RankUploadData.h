@@ -36,8 +36,8 @@ struct BattleRankUploadData : RankUploadData {
 
     int64_t tick = 0;  // local ticks of the upload; only the order of two ticks matters
 
-    // The serialiser lists a derived class's own members before the inherited ones.
-    LUMO_RECORD(BattleRankUploadData, "AppDefine.BattleRankUploadData", tick, value, groupID, categoryID, direction)
+    // Saved as tick, then the base's members.
+    LUMO_RECORD_DERIVED(BattleRankUploadData, RankUploadData, "AppDefine.BattleRankUploadData", tick)
 };
 
 struct UploadBattleRankingData {

@@ -13,6 +13,11 @@
 // each name is the member's own identifier, so a saved name can never drift
 // from the field it stands for. The second argument is the type's full name in
 // the binary save files.
+//
+// A record derived from another declares only its own members with
+// LUMO_RECORD_DERIVED; the base's list follows them (the order of the binary
+// form, which lists a derived class's own members first), so the two lists
+// cannot drift apart.
 
 #include <concepts>
 #include <cstddef>
@@ -50,6 +55,23 @@ struct FieldListStart {};
 template <class Owner, class... Fs>
 constexpr FieldList<Owner, Fs...> MakeFieldList(FieldListStart, const Fs&... fields) {
     return FieldList<Owner, Fs...>{std::tuple<Fs...>{fields...}};
+}
+
+// own's fields, then base's, as fields of Owner.
+template <class Owner, class Base, class... Fs, class... Bs>
+constexpr auto WithBaseFields(const FieldList<Owner, Fs...>& own, const FieldList<Base, Bs...>& base) {
+    static_assert(std::is_base_of_v<Base, Owner>, "a record's base list must be of its base class");
+    using List = FieldList<Owner, Fs..., Field<Owner, typename Bs::Type>...>;
+    return std::apply(
+        [&](const auto&... b) {
+            return std::apply(
+                [&](const auto&... o) {
+                    return List{{o..., Field<Owner, typename Bs::Type>{
+                                           b.name, static_cast<typename Bs::Type Owner::*>(b.member)}...}};
+                },
+                own.fields);
+        },
+        base.fields);
 }
 
 template <class T>
@@ -99,4 +121,15 @@ void ForEachField(F&& f) {
     static constexpr auto Fields() {                                                              \
         return ::records::MakeFieldList<Type>(                                                    \
             ::records::FieldListStart{} LUMO_RECORD_FOR_EACH(LUMO_RECORD_FIELD_, Type, __VA_ARGS__)); \
+    }
+
+// Declares a derived record: its binary type name and its own fields; the
+// base record's fields are appended from the base's own declaration.
+#define LUMO_RECORD_DERIVED(Type, Base, netTypeName, ...)                                             \
+    static constexpr std::string_view kNetTypeName = netTypeName;                                     \
+    static constexpr auto Fields() {                                                                  \
+        return ::records::WithBaseFields(                                                             \
+            ::records::MakeFieldList<Type>(                                                           \
+                ::records::FieldListStart{} LUMO_RECORD_FOR_EACH(LUMO_RECORD_FIELD_, Type, __VA_ARGS__)), \
+            Base::Fields());                                                                          \
     }

@@ -4,7 +4,9 @@
 
 #include "app/config/BattleConfig.h"
 #include "app/define/GamePlayingData.h"
+#include "app/define/RankUploadData.h"
 #include "app/records/Json.h"
+#include "engine/CardActionInfo.h"
 #include "tests/app/RecordEquality.h"
 #include "tests/app/SampleRecords.h"
 
@@ -90,4 +92,60 @@ TEST(RecordJson, BattleConfigDefaultsAndAFullTree) {
     EXPECT_EQ(full->survival.rewardBP[0].point, 50);
 
     EXPECT_FALSE(records::ReadJsonText<BattleConfig>(R"({"Common": {"activate": "yes"}})").has_value());
+}
+
+// The card actions of the battle streams and the AI paths go through the
+// record serialiser: keys in the declared order, and back unchanged.
+TEST(RecordJson, CardActionsRoundTrip) {
+    const CardActionInfo played{2, 12, 4107};
+    EXPECT_EQ(records::ToJsonText(played), R"({"type":2,"cardNum":12,"cardID":4107})");
+    const auto back = records::ReadJsonText<CardActionInfo>(records::ToJsonText(played));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(std::tie(back->type, back->cardNum, back->cardID), std::tie(played.type, played.cardNum, played.cardID));
+
+    AiCardActionInfo ai;
+    ai.type = 1;
+    ai.idleSec = 1.25f;
+    const auto j = records::ToJson(ai);
+    EXPECT_EQ(j, (records::Json{{"idleSec", 1.25}, {"type", 1}, {"cardNum", 0}, {"cardID", 0}}));
+    const auto aiBack = records::ReadJsonText<AiCardActionInfo>(j.dump());
+    ASSERT_TRUE(aiBack.has_value());
+    EXPECT_EQ(aiBack->type, 1);
+    EXPECT_FLOAT_EQ(aiBack->idleSec, 1.25f);
+    // A stream entry with a wrong kind is refused, not half read.
+    EXPECT_FALSE(records::ReadJsonText<CardActionInfo>(R"({"type":"2"})").has_value());
+}
+
+namespace {
+struct BaseRecord {
+    int32_t a = 0;
+    int32_t b = 0;
+    LUMO_RECORD(BaseRecord, "Test.BaseRecord", a, b)
+};
+struct DerivedRecord : BaseRecord {
+    int64_t own = 0;
+    LUMO_RECORD_DERIVED(DerivedRecord, BaseRecord, "Test.DerivedRecord", own)
+};
+}  // namespace
+
+// A derived record names only its own members; the base's follow from the
+// base's declaration, so the battle upload cannot drift from the classic one.
+TEST(RecordJson, DerivedRecordsTakeTheBaseListFromTheBase) {
+    auto names = [](auto tag) {
+        std::vector<std::string> out;
+        records::ForEachField<typename decltype(tag)::type>([&](const auto& field) { out.emplace_back(field.name); });
+        return out;
+    };
+    EXPECT_EQ(names(std::type_identity<DerivedRecord>{}), (std::vector<std::string>{"own", "a", "b"}));
+    std::vector<std::string> upload{"tick"};
+    for (const auto& name : names(std::type_identity<RankUploadData>{})) upload.push_back(name);
+    EXPECT_EQ(names(std::type_identity<BattleRankUploadData>{}), upload);
+
+    DerivedRecord d;
+    d.a = 3;
+    d.own = 9;
+    const auto back = records::ReadJsonText<DerivedRecord>(records::ToJsonText(d));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->a, 3);
+    EXPECT_EQ(back->own, 9);
 }
