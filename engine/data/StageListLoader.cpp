@@ -155,7 +155,52 @@ Json Resolve(const Json& entry, const Json* shapes) {
     return merged;
 }
 
+// Cards in one deck; a layout deals from 0 up to that many decks.
+constexpr int32_t kDeckSize = 52;
+
+// The slots that can never be uncovered because their covers form a cycle (or
+// lie under one): peel off slots whose covers are all gone, without recursion.
+std::vector<int32_t> SlotsUnderACoverCycle(const DataStageInfo& stage, const std::set<int32_t>& ids) {
+    std::map<int32_t, int> covers;                 // covering slots not yet peeled
+    std::map<int32_t, std::vector<int32_t>> under;  // cover -> slots it lies over
+    for (const auto& slot : stage.m_listSlot) covers.emplace(slot.m_id, 0);
+    for (const auto& slot : stage.m_listSlot) {
+        for (int32_t cover : slot.m_open_slot) {
+            if (cover == slot.m_id || !ids.count(cover)) continue;  // reported on their own
+            ++covers[slot.m_id];
+            under[cover].push_back(slot.m_id);
+        }
+    }
+    std::vector<int32_t> open;
+    for (const auto& [id, count] : covers) {
+        if (count == 0) open.push_back(id);
+    }
+    while (!open.empty()) {
+        const int32_t id = open.back();
+        open.pop_back();
+        for (int32_t below : under[id]) {
+            if (--covers[below] == 0) open.push_back(below);
+        }
+    }
+    std::vector<int32_t> stuck;
+    for (const auto& [id, count] : covers) {
+        if (count > 0) stuck.push_back(id);
+    }
+    return stuck;
+}
+
+std::string Joined(const std::vector<int32_t>& ids) {
+    std::string out;
+    for (int32_t id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
+    return out;
+}
+
 void ValidateStage(const DataStageInfo& stage, const std::string& where, std::vector<std::string>& errors) {
+    // A board without slots is empty from the start and never clears.
+    if (stage.m_listSlot.empty()) errors.push_back(where + ": the layout has no slots");
+    if (stage.m_deck_count < 0 || stage.m_deck_count > kDeckSize) {
+        errors.push_back(platform::Format("{0}: deck count {1} is outside 0..{2}", where, stage.m_deck_count, kDeckSize));
+    }
     std::set<int32_t> ids;
     for (const auto& slot : stage.m_listSlot) {
         if (!ids.insert(slot.m_id).second) errors.push_back(platform::Format("{0}, slot {1}: duplicate slot id", where, slot.m_id));
@@ -177,6 +222,10 @@ void ValidateStage(const DataStageInfo& stage, const std::string& where, std::ve
                 break;
             }
         }
+    }
+    if (const auto stuck = SlotsUnderACoverCycle(stage, ids); !stuck.empty()) {
+        errors.push_back(platform::Format("{0}: covering slots form a cycle; slots {1} can never be uncovered", where,
+                                          Joined(stuck)));
     }
 }
 

@@ -55,9 +55,10 @@ public:
     static std::shared_ptr<DataStageList> QuickRead(std::string_view text);
     // The records of any JSON text, unchecked, or the first fault met.
     static Result FullRead(std::string_view resourceName, std::string_view text);
-    // What is wrong with a parsed list: duplicate slot ids, covering or child
-    // ids that name no slot of the layout, a slot covering itself, condition
-    // ranks outside 0..13. Empty when the list is sound.
+    // What is wrong with a parsed list: a layout without slots, a deck count
+    // outside 0..52, duplicate slot ids, covering or child ids that name no
+    // slot of the layout, a slot covering itself, covers that form a cycle,
+    // condition ranks outside 0..13. Empty when the list is sound.
     static std::vector<std::string> Validate(std::string_view resourceName, const DataStageList& list);
 
 private:

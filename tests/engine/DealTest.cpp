@@ -236,8 +236,9 @@ TEST(Deal, ExactSlotsInTwoDecksTakeTheCopiesInDeckOrder) {
 
 TEST(Deal, PredefinedStockMatchesRanksAndPutsTheFirstEntryOnTop) {
     const std::string hand = R"("m_hand_count": 5, "m_listHand": [{"kind": 1, "no": 13}, {"kind": 4, "no": 12}])";
-    StageLists lists(Assets{{kWinning, OneLayout("[]", hand)}});
+    StageLists lists(Assets{{kWinning, OneLayout("[" + kFreeSlot + "]", hand)}});
     auto deck = ShuffledDeck(8);
+    deck.erase(deck.begin());  // the free slot is filled before the stock
     const auto king = std::find_if(deck.begin(), deck.end(), [](const std::string& c) { return c.substr(1) == "13"; });
     const std::string firstKing = *king;
     deck.erase(king);
@@ -254,7 +255,7 @@ TEST(Deal, PredefinedStockMatchesRanksAndPutsTheFirstEntryOnTop) {
 TEST(Deal, PredefinedEntriesWithoutACardAreSkipped) {
     // Rank 14 exists in no deck; the fillers still come to hand count minus entries.
     const std::string hand = R"("m_hand_count": 3, "m_listHand": [{"kind": 1, "no": 14}, {"kind": 1, "no": 1}])";
-    StageLists lists(Assets{{kWinning, OneLayout("[]", hand)}});
+    StageLists lists(Assets{{kWinning, OneLayout("[" + kFreeSlot + "]", hand)}});
     const auto document = Deal(GAME_MODE::WINNING, 1, 1, 8);
     ASSERT_EQ(document["HandCard"].size(), 2u);
     EXPECT_EQ(document["HandCard"][1]["CardNo"], 1);

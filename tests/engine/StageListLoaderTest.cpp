@@ -91,6 +91,13 @@ TEST(StageListLoader, FaultyAssetsAreReportedWithTheirNameAndSlot) {
          "slot 3: condition rank 14 is outside 0..13"},
         {"negative rank", stage(R"([{"m_id": 3, "m_ConditionCard": {"m_card_no_min": -1}}])"),
          "slot 3: condition rank -1 is outside 0..13"},
+        {"no slots", stage("[]"), "Data/Test: entry 2 (stage 2): the layout has no slots"},
+        {"cover cycle", stage(R"([{"m_id": 3, "m_open_slot": [4]}, {"m_id": 4, "m_open_slot": [5]}, {"m_id": 5, "m_open_slot": [3]}, {"m_id": 6, "m_open_slot": [4]}, {"m_id": 7}])"),
+         "entry 2 (stage 2): covering slots form a cycle; slots 3, 4, 5, 6 can never be uncovered"},
+        {"a million decks", R"({"m_listStage": [{"m_stage": 1, "m_deck_count": 1000000, "m_listSlot": [{"m_id": 1}]}]})",
+         "Data/Test: entry 1 (stage 1): deck count 1000000 is outside 0..52"},
+        {"negative decks", R"({"m_listStage": [{"m_stage": 1, "m_deck_count": -1, "m_listSlot": [{"m_id": 1}]}]})",
+         "deck count -1 is outside 0..52"},
         {"wrong type", stage(R"([{"m_id": 3, "m_back": "yes"}])"), "Data/Test: entry 2: slot 3 (position 1): m_back:"},
         {"short position", stage(R"([{"m_id": 3, "m_pos": [1, 2]}])"), "slot 3 (position 1): m_pos must be an array of three numbers"},
         {"unknown shape", R"({"m_listStage": [{"shape": "nope"}]})", "Data/Test: entry 1: names the unknown shape \"nope\""},
@@ -116,12 +123,16 @@ TEST(StageListLoader, LoadKeepsGoodListsAndNeverKeepsAFailure) {
     LogCapture log;
     EXPECT_FALSE(StageListLoader::Instance().Load("Data/LevelStageList"));
     EXPECT_TRUE(log.Contains("Data/LevelStageList: not a JSON object"));
-    text = R"({"m_listStage": [{"m_stage": 3}]})";
+    // A refused layout is logged with its reason and never kept either.
+    text = R"({"m_listStage": [{"m_stage": 3, "m_deck_count": 1000000, "m_listSlot": [{"m_id": 1}]}]})";
+    EXPECT_FALSE(StageListLoader::Instance().Load("Data/LevelStageList"));
+    EXPECT_TRUE(log.Contains("Data/LevelStageList: entry 1 (stage 3): deck count 1000000 is outside 0..52"));
+    text = R"({"m_listStage": [{"m_stage": 3, "m_listSlot": [{"m_id": 1}]}]})";
     const auto first = StageListLoader::Instance().Load("Data/LevelStageList");
     ASSERT_TRUE(first);
     const auto second = StageListLoader::Instance().Load("Data/LevelStageList");
     EXPECT_EQ(first.list, second.list);
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(reads, 3);
 }
 
 TEST(StageListLoader, EngineFixtureListsLoad) {
