@@ -5,6 +5,7 @@
 // an absent record or list reads as a default record or an empty list.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/records/Record.h"
@@ -123,5 +124,10 @@ struct BattleConfig {
 
     LUMO_RECORD(BattleConfig, "Config.Battle.BattleConfig", Common, pvp, survival)
 };
+
+// Why the tree cannot be used: the first number outside its range (a
+// difficulty outside 1..6, a negative think time, an absurd count of points),
+// or empty when every number is in range.
+std::string OutOfRange(const BattleConfig& config);
 
 }  // namespace Config::Battle

@@ -1,6 +1,7 @@
 #include "app/config/ConfigData.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,15 @@ using Json = nlohmann::json;
 using ConfigData = AppDataMgrConfigTypes::ConfigData;
 using InterstitialType = AppDataMgrConfigTypes::InterstitialType;
 using DifficultyChangeType = AppDataMgrConfigTypes::DifficultyChangeType;
+
+// Ranges of the numbers of a set. A value outside its range refuses the set
+// like a value that does not parse: counts and seconds that no game reaches
+// would only make the game build that many objects or wait that long.
+constexpr int32_t kMostCount = 1'000'000;  // clears, wins, events, levels
+constexpr int32_t kDaySeconds = 86'400;
+constexpr int32_t kMostScore = 1'000'000;
+constexpr int32_t kMostTier = 1'000;
+constexpr int32_t kDeckSize = 52;
 
 // A refused set: the message names the key that broke it.
 struct Refused : std::runtime_error {
@@ -54,12 +64,20 @@ public:
     bool Has(const char* key) const { return dic_.contains(key); }
     std::string Text(const char* key) const { return TextOf(Value(key)); }
     int32_t Int(const char* key) const { return IntOf(Value(key), key); }
+    // An int that must lie in lo..hi; a value outside refuses the set.
+    int32_t Int(const char* key, int32_t lo, int32_t hi) const { return InRange(Int(key), lo, hi, key); }
     bool Flag(const char* key) const { return Int(key) > 0; }
 
     static int32_t IntOf(const Json& value, const char* key) {
         const auto parsed = ParseInt(TextOf(value));
         if (!parsed) throw Refused(std::string("key ") + key + " is not a whole number: " + TextOf(value));
         return *parsed;
+    }
+    static int32_t InRange(int32_t value, int32_t lo, int32_t hi, const std::string& key) {
+        if (value < lo || value > hi)
+            throw Refused("key " + key + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + ".." +
+                          std::to_string(hi));
+        return value;
     }
     static const Json& Member(const Json& element, const char* key, const char* list) {
         if (!element.is_object() || !element.contains(key))
@@ -69,8 +87,11 @@ public:
     const Json& Array(const char* key) const {
         const Json& value = Value(key);
         if (!value.is_array()) throw Refused(std::string("key ") + key + " is not an array");
+        if (value.size() > kMostListEntries)
+            throw Refused(std::string("key ") + key + " holds more than " + std::to_string(kMostListEntries) + " entries");
         return value;
     }
+    static constexpr std::size_t kMostListEntries = 1000;
 
 private:
     const Json& dic_;
@@ -80,19 +101,21 @@ void ReadAdInfo(const Reader& r, ConfigData& config, InterstitialType type, cons
     auto key = [&](const char* what) { return "Ad_" + mode + what; };
     ConfigData::AdInfo info;
     info.adInterstitialType = type;
-    info.sec = r.Int(key("_Sec").c_str());
-    info.sec_newgame = r.Int(key("_Sec_NewGame").c_str());
-    info.sec_replay = r.Int(key("_Sec_Replay").c_str());
-    info.rate = r.Int(key("_Rate").c_str());
-    info.rate_newgame = r.Int(key("_Rate_NewGame").c_str());
-    info.rate_replay = r.Int(key("_Rate_Replay").c_str());
+    info.sec = r.Int(key("_Sec").c_str(), 0, kDaySeconds);
+    info.sec_newgame = r.Int(key("_Sec_NewGame").c_str(), 0, kDaySeconds);
+    info.sec_replay = r.Int(key("_Sec_Replay").c_str(), 0, kDaySeconds);
+    info.rate = r.Int(key("_Rate").c_str(), 0, 100);
+    info.rate_newgame = r.Int(key("_Rate_NewGame").c_str(), 0, 100);
+    info.rate_replay = r.Int(key("_Rate_Replay").c_str(), 0, 100);
     config.Dic_AdInfo[type] = info;
 }
 
 void ReadDiffInfo(const Reader& r, ConfigData& config, DifficultyChangeType type, const std::string& rule) {
     const std::string count = "DIFF_" + rule + "_COUNT";
     const std::string impact = "DIFF_" + rule + "_IMPACT";
-    config.Dic_DiffInfo[type] = ConfigData::DifficultyInfo(type, r.Int(count.c_str()), r.Int(impact.c_str()));
+    // A change moves the difficulty within 1..6, so no step is larger than 5.
+    config.Dic_DiffInfo[type] = ConfigData::DifficultyInfo(type, r.Int(count.c_str(), 0, kMostCount),
+                                                           r.Int(impact.c_str(), -5, 5));
 }
 
 std::vector<int32_t> ReadOrder(const std::string& text) {
@@ -106,7 +129,8 @@ std::vector<int32_t> ReadOrder(const std::string& text) {
         const auto piece = rest.substr(0, comma);
         const auto value = ParseInt(piece);
         if (!value) throw Refused("CrossPromotion_Order holds " + std::string(piece));
-        order.push_back(*value);
+        order.push_back(Reader::InRange(*value, 0, kMostCount, "CrossPromotion_Order"));
+        if (order.size() > Reader::kMostListEntries) throw Refused("CrossPromotion_Order holds too many targets");
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
@@ -115,8 +139,11 @@ std::vector<int32_t> ReadOrder(const std::string& text) {
 
 void ReadFixedSeeds(const Reader& r, const char* key, std::map<int32_t, int32_t>& seeds, const char* duplicateLog) {
     for (const Json& element : r.Array(key)) {
-        const int32_t lv = Reader::IntOf(Reader::Member(element, "lv", key), key);
-        const int32_t seed = Reader::IntOf(Reader::Member(element, "seed", key), key);
+        const std::string at(key);
+        const int32_t lv = Reader::InRange(Reader::IntOf(Reader::Member(element, "lv", key), key), 1, kMostCount, at + ".lv");
+        // Seed 0 would deal a time-based game, not a fixed one.
+        const int32_t seed = Reader::InRange(Reader::IntOf(Reader::Member(element, "seed", key), key), 1,
+                                             std::numeric_limits<int32_t>::max(), at + ".seed");
         const auto [it, added] = seeds.emplace(lv, seed);
         if (!added) Debug::LogErrorFormat(duplicateLog, lv, it->second, seed);
     }
@@ -128,10 +155,15 @@ void ReadCombos(const Reader& r, ConfigData& config) {
     if (!r.Has("Combo")) return;
     for (const Json& element : r.Array("Combo")) {
         ConfigData::ComboInfo combo;
-        combo.count = Reader::IntOf(Reader::Member(element, "count", "Combo"), "Combo.count");
-        combo.rate = Reader::IntOf(Reader::Member(element, "rate", "Combo"), "Combo.rate");
-        combo.mixScore = Reader::IntOf(Reader::Member(element, "mixScore", "Combo"), "Combo.mixScore");
-        combo.oneScore = Reader::IntOf(Reader::Member(element, "oneScore", "Combo"), "Combo.oneScore");
+        // A combo counts cards of one deal; the rates add up without overflow.
+        auto member = [&](const char* name, int32_t lo, int32_t hi) {
+            const std::string at = std::string("Combo.") + name;
+            return Reader::InRange(Reader::IntOf(Reader::Member(element, name, "Combo"), at.c_str()), lo, hi, at);
+        };
+        combo.count = member("count", 1, kDeckSize);
+        combo.rate = member("rate", 0, kMostCount);
+        combo.mixScore = member("mixScore", 0, kMostScore);
+        combo.oneScore = member("oneScore", 0, kMostScore);
         config.listComboInfo.push_back(combo);
         config.TotalComboRate += combo.rate;
     }
@@ -143,44 +175,44 @@ ConfigData Read(const Json& dic) {
     ConfigData config;
     config.UID = r.Text("UID");
     config.AdShowable = r.Flag("Ad_Show");
-    config.AdTryCount = r.Int("AdTryCount");
-    config.Ad_First_Sec = r.Int("Ad_First_Sec");
-    config.Ad_I_NRU_AfterClearCount = r.Int("Ad_I_NRU_AfterClearCount");
+    config.AdTryCount = r.Int("AdTryCount", 0, kMostCount);
+    config.Ad_First_Sec = r.Int("Ad_First_Sec", 0, kDaySeconds);
+    config.Ad_I_NRU_AfterClearCount = r.Int("Ad_I_NRU_AfterClearCount", 0, kMostCount);
     config.OtherGameShowable = r.Flag("MoreGame_Show");
     config.LeaderboardShowable = r.Flag("Leaderboard");
-    config.ExtraCardLV = r.Int("ExtraCardLV");
-    config.FreeExtraCardWin = r.Int("FreeExtraCardWin");
+    config.ExtraCardLV = r.Int("ExtraCardLV", 0, kMostCount);
+    config.FreeExtraCardWin = r.Int("FreeExtraCardWin", 0, kMostCount);
     const std::string reservation = r.Text("Reservation");
     const auto date = platform::DateTime::TryParse(reservation);
     if (!date) throw Refused("Reservation is not a date: " + reservation);
     config.Reservation = *date;
-    config.version = r.Int("version");
+    config.version = r.Int("version", 0, std::numeric_limits<int32_t>::max());
     ReadAdInfo(r, config, InterstitialType::DailyGame, "Daily");
     ReadAdInfo(r, config, InterstitialType::WinningGame, "Winning");
     ReadAdInfo(r, config, InterstitialType::LevelGame, "Level");
-    config.BattleResultCount = r.Has("Ad_BattleResult_Count") ? r.Int("Ad_BattleResult_Count") : 2;
-    config.DiffLockWonCount = r.Int("DIFF_LOCK_WON_COUNT");
+    config.BattleResultCount = r.Has("Ad_BattleResult_Count") ? r.Int("Ad_BattleResult_Count", -1, kMostCount) : 2;
+    config.DiffLockWonCount = r.Int("DIFF_LOCK_WON_COUNT", 0, kMostCount);
     ReadDiffInfo(r, config, DifficultyChangeType::STREAK, "STREAK");
     ReadDiffInfo(r, config, DifficultyChangeType::LOST, "LOST");
     ReadDiffInfo(r, config, DifficultyChangeType::RECONNECT, "RECONNECT");
     ReadDiffInfo(r, config, DifficultyChangeType::EXTRACARD_AD, "VIEW_AD");
     config.CrossPromotion.use = r.Flag("CrossPromotion_Use");
-    config.CrossPromotion.minimumWin = r.Int("CrossPromotion_Miminum_Win");
-    config.CrossPromotion.begin = r.Int("CrossPromotion_Begin");
-    config.CrossPromotion.interval = r.Int("CrossPromotion_Interval");
+    config.CrossPromotion.minimumWin = r.Int("CrossPromotion_Miminum_Win", 0, kMostCount);
+    config.CrossPromotion.begin = r.Int("CrossPromotion_Begin", 0, kMostCount);
+    config.CrossPromotion.interval = r.Int("CrossPromotion_Interval", 0, kMostCount);
     config.CrossPromotion.listOrder = ReadOrder(r.Text("CrossPromotion_Order"));
-    config.DailyInduceCount = r.Int("DailyInduceCount");
-    config.DailyWontPlayableMinTier = r.Int("DailyWontPlayableMinTier");
+    config.DailyInduceCount = r.Int("DailyInduceCount", 0, kMostCount);
+    config.DailyWontPlayableMinTier = r.Int("DailyWontPlayableMinTier", 0, kMostTier);
     ReadFixedSeeds(r, "Fixed_Seed_Level", config.Dic_LevelFixedSeed,
                    "[Config] 레벨 고정 시드 중복 발생 - 레벨:{0} 기존시드:{1} 새로운시드:{2}");
     ReadFixedSeeds(r, "Fixed_Seed_Winning", config.Dic_WinningFixedSeed,
                    "[Config] 위닝 고정 시드 중복 발생 - 레벨:{0} 기존시드:{1} 새로운시드:{2}");
     ReadCombos(r, config);
     config.DefaultGameMode =
-        r.Int("DefaultGameMode") == 0 ? AppDefine::GameMode::LevelChallenge : AppDefine::GameMode::WinningDeal;
-    config.MinimumTireForDaily = r.Int("MinimumTireForDaily");
-    config.MinimumTireForWinning = r.Int("MinimumTireForWinning");
-    config.RvPlayableFutureDays = r.Int("Rv_Playable_Future_Days");
+        r.Int("DefaultGameMode", 0, kMostCount) == 0 ? AppDefine::GameMode::LevelChallenge : AppDefine::GameMode::WinningDeal;
+    config.MinimumTireForDaily = r.Int("MinimumTireForDaily", 0, kMostTier);
+    config.MinimumTireForWinning = r.Int("MinimumTireForWinning", 0, kMostTier);
+    config.RvPlayableFutureDays = r.Int("Rv_Playable_Future_Days", 0, 366);
     return config;
 }
 

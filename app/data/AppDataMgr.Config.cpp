@@ -23,6 +23,19 @@ namespace {
 constexpr int kGroupCount = 2;  // the A/B split
 constexpr float kChainStepDelay = 0.2f;
 
+// The configuration nests five levels deep ("Battle" > "Common" > a list > a
+// row); a deeper document is refused before it is parsed, so nothing (the
+// writer, a copy) recurses through a document built to exhaust the stack.
+constexpr int kConfigNestingMax = 8;
+
+nlohmann::json ParseConfigText(std::string_view text, std::string_view what) {
+    if (!records::NestingWithin(text, kConfigNestingMax)) {
+        Debug::LogError(platform::Format("[Config] {0} was refused: nested deeper than {1} levels", what, kConfigNestingMax));
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
 int DrawGroup(int groups) {
     const int group = platform::Random::Range(0, groups);
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::UserGroupID, group);
@@ -90,7 +103,7 @@ void AppDataMgr::ReadConfigSet(ConfigCallback callBack) {
         } else if (!result.snapshot.Exists()) {
             if (callBack) callBack(true, "default");
         } else {
-            const auto document = nlohmann::json::parse(result.snapshot.GetRawJsonValue(), nullptr, false);
+            const auto document = ParseConfigText(result.snapshot.GetRawJsonValue(), "the database's set");
             if (!document.is_discarded() && document.is_object()) {
                 std::string why;
                 if (auto config = ParseConfigData(document, &why)) NowConfigData = std::move(*config);
@@ -128,7 +141,7 @@ void AppDataMgr::LoadDB_ConfigOthergame() {
     std::weak_ptr<const bool> alive = gameObject().AliveToken();
     database->GetValue(services.DatabasePath("config/MoreGame"), [this, alive](const platform::cloud::ReadResult& result) {
         if (alive.expired() || result.error || !result.snapshot.Exists()) return;
-        const auto document = nlohmann::json::parse(result.snapshot.GetRawJsonValue(), nullptr, false);
+        const auto document = ParseConfigText(result.snapshot.GetRawJsonValue(), "the more-games list");
         if (document.is_discarded() || !(document.is_array() || document.is_object())) return;
         Config_OtherGameList.clear();
         for (const auto& entry : document) {
@@ -152,8 +165,14 @@ std::optional<AppDataMgr::ConfigData> AppDataMgr::GetConfigData(const nlohmann::
 void AppDataMgr::SetBattleConfig(const std::string& json) {
     if (json.empty()) return;
     std::string why;
+    if (!records::NestingWithin(json, kConfigNestingMax)) {
+        Debug::LogError(platform::Format("[Config] the battle configuration was refused: nested deeper than {0} levels",
+                                         kConfigNestingMax));
+        return;
+    }
     auto config = records::ReadJsonText<Config::Battle::BattleConfig>(json, &why);
-    if (!config) {
+    if (config) why = Config::Battle::OutOfRange(*config);
+    if (!config || !why.empty()) {
         Debug::LogError("[Config] the battle configuration was refused: " + why);
         return;
     }
@@ -161,7 +180,7 @@ void AppDataMgr::SetBattleConfig(const std::string& json) {
 }
 
 void AppDataMgr::SetDefaultConfigData(const std::string& configStr) {
-    const auto root = nlohmann::json::parse(configStr, nullptr, false);
+    const auto root = ParseConfigText(configStr, "the built-in configuration");
     if (root.is_discarded() || !root.is_object()) {
         Debug::LogError("[Config] the built-in configuration is not a JSON object");
         return;
@@ -193,15 +212,17 @@ void AppDataMgr::SetDefaultConfigData(const std::string& configStr) {
 void AppDataMgr::CheckConfig_Invoke() {
     const std::string text = AppServices::Get().GetRemoteConfig_String("config");
     if (text.empty()) return;
-    const auto document = nlohmann::json::parse(text, nullptr, false);
+    const auto document = ParseConfigText(text, "the remote pacing values");
     if (document.is_discarded() || !document.is_object()) return;
-    auto readInt = [&](const char* key, int32_t& field) {
+    // A value outside its range counts as one that does not parse: the field stays.
+    auto readInt = [&](const char* key, int32_t& field, int32_t lo, int32_t hi) {
         if (const auto it = document.find(key); it != document.end())
-            if (const auto value = ParseConfigInt(*it)) field = *value;
+            if (const auto value = ParseConfigInt(*it); value && *value >= lo && *value <= hi) field = *value;
     };
-    readInt("term_interad", Config_TermAd);
-    readInt("ad_start", Config_StartAd);
+    readInt("term_interad", Config_TermAd, 0, 1000);
+    readInt("ad_start", Config_StartAd, 0, 1000);
     if (const auto it = document.find("ad_gap_time"); it != document.end())
-        if (const auto value = ParseConfigFloat(*it)) Config_GapTimeAd = *value;
-    readInt("term_review", Config_TermReview);
+        if (const auto value = ParseConfigFloat(*it); value && *value >= 0.0f && *value <= 86400.0f)
+            Config_GapTimeAd = *value;
+    readInt("term_review", Config_TermReview, 0, 1000);
 }

@@ -126,6 +126,17 @@ TEST_F(ConfigTest, ParserRefusesMissingKeysAndValuesOfTheWrongForm) {
         {"seed element lacks seed", "Fixed_Seed_Level", Json::array({{{"lv", 1}}})},
         {"combo element lacks rate", "Combo", Json::array({{{"count", 3}, {"mixScore", 1}, {"oneScore", 2}}})},
         {"reservation not a date", "Reservation", "soon"},
+        // Numbers outside their range refuse the set like the faults above.
+        {"combo of two billion cards", "Combo", Json::array({{{"count", 2000000000}, {"rate", 1}, {"mixScore", 1}, {"oneScore", 2}}})},
+        {"combo of no card", "Combo", Json::array({{{"count", 0}, {"rate", 1}, {"mixScore", 1}, {"oneScore", 2}}})},
+        {"negative combo rate", "Combo", Json::array({{{"count", 3}, {"rate", -1}, {"mixScore", 1}, {"oneScore", 2}}})},
+        {"rate above 100", "Ad_Level_Rate", 101},
+        {"negative seconds", "Ad_First_Sec", -1},
+        {"difficulty step beyond the range", "DIFF_LOST_IMPACT", -6},
+        {"fixed seed 0", "Fixed_Seed_Winning", Json::array({{{"lv", 1}, {"seed", 0}}})},
+        {"fixed level 0", "Fixed_Seed_Level", Json::array({{{"lv", 0}, {"seed", 5}}})},
+        {"negative order target", "CrossPromotion_Order", "1,-2"},
+        {"a year of future days", "Rv_Playable_Future_Days", 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +147,65 @@ TEST_F(ConfigTest, ParserRefusesMissingKeysAndValuesOfTheWrongForm) {
         EXPECT_FALSE(AppDataMgr::ParseConfigData(set, &why));
         EXPECT_NE(why.find(c.key), std::string::npos) << why;
     }
+}
+
+// A document nested far deeper than the configuration needs is refused before
+// anything recurses over it (writing it back would exhaust the stack).
+TEST_F(ConfigTest, DeeplyNestedDocumentsAreRefusedWithoutRecursing) {
+    auto& m = Mgr();
+    m.SetDefaultConfigData(platform::Resources::LoadText("config").value());
+    const auto battleBefore = m.battleConfig;
+    const auto setBefore = m.NowConfigData;
+
+    std::string deep(200000, '[');
+    deep += std::string(200000, ']');
+    Json root = BuiltIn();
+    std::string text = root.dump();
+    const std::string battleKey = "\"Battle\":";
+    text.insert(text.find(battleKey) + battleKey.size(), deep + ",\"x\":");  // "Battle": [[[...]]], "x": {...}
+    log.errors.clear();
+    m.SetDefaultConfigData(text);
+    EXPECT_EQ(testing_support::FirstDifference(m.battleConfig, battleBefore), "");
+    EXPECT_EQ(m.NowConfigData.UID, setBefore.UID);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find("nested deeper than"), std::string::npos) << log.errors[0];
+
+    // The battle tree alone, as the database sends it.
+    log.errors.clear();
+    m.SetBattleConfig(R"({"Common": {"gradeBP": )" + deep + "}}");
+    EXPECT_EQ(testing_support::FirstDifference(m.battleConfig, battleBefore), "");
+    EXPECT_FALSE(log.errors.empty());
+}
+
+TEST_F(ConfigTest, BattleTreeWithANumberOutOfRangeIsRefusedWhole) {
+    auto& m = Mgr();
+    m.SetDefaultConfigData(platform::Resources::LoadText("config").value());
+    const auto before = m.battleConfig;
+    struct Case { const char* name; const char* path; Json value; };
+    const Case cases[] = {
+        {"pvp difficulty 7", "/pvp/stageDifficult/0/max", 7},
+        {"difficulty max below min", "/survival/stageDifficult/2/max", 3},
+        {"survival stage 4", "/survival/stageDifficult/0/seq", 4},
+        {"negative think time", "/Common/aiDifficult/0/min", -1.0},
+        {"think time of an hour", "/Common/aiDifficult/0/max", 3600.0},
+        {"negative drain", "/survival/dot/0/dmg", -0.5},
+        {"undo of two billion", "/pvp/undo", 2000000000},
+        {"negative honour", "/Common/rewardHonorPoints/0/point", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json battle = BuiltIn()["Battle"];
+        battle[Json::json_pointer(c.path)] = c.value;
+        log.errors.clear();
+        m.SetBattleConfig(battle.dump());
+        EXPECT_EQ(testing_support::FirstDifference(m.battleConfig, before), "");
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("outside"), std::string::npos) << log.errors[0];
+    }
+    // The shipped tree itself is in range.
+    log.errors.clear();
+    m.SetBattleConfig(BuiltIn()["Battle"].dump());
+    EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(ConfigTest, DuplicateFixedSeedKeepsTheFirstAndLogsOnce) {
@@ -162,6 +232,8 @@ TEST_F(ConfigTest, RemotePacingReadsCultureFreeNumbersAndKeepsTheRest) {
         {"all keys", R"({"term_interad":4,"ad_start":1,"ad_gap_time":"12.5","term_review":"20"})", 4, 12.5f, 20},
         {"comma decimal refused", R"({"ad_gap_time":"12,5"})", 2, 30.0f, 15},
         {"number gap", R"({"ad_gap_time":45.25,"term_interad":"x"})", 2, 45.25f, 15},
+        {"out of range stays", R"({"ad_gap_time":-1,"term_interad":2000000000,"term_review":-3})", 2, 30.0f, 15},
+        {"nested too deep", R"({"term_interad":4,"x":[[[[[[[[[[1]]]]]]]]]]})", 2, 30.0f, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
