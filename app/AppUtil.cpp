@@ -49,10 +49,17 @@ bool AppUtil::WriteBinary(std::string_view name, const std::string& bytes) {
     return path && platform::storage::WriteFileAtomic(*path, bytes);
 }
 
-std::optional<std::string> AppUtil::ReadBinary(std::string_view name) {
+std::optional<std::string> AppUtil::ReadBinary(std::string_view name, std::string& refused) {
     const auto path = BinaryFilePath(name);
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return std::nullopt;
+    // The size first: a file far larger than any save is not read into memory.
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (!ec && size > records::nrbf::kMaxStreamBytes) {
+        refused = std::to_string(size) + " bytes, larger than any save (" + std::to_string(records::nrbf::kMaxStreamBytes) +
+                  " bytes); not read";
+        return std::nullopt;
+    }
     return platform::storage::ReadFile(*path);
 }
 

@@ -44,14 +44,18 @@ public:
     }
 
     // The record read back; nothing when the file does not exist (no log) or
-    // cannot be read as a T (logged, file kept aside). report, when given,
+    // cannot be read as a T (logged, file kept aside). A file larger than any
+    // save is refused by its size, before it is read. report, when given,
     // lists the members the file lacked.
     template <class T>
     static std::optional<T> LoadBinaryData(std::string_view name, records::nrbf::ReadReport* report = nullptr) {
-        const auto bytes = ReadBinary(name);
-        if (!bytes) return std::nullopt;
         records::nrbf::ReadReport local;
         auto& used = report ? *report : local;
+        const auto bytes = ReadBinary(name, used.error);
+        if (!bytes) {
+            if (!used.error.empty()) DeserializeFailed(name, used.error);  // refused unread
+            return std::nullopt;
+        }
         auto record = records::nrbf::Deserialize<T>(*bytes, &used);
         if (!record) DeserializeFailed(name, used.error);
         return record;
@@ -65,7 +69,9 @@ public:
 
 private:
     static bool WriteBinary(std::string_view name, const std::string& bytes);
-    static std::optional<std::string> ReadBinary(std::string_view name);
+    // The file's bytes; nothing when it is missing (refused empty) or cannot
+    // be used unread (refused names why).
+    static std::optional<std::string> ReadBinary(std::string_view name, std::string& refused);
     static void SerializeFailed(std::string_view name, const std::string& error);
     static void DeserializeFailed(std::string_view name, const std::string& error);
     static bool DeleteFile(const std::optional<std::filesystem::path>& path);

@@ -138,6 +138,7 @@ platform::Task InGameMgr::SceneLoad() {
     if (CVG_SceneLoading) platform::tween::Fade(*CVG_SceneLoading, 0.0f, 1.0f);
     co_await platform::WaitSeconds(1.0f);
     if (CVG_SceneLoading) CVG_SceneLoading->gameObject().SetActive(false);
+    NoticeUnreadableProgress();
 
     if (platform::Preferences::GetInt(Prefs::Tutorial_Played, 0) == 0) {
         PlayTutorial();
@@ -163,6 +164,16 @@ platform::Task InGameMgr::SceneLoad() {
 
     // A classic game was resumed: a board cleared before the save settles now.
     CheckGameState();
+}
+
+// The saved progress could not be read: the player starts afresh, and is told
+// so once (the damaged file stays beside the new one).
+void InGameMgr::NoticeUnreadableProgress() {
+    AppDataMgr& data = AppDataMgr::Instance();
+    if (!data.UserDataUnreadable) return;
+    data.UserDataUnreadable = false;
+    if (CommonUi* ui = CommonUi::Instance())
+        ui->ShowMsgAlertPopup("KEY_CODE_USERDATA_UNREADABLE", CommonUi::MsgButtonType::OK, {}, {}, {}, "KEY_CODE_BUTTON_OK");
 }
 
 void InGameMgr::OpenModesByProgress() {

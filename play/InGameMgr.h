@@ -497,6 +497,7 @@ private:
     void DropUnplayableSnapshot();
     // The daily and winning-deal modes open once progress allows (scene load).
     void OpenModesByProgress();
+    void NoticeUnreadableProgress();
 
     static inline InGameMgr* _instance = nullptr;
     GameState _nowGameState = GameState::UNKNOWN;

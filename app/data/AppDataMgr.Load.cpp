@@ -1,8 +1,12 @@
 // The load task: the data tables one per frame, then every save file with the
 // rules that repair older files, build a new player and seed the leaderboards.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "app/AppServices.h"
 #include "app/AppUtil.h"
@@ -12,6 +16,9 @@
 #include "app/tables/TableLoader.h"
 #include "app/util/Debug.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileIO.h"
 
 namespace {
 
@@ -73,6 +80,92 @@ void RepairStatistics(AppDefine::StatisticsData& stats, std::string_view copy,
     if (report.IsMissing(prefix + "Cnt_Battle_BestRank")) stats.Cnt_Battle_BestRank.SetNumber(9999);
 }
 
+// Ranges of the saved numbers. A well-formed file can still hold values no
+// game produces (edited, or written by a faulty build); each is brought to the
+// nearest valid value on load, with a log line, before anything uses it.
+constexpr int32_t kMostCount = 1'000'000'000;  // counters that grow by small steps, far from wrapping
+constexpr int64_t kMostLong = 1'000'000'000'000'000LL;
+constexpr int64_t kMostTicks = 3'155'378'975'999'999'999LL;  // the largest date-time
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+class RangeRepair {
+public:
+    explicit RangeRepair(std::string_view file) : file_(file) {}
+
+    template <class T>
+    T Clamped(std::string_view field, T value, T lo, T hi) {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(value)) return Logged(field, value, lo);
+        }
+        if (value < lo) return Logged(field, value, lo);
+        if (value > hi) return Logged(field, value, hi);
+        return value;
+    }
+    template <class Holder, class T>
+    void Protected(std::string_view field, Holder& holder, T lo, T hi) {
+        const T value = holder.Number();
+        const T repaired = Clamped(field, value, lo, hi);
+        if (!(repaired == value)) holder.SetNumber(repaired);  // NaN equals nothing
+    }
+    template <class T>
+    void Plain(std::string_view field, T& value, T lo, T hi) {
+        value = Clamped(field, value, lo, hi);
+    }
+
+private:
+    template <class T>
+    T Logged(std::string_view field, T value, T repaired) {
+        Debug::LogError(platform::Format("[AppDataMgr] {0}: {1} {2} is outside its range; repaired to {3}", file_,
+                                         field, value, repaired));
+        return repaired;
+    }
+    std::string file_;
+};
+
+void RepairStatisticsRanges(AppDefine::StatisticsData& s, std::string_view copy) {
+    RangeRepair r("DATA_USER");
+    const std::string p = std::string(copy) + ".";
+    auto count = [&](const char* name, AppDefine::Crypt_Int& holder) { r.Protected(p + name, holder, 0, kMostCount); };
+    auto total = [&](const char* name, AppDefine::Crypt_Long& holder) { r.Protected(p + name, holder, int64_t{0}, kMostLong); };
+    count("Cnt_TotalWon", s.Cnt_TotalWon);
+    count("Cnt_TotalLevelChallengeClear", s.Cnt_TotalLevelChallengeClear);
+    count("Cnt_TotalWinningDealClear", s.Cnt_TotalWinningDealClear);
+    count("Cnt_TotalLost", s.Cnt_TotalLost);
+    r.Protected(p + "Sec_ShortestWinningTime", s.Sec_ShortestWinningTime, 0, kMaxInt);  // the largest int: none yet
+    total("Sec_TotalWinningTime", s.Sec_TotalWinningTime);
+    total("Sec_AccPlayTime", s.Sec_AccPlayTime);
+    count("Cnt_MostCardsLeft", s.Cnt_MostCardsLeft);
+    total("Cnt_TotalCardsLeft", s.Cnt_TotalCardsLeft);
+    count("Cnt_WinsWithoutUndo", s.Cnt_WinsWithoutUndo);
+    count("HighScore", s.HighScore);
+    total("TotalScore", s.TotalScore);
+    count("Cnt_HighestCardRun", s.Cnt_HighestCardRun);
+    count("Cnt_HighestOrderedCardRun", s.Cnt_HighestOrderedCardRun);
+    count("Cnt_CurrentLevelWinStreak", s.Cnt_CurrentLevelWinStreak);
+    count("Cnt_LongestLevelWinStreak", s.Cnt_LongestLevelWinStreak);
+    count("Cnt_CurrentDailyWinStreak", s.Cnt_CurrentDailyWinStreak);
+    count("Cnt_LongestDailyWinStreak", s.Cnt_LongestDailyWinStreak);
+    count("Cnt_CurrentWinningWinStreak", s.Cnt_CurrentWinningWinStreak);
+    count("Cnt_LongestWinningWinStreak", s.Cnt_LongestWinningWinStreak);
+    count("Cnt_Pvp_TotalPlay", s.Cnt_Pvp_TotalPlay);
+    count("Cnt_Pvp_TotalWon", s.Cnt_Pvp_TotalWon);
+    count("Cnt_Survival_TotalPlay", s.Cnt_Survival_TotalPlay);
+    r.Protected(p + "AVG_Survival_Rank", s.AVG_Survival_Rank, 0.0f, 10.0f);  // rooms hold at most 10
+    count("Cnt_Battle_TotalWon", s.Cnt_Battle_TotalWon);
+    count("Cnt_Battle_TotalLose", s.Cnt_Battle_TotalLose);
+    count("Cnt_Battle_BestScore", s.Cnt_Battle_BestScore);
+    r.Protected(p + "Cnt_Battle_BestRank", s.Cnt_Battle_BestRank, 1, 9999);  // 9999: none yet
+    count("Cnt_Battle_BestGrade", s.Cnt_Battle_BestGrade);
+    count("Cnt_Battle_CurrentWinStreak", s.Cnt_Battle_CurrentWinStreak);
+    count("Cnt_Battle_LongestWinStreak", s.Cnt_Battle_LongestWinStreak);
+    count("Cnt_HonorPoint", s.Cnt_HonorPoint);
+    count("Cnt_Earn_Platinum", s.Cnt_Earn_Platinum);
+    count("Cnt_Earn_Gold", s.Cnt_Earn_Gold);
+    count("Cnt_Earn_Silver", s.Cnt_Earn_Silver);
+    count("Cnt_Earn_Bronze", s.Cnt_Earn_Bronze);
+    r.Plain(p + "Cnt_ThemeChangeCount", s.Cnt_ThemeChangeCount, 0, kMostCount);
+}
+
 }  // namespace
 
 void AppDataMgr::InitGameData() {
@@ -116,6 +209,8 @@ void AppDataMgr::LoadTables(int step) {
 }
 
 void AppDataMgr::LoadSaveFiles() {
+    // Saves killed mid-write leave their temporary files; nothing reads them.
+    platform::storage::RemoveStaleTemporaries(platform::DataFolder::Path());
     LoadUserData();
     LoadPlayingData();
     LoadRankingData();
@@ -151,12 +246,14 @@ void AppDataMgr::LoadUserData() {
     if (user) {
         Data_User = std::move(*user);
         RepairUserData(report);  // saved with the next save of the progress
+        RepairUserRanges();
         return;
     }
     // Unreadable (kept aside by AppUtil): a fresh player so the game can go
     // on, saved on this device only. The cloud copy is left alone so that the
     // merge after sign-in can still bring the progress back.
     Debug::LogError("[AppDataMgr] DATA_USER unreadable, starting from a fresh record: " + report.error);
+    UserDataUnreadable = true;
     MakeNewUser();
     SaveUserData_Local();
 }
@@ -167,6 +264,52 @@ void AppDataMgr::RepairUserData(const records::nrbf::ReadReport& report) {
     if (report.IsMissing("BattlePointTicks")) Data_User.BattlePointTicks.SetNumber(0);
     RepairStatistics(Data_User.Statistics, "Statistics", report);
     RepairStatistics(Data_User.Cloud_Statistics, "Cloud_Statistics", report);
+}
+
+void AppDataMgr::RepairUserRanges() {
+    RangeRepair r("DATA_USER");
+    auto& u = Data_User;
+    int32_t lastLevel = 0;  // the level table's last level, when it is loaded
+    for (const auto& chapter : TableDataList_Level) lastLevel = std::max(lastLevel, chapter.end_level);
+    r.Protected("Tier_Exp", u.Tier_Exp, 0, kMostCount);
+    r.Protected("LastClearLevel", u.LastClearLevel, 0, lastLevel > 0 ? lastLevel : kMostCount);
+    r.Protected("WinningDealLevel", u.WinningDealLevel, 1, kMostCount);
+    r.Protected("GameDifficulty", u.GameDifficulty, 0, 6);  // 0: a record never given one (the engine draws one)
+    r.Protected("GameDiffTicks", u.GameDiffTicks, int64_t{0}, kMostTicks);
+    r.Protected("BattlePoint", u.BattlePoint, 0, kMostCount);
+    r.Protected("BattlePointTicks", u.BattlePointTicks, int64_t{0}, kMostTicks);
+    RepairStatisticsRanges(u.Statistics, "Statistics");
+    RepairStatisticsRanges(u.Cloud_Statistics, "Cloud_Statistics");
+}
+
+// False when the snapshot cannot describe any game (a mode outside the game's
+// modes): the caller replaces it. Numbers out of range are brought in range.
+bool AppDataMgr::RepairPlayingRanges(AppDefine::GamePlayingData& p) {
+    RangeRepair r("DATA_PLAYING");
+    const auto mode = static_cast<int32_t>(p.NowGameMode);
+    if (mode < static_cast<int32_t>(AppDefine::GameMode::None) ||
+        mode > static_cast<int32_t>(AppDefine::GameMode::Battle_Survival)) {
+        Debug::LogError(platform::Format("[AppDataMgr] DATA_PLAYING: NowGameMode {0} is no game mode; the snapshot is "
+                                         "replaced by an empty one", mode));
+        return false;
+    }
+    r.Plain("NowLevel", p.NowLevel, 0, kMostCount);
+    r.Plain("NowDifficulty", p.NowDifficulty, 0, 6);
+    r.Plain("WinRate", p.WinRate, 0, 100);
+    r.Plain("countWatchExtraCardAd", p.countWatchExtraCardAd, 0, kMostCount);
+    r.Plain("score", p.score, 0, kMostCount);
+    r.Plain("playingTime", p.playingTime, 0, kMostCount);
+    r.Plain("remainUndo", p.remainUndo, 0, 999);
+    r.Plain("countUseUndo", p.countUseUndo, 0, kMostCount);
+    r.Plain("countUseHint", p.countUseHint, 0, kMostCount);
+    r.Plain("countEarnExtraCards", p.countEarnExtraCards, 0, kMostCount);
+    r.Plain("moveCount", p.moveCount, -1, kMostCount);  // -1: no game
+    r.Plain("pvpRemainSec", p.pvpRemainSec, 0.0f, 60.0f);
+    r.Plain("pvpOtherScore", p.pvpOtherScore, 0, kMostCount);
+    r.Plain("pvpWinnerRemainSec", p.pvpWinnerRemainSec, 0.0f, 60.0f);
+    r.Plain("survivalRemainPlayer", p.survivalRemainPlayer, 0, 100);
+    r.Plain("survivalTotalPlayer", p.survivalTotalPlayer, 0, 100);
+    return true;
 }
 
 void AppDataMgr::MakeNewUser() {
@@ -189,12 +332,13 @@ void AppDataMgr::LoadPlayingData() {
     if (AppUtil::ExistBinaryFile(Save::GamePlaying)) {
         records::nrbf::ReadReport report;
         auto playing = AppUtil::LoadBinaryData<AppDefine::GamePlayingData>(Save::GamePlaying, &report);
+        if (playing && !RepairPlayingRanges(*playing)) playing.reset();
         if (playing && !playing->isClearProcessed) {
             Data_Playing = std::make_unique<AppDefine::GamePlayingData>(std::move(*playing));
             services.LogEvent("account_check", "User_type", "Existing");
             return;
         }
-        if (!playing)
+        if (!playing && !report.error.empty())
             Debug::LogErrorFormat("[Exception] Previous Save file corrupted... {0} {1}", report.error,
                                   std::string(Save::GamePlaying));
     }

@@ -151,6 +151,10 @@ public:
     // ---- data (public: every subsystem reads and changes them) ----
     std::vector<Name_Routine> List_RunningCoroutines;
     bool LoadedData = false;
+    // Set when "DATA_USER" could not be read at this run's load: the player
+    // starts afresh (the damaged file kept aside) and the game scene tells
+    // them once, then clears it.
+    bool UserDataUnreadable = false;
     AppDefine::UserGameData Data_User;                     // from "DATA_USER"
     std::unique_ptr<AppDefine::GamePlayingData> Data_Playing;  // from "DATA_PLAYING"; null before the load
     std::vector<AppDefine::GameRecordData> Data_ListGameRecord;
@@ -201,6 +205,8 @@ private:
     void LoadTables(int step);
     void LoadUserData();
     void RepairUserData(const records::nrbf::ReadReport& report);
+    void RepairUserRanges();
+    static bool RepairPlayingRanges(AppDefine::GamePlayingData& playing);
     void MakeNewUser();
     void LoadPlayingData();
     void LoadRankingData();

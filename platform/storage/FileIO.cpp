@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <chrono>
+#include <csignal>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -180,6 +182,63 @@ std::optional<fs::path> KeepAside(const fs::path& path, std::string_view suffix)
     }
     LogFailure("KeepAside", path, "no free name");
     return std::nullopt;
+}
+
+namespace {
+
+// The writer's process id of a temporary file name, or nothing for any other name.
+std::optional<long> TemporaryWriter(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const auto at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    // "<pid>-<n>-<r>": three groups of digits.
+    long numbers[3] = {};
+    size_t pos = at + 5;
+    for (int group = 0; group < 3; ++group) {
+        size_t end = pos;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+        if (end == pos || end - pos > 12) return std::nullopt;
+        numbers[group] = std::stol(name.substr(pos, end - pos));
+        if (group < 2) {
+            if (end >= name.size() || name[end] != '-') return std::nullopt;
+            pos = end + 1;
+        } else if (end != name.size()) {
+            return std::nullopt;
+        }
+    }
+    return numbers[0];
+}
+
+bool ProcessRuns(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return 0;
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    int removed = 0;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() > 4) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError)) continue;
+        const auto writer = TemporaryWriter(it->path().filename().string());
+        if (!writer || *writer == static_cast<long>(::getpid())) continue;
+        const auto written = fs::last_write_time(it->path(), entryError);
+        if (ProcessRuns(*writer) && !entryError && written > oldest) continue;
+        if (fs::remove(it->path(), entryError)) {
+            ++removed;
+            LogFailure("RemoveStaleTemporaries", it->path(), "removed a temporary file left by an interrupted save");
+        }
+    }
+    return removed;
 }
 
 }  // namespace platform::storage

@@ -26,4 +26,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
                                                std::string_view suffix = ".corrupt");
 
+// Removes the temporary files that WriteFileAtomic leaves when the process is
+// killed mid-write (".<name>.tmp-<pid>-<n>-<r>"), in folder and the folders
+// below it: those of a process that no longer runs, and any older than an
+// hour (no write takes that long). Temporaries of this process and of a
+// running one are left alone. Answers how many were removed; each is logged.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
 }  // namespace platform::storage

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include <sys/resource.h>
+
 #include "app/AppUtil.h"
 #include "app/define/GamePlayingData.h"
 #include "app/define/GameRecordData.h"
@@ -158,4 +160,25 @@ TEST_F(AppUtilTest, ReportListsWhatAnOlderFileLacked) {
     EXPECT_EQ(record->score, 812);
     EXPECT_EQ(record->date, platform::DateTime());
     EXPECT_EQ(report.missingMembers, std::vector<std::string>{"date"});
+}
+
+// A file far larger than any save is refused by its size, unread: neither
+// read into memory nor parsed. It is kept aside like any unreadable file.
+TEST_F(AppUtilTest, OversizedFileIsRefusedBeforeItIsRead) {
+    const fs::path path = dir.path() / "DATA_PLAYING.bytes";
+    WriteRaw("DATA_PLAYING.bytes", records::nrbf::Serialize(GamePlayingData{}));
+    fs::resize_file(path, 200u << 20);  // sparse: costs no disk
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    EXPECT_FALSE(AppUtil::LoadBinaryData<GamePlayingData>("DATA_PLAYING").has_value());
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes of peak memory added by the refusal";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("209715200 bytes, larger than any save"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not read"), std::string::npos) << errors[0];
+    EXPECT_FALSE(AppUtil::ExistBinaryFile("DATA_PLAYING"));
+    EXPECT_TRUE(fs::exists(dir.path() / "DATA_PLAYING.bytes.corrupt"));
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "app/AppUtil.h"
 #include "app/define/SaveDataName.h"
 #include "app/records/Nrbf.h"
@@ -258,20 +260,23 @@ TEST_F(LoadTaskTest, EachBadFileIsKeptAsideAndTheRestLoads) {
     }
 }
 
-TEST_F(LoadTaskTest, UnreadableUserIsNotPushedToTheCloudBeforeTheMerge) {
-    int cloudSaves = 0;
-    Mgr().SetRoutine(AppDataMgr::Name_Routine::SaveCloudData, [&](AppDataMgr&, const void*) -> platform::Task {
-        ++cloudSaves;
-        co_return;
-    });
+// Unreadable progress: the damaged file is kept aside, a fresh player is saved
+// on this device, and the game scene is asked to tell the player (a fresh
+// player has no user id, so no cloud cycle can start: CloudCycleTest).
+TEST_F(LoadTaskTest, UnreadableUserIsKeptAsideAndThePlayerIsToBeTold) {
     WriteEverySaveFile();
     WriteAll(FileOf(dir.path(), Save::UserData), "garbage");
     RunLoad();
     ASSERT_TRUE(Mgr().LoadedData);
-    EXPECT_EQ(cloudSaves, 0);
+    EXPECT_TRUE(Mgr().UserDataUnreadable);
     EXPECT_TRUE(HasCorruptCopy(dir.path(), Save::UserData));
-    // The fresh player is on this device, the damaged file beside it.
     EXPECT_TRUE(AppUtil::LoadBinaryData<AppDefine::UserGameData>(Save::UserData).has_value());
+
+    // A readable file, or none at all, raises nothing.
+    Mgr().UserDataUnreadable = false;
+    Mgr().LoadedData = false;
+    RunLoad();
+    EXPECT_FALSE(Mgr().UserDataUnreadable);
 }
 
 TEST_F(LoadTaskTest, OlderUserLayoutIsRepairedAndNotSavedYet) {
@@ -368,4 +373,90 @@ TEST_F(LoadTaskTest, PauseAndResumeAreReported) {
     ASSERT_EQ(services.userProperties.size(), 1u);
     EXPECT_EQ(services.userProperties[0].first, "last_login_date");
     EXPECT_EQ(services.userProperties[0].second, "2021-03-14 16:00:00");  // the game clock, UTC-8
+}
+
+// A save killed mid-write leaves its temporary file; the next start removes
+// it, while a temporary another running writer may still rename stays.
+TEST_F(LoadTaskTest, StaleTemporariesOfInterruptedSavesAreRemovedAtStart) {
+    WriteEverySaveFile();
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    const std::string gone = "2147483600";  // above any process id the system hands out
+    struct Case { std::string name; bool old; bool removed; };
+    const Case cases[] = {
+        {".DATA_USER.bytes.tmp-" + gone + "-3-81923", false, true},
+        {".prefs.json.tmp-" + gone + "-0-7", false, true},
+        {".DATA_PLAYING.bytes.tmp-" + running + "-1-5", true, true},   // a running pid, but an hour old
+        {".DATA_PLAYING.bytes.tmp-" + running + "-2-5", false, false},  // a running writer's
+        {".DATA_USER.bytes.tmp-" + self + "-9-1", false, false},         // this process's own
+        {".DATA_USER.bytes.tmp-" + gone + "-x-1", false, false},          // not a temporary's name
+        {"notes.tmp-" + gone + "-1-1", false, false},
+    };
+    fs::create_directories(dir.path() / "cloud");
+    for (const auto& c : cases) {
+        const fs::path path = dir.path() / c.name;
+        WriteAll(path, "half a save");
+        if (c.old) fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    WriteAll(dir.path() / "cloud" / (".db.json.tmp-" + gone + "-4-4"), "{");
+    RunLoad();
+    ASSERT_TRUE(Mgr().LoadedData);
+    for (const auto& c : cases) EXPECT_EQ(!fs::exists(dir.path() / c.name), c.removed) << c.name;
+    EXPECT_FALSE(fs::exists(dir.path() / "cloud" / (".db.json.tmp-" + gone + "-4-4")));
+    ExpectKept("");
+    EXPECT_TRUE(log.HasError("removed a temporary file left by an interrupted save"));
+}
+
+// Well-formed files with values no game produces: each is brought to the
+// nearest valid value with a log line, and a snapshot of no game mode is
+// replaced by an empty one (it would otherwise resume for ever).
+TEST_F(LoadTaskTest, ImpossibleSavedValuesAreRepairedOnLoad) {
+    AppDefine::UserGameData user;
+    user.NickName = "kept";
+    user.Tier_Exp.SetNumber(2147483000);
+    user.WinningDealLevel.SetNumber(-5);
+    user.GameDifficulty.SetNumber(9);  // above 6
+    user.LastClearLevel.SetNumber(-3);
+    user.BattlePoint.SetNumber(-40);
+    user.Statistics.Cnt_TotalWon.SetNumber(-1);
+    user.Cloud_Statistics.Cnt_Battle_BestRank.SetNumber(0);
+    user.Cloud_Statistics.AVG_Survival_Rank.SetNumber(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(AppUtil::SaveBinaryFile(user, Save::UserData));
+    AppDefine::GamePlayingData playing;
+    playing.NowGameMode = static_cast<AppDefine::GameMode>(99);
+    playing.NowLevel = 12;
+    ASSERT_TRUE(AppUtil::SaveBinaryFile(playing, Save::GamePlaying));
+
+    RunLoad();
+    ASSERT_TRUE(Mgr().LoadedData);
+    const auto& u = Mgr().Data_User;
+    EXPECT_EQ(u.NickName, "kept");
+    EXPECT_EQ(u.Tier_Exp.Number(), 1'000'000'000);
+    EXPECT_EQ(u.WinningDealLevel.Number(), 1);
+    EXPECT_EQ(u.GameDifficulty.Number(), 6);
+    EXPECT_EQ(u.LastClearLevel.Number(), 0);
+    EXPECT_EQ(u.BattlePoint.Number(), 0);
+    EXPECT_EQ(u.Statistics.Cnt_TotalWon.Number(), 0);
+    EXPECT_EQ(u.Cloud_Statistics.Cnt_Battle_BestRank.Number(), 1);
+    EXPECT_EQ(u.Cloud_Statistics.AVG_Survival_Rank.Number(), 0.0f);
+    EXPECT_TRUE(log.HasError("[AppDataMgr] DATA_USER: WinningDealLevel -5 is outside its range; repaired to 1"));
+    EXPECT_TRUE(log.HasError("[AppDataMgr] DATA_USER: Tier_Exp 2147483000 is outside its range; repaired to 1000000000"));
+
+    EXPECT_EQ(Mgr().Data_Playing->NowGameMode, AppDefine::GameMode::None);
+    EXPECT_EQ(Mgr().Data_Playing->NowLevel, 0);
+    EXPECT_TRUE(log.HasError("[AppDataMgr] DATA_PLAYING: NowGameMode 99 is no game mode"));
+    EXPECT_EQ(services.Last("account_check")->Param("User_type"), "New");
+
+    // A snapshot in range is taken as it is; its stray numbers are clamped.
+    playing.NowGameMode = AppDefine::GameMode::LevelChallenge;
+    playing.remainUndo = -2;
+    playing.score = -100;
+    ASSERT_TRUE(AppUtil::SaveBinaryFile(playing, Save::GamePlaying));
+    Mgr().LoadedData = false;
+    RunLoad();
+    ASSERT_TRUE(Mgr().LoadedData);
+    EXPECT_EQ(Mgr().Data_Playing->NowGameMode, AppDefine::GameMode::LevelChallenge) << log.All();
+    EXPECT_EQ(Mgr().Data_Playing->NowLevel, 12);
+    EXPECT_EQ(Mgr().Data_Playing->remainUndo, 0);
+    EXPECT_EQ(Mgr().Data_Playing->score, 0);
 }
