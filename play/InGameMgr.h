@@ -25,7 +25,10 @@
 //   InGameMgr.CardPlay.cpp    the play rule, matches, stock, waste
 //   InGameMgr.Combo.cpp       combos and score
 //   InGameMgr.StageClear.cpp  the stage clear
-//   InGameMgr.Undo.cpp, .Hint.cpp, .ExtraCards.cpp, .Ads.cpp, .Rank.cpp,
+//   InGameMgr.Undo.cpp        taking the top waste card back, the undo allowance
+//   InGameMgr.Hint.cpp        the hint ghost, the no-move toast, automatic hints
+//   InGameMgr.ExtraCards.cpp  the extra-card offer and its batches
+//   InGameMgr.Ads.cpp, .Rank.cpp,
 //   .Battle.cpp               operations whose full rules come with later work;
 //                             until then they keep the game going (a gate passes
 //                             straight on, a battle call does nothing)
@@ -391,6 +394,12 @@ public:
     void RecoverUncoveredCards();
 
     // ---- hints (InGameMgr.Hint.cpp) ----
+    void OnClickShowHint();
+    // Chooses and starts a hint; skipped while one shows (one ghost at most).
+    void ShowHint();
+    platform::Task ShowPlayAreaHint(std::vector<CardCtr*> listHintCards);
+    platform::Task ShowStockHint();
+    void ShowNoHint();
     void StartAutoHintTimer();
     void KillAutoHintTimer();
     void KillHint();
@@ -408,6 +417,9 @@ public:
     CardCtr* CreateAdditionalCardToStock(bool isWild);
     // Stops a batch of a deal that is being abandoned and clears its flag.
     void StopAddExtraCards();
+    // The ghost's flight, kept so a stopped hint also stops it.
+    platform::tween::Tween hintGhostMove;
+
     // Extra cards cost a rewarded ad once the player has won FreeExtraCardWin games.
     static bool ExtraCardsCostAnAd();
     // The arrival tweens of the running batch.
@@ -493,6 +505,11 @@ private:
     // Resume helpers.
     const AppDefine::SlotData* FindSlot(int32_t slotID) const;
     CardCtr* RebuildCard(const std::shared_ptr<AppDefine::CardData>& record, bool needsSlot, bool& ok);
+    // The hint's ghost: a pooled view at the hint order over the waste, with a card of its own.
+    CardCtr* SpawnHintGhost(const AppDefine::CardData& look);
+    platform::Task FlyHintGhost(platform::Vector3 from, float moveDuration, float alphaFrom, float alphaTo,
+                                float fadeDuration);
+    void EndHint();
     // Settles the snapshot that can't be resumed: a fresh record, IDLE, the menu.
     void DropUnplayableSnapshot();
     // The daily and winning-deal modes open once progress allows (scene load).

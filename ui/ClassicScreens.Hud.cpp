@@ -192,8 +192,7 @@ void BuildBottomMenu(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi&
     // Hint.
     RectTransform& hintSlot = Slot(bar, "Hint", 0, kSlots, m);
     SlotButton hint = MenuButton(hintSlot, "btn_blue", "icon_hint", m, true);
-    // Hints on request come with the hint rules; until then the button is inert.
-    uikit::RequireScreen(*hint.button, [] { return false; });
+    hint.button->onClick.AddListener([&controller] { controller.OnClickShowHint(); });
     hud.List_ObjBtnHint.push_back(&hint.button->gameObject());
     hud.List_ObjHintDisable.push_back(hint.greyed);
     Caption(hintSlot, "KEY_HUD_HINT", m);

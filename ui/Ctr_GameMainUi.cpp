@@ -30,7 +30,7 @@ namespace {
 // A snapshot exists, a game is on and the waste holds more than one card.
 bool UndoAble() {
     const InGameMgr* mgr = InGameMgr::Instance();
-    return mgr && SnapshotMode() != GameMode::None && mgr->GetWastePileCount() > 1;
+    return mgr && mgr->IsUndoAble();
 }
 
 // The member of a per-copy list that is on screen, else the first one.

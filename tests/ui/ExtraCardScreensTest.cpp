@@ -9,6 +9,8 @@
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_AddExtraCardBtn.h"
 #include "ui/Ctr_AddExtraCardUi.h"
+#include "ui/Ctr_GameMainUi.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace ui_test;
 using AppDefine::CardType;
@@ -85,8 +87,66 @@ protected:
         return text ? text->text() : "";
     }
 
+    // Taps the member of a per-orientation widget list that is on screen.
+    bool TapShown(const std::vector<platform::GameObject*>& list) {
+        for (platform::GameObject* object : list) {
+            if (!object || !object->activeInHierarchy()) continue;
+            platform::Vector3 corners[4];
+            object->GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+            platform::Input::InjectTap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+            Frames(3);
+            return true;
+        }
+        return false;
+    }
+    static bool Shown(const std::vector<platform::GameObject*>& list) {
+        for (platform::GameObject* object : list)
+            if (object && object->activeInHierarchy()) return true;
+        return false;
+    }
+    std::string UndoCountText() {
+        for (platform::Text* text : screens.hud->List_TxtUndoCount)
+            if (text && text->gameObject().activeInHierarchy()) return text->text();
+        return "";
+    }
+
     AdServices ads;
 };
+
+TEST_F(ExtraCardScreensTest, TheHudsUndoAndHintButtonsAsAPlayerSeesThem) {
+    Ctr_GameMainUi& hud = *screens.hud;
+    // The deal's turned card can't go back: the undo button is greyed.
+    EXPECT_FALSE(Shown(hud.List_ObjBtnUndo));
+    EXPECT_TRUE(Shown(hud.List_ObjUndoDisable));
+    EXPECT_TRUE(Shown(hud.List_ObjBtnHint));
+    EXPECT_EQ(UndoCountText(), "3");
+
+    // A hint from the button: a ghost flies.
+    ASSERT_TRUE(TapShown(hud.List_ObjBtnHint));
+    EXPECT_TRUE(Game().isHintShowing);
+    EXPECT_EQ(Playing().countUseHint, 1);
+    Game().KillHint();
+
+    platform::Input::InjectTap(ScreenPointOf(*Game().listStockCards.front()));
+    Frames(30);
+    EXPECT_TRUE(Shown(hud.List_ObjBtnUndo));
+    ASSERT_TRUE(TapShown(hud.List_ObjBtnUndo));
+    Frames(30);
+    EXPECT_EQ(Game().listWasteCards.size(), 1u);
+    EXPECT_EQ(UndoCountText(), "2");
+    EXPECT_FALSE(Shown(hud.List_ObjBtnUndo)) << "greyed again at the deal's card";
+
+    // Spent: the ad badge replaces the counter.
+    for (int i = 0; i < 2; ++i) {
+        platform::Input::InjectTap(ScreenPointOf(*Game().listStockCards.front()));
+        Frames(30);
+        platform::Input::InjectKeyPress(platform::KeyCode::Space);
+        Frames(30);
+    }
+    EXPECT_EQ(Playing().remainUndo, 0);
+    EXPECT_TRUE(Shown(hud.List_ObjUndoAD));
+    EXPECT_FALSE(Shown(hud.List_ObjUndoCount));
+}
 
 TEST_F(ExtraCardScreensTest, TheButtonSlidesInAndAFreeTapBringsFiveCards) {
     SetWins(4);
