@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -55,6 +57,11 @@ bool Server::Start(std::string* error) {
     }
     m_loopThread = std::thread([this] { m_loop.Run(); });
     m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+    // Started means accepting: a stop() that came before the accept loop began
+    // would be missed, and Stop() would wait for ever on the thread.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_http->is_running() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

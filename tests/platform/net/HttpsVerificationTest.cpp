@@ -45,6 +45,7 @@ TEST(HttpsVerification, AServerWithAnUntrustedCertificateIsRefused) {
     server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // stop() must not come first
 
     // The server answers a client that skips verification...
     httplib::SSLClient unchecked("127.0.0.1", port);

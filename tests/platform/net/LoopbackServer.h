@@ -27,8 +27,13 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Starts serving the handlers registered on `server`.
+    // Returns once the server accepts: a stop() that came before its accept
+    // loop began would be missed, and the join in Stop() would wait for ever.
     void Start() {
         m_thread = std::thread([this] { server.listen_after_bind(); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server.is_running() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Stop() {
         if (!m_thread.joinable()) return;
