@@ -23,7 +23,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
-#include "tools/ScratchDataFolder.h"
+#include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GameMainUi.h"
@@ -35,11 +35,6 @@ namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
 constexpr int kMaxFrames = 1200;
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "lumo-tool screens: %s\nusage: lumo-tool screens OUT_DIR\n", message.c_str());
-    return 2;
-}
 
 bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
     for (int i = 0; i < kMaxFrames; ++i) {
@@ -118,32 +113,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
 }  // namespace
 
 int RunScreensShot(Args args) {
-    if (args.size() != 1) return Fail("expects the output folder");
-    const std::filesystem::path outDir(args[0]);
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (error) return Fail("cannot make " + outDir.string());
-
-    Lumo::Data::StageListLoader::Instance().SetTextSource(
-        [](std::string_view name) { return platform::Resources::LoadText(name); });
-
-    // A fresh data folder per orientation, each set showing a new player; all
-    // under one scratch folder, removed once every service has let go of it.
-    ScratchDataFolder scratch("lumo-screens-");
-    bool ok = true;
-    const struct { const char* suffix; int width, height; } shots[] = {{"portrait", 540, 960}, {"landscape", 960, 540}};
-    for (const auto& shot : shots) {
-        const std::filesystem::path folder = scratch.path() / shot.suffix;
-        std::filesystem::create_directories(folder, error);
-        platform::DataFolder::Set(folder);
-        platform::Preferences::ResetForTests(folder);
-        if (!Shoot(outDir, shot.suffix, shot.width, shot.height)) {
-            std::fprintf(stderr, "lumo-tool screens: the %s shots failed\n", shot.suffix);
-            ok = false;
-        }
-    }
-    if (ok) std::printf("%s: hud, menu, result and tierup in portrait and landscape\n", outDir.string().c_str());
-    return ok ? 0 : 1;
+    return ShootBothOrientations(args, "screens", Shoot,
+                                 "hud, menu, result and tierup in portrait and landscape");
 }
 
 }  // namespace lumo_tool
