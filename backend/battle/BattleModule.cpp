@@ -1,6 +1,8 @@
 #include "backend/battle/BattleModule.h"
 
 #include "backend/battle/BattleFunctions.h"
+#include "engine/data/StageListLoader.h"
+#include "platform/storage/Resources.h"
 
 namespace backend {
 namespace {
@@ -23,6 +25,9 @@ BattleModule::~BattleModule() = default;
 
 void BattleModule::Install(ServerContext& context) {
     m_scheduler = std::make_unique<LoopScheduler>(context.loop);
+    // Results are judged on the rooms' own deals, dealt from the game's battle stage list.
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
     battle::RegisterPvp(context.functions, *m_scheduler);
     battle::RegisterSurvival(context.functions, *m_scheduler);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "backend/battle/BattleFunctions.h"
+#include "backend/battle/PvpReplay.h"
 #include "backend/server/Auth.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/DatabasePath.h"
@@ -255,10 +256,19 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const auto score = Integer(params, "score");
             if (!remainSec || !remainCard || !score || *remainCard < 0 || *remainCard > 52 || *score < 0)
                 return Refuse(reply, ErrorCode::InvalidArgument, "remainSec, remainCard and score in range");
-            // Seconds come from the server's clock since "play": a claim can only be lower.
+            // The claim is judged by the caller's own stream replayed on the room's deal: the cards
+            // left are the replay's, the score at most what the stream earns, the seconds at most
+            // what the server's clock has left since "play".
+            const json stream = ctx.database.Get(ctx.Path("pvpmatch/" + Text(params, "muid") + "/playersAction/" +
+                                                          ctx.callerId));
+            const PvpReplayResult replay =
+                ReplayPvpStream(room->value("stage", 0), room->value("difficult", 0), room->value("seed", 0),
+                                stream.is_object() ? stream.value("actions", json()) : json());
+            if (!replay.legal) return Refuse(reply, ErrorCode::InvalidArgument, "the action stream: " + replay.fault);
             const double clock = std::max(0.0, options.gameSeconds - (scheduler.Now() - room->value("playAt", 0.0)));
-            const json result = {{"remainSec", std::clamp(*remainSec, 0.0, clock)}, {"remainCard", *remainCard},
-                                 {"score", *score}};
+            const json result = {{"remainSec", std::clamp(*remainSec, 0.0, clock)},
+                                 {"remainCard", replay.remainCard},
+                                 {"score", std::min<int64_t>(*score, replay.scoreCap)}};
             ctx.database.Set(path + "/players/" + ctx.callerId + "/result", result);
             GameOver(ctx, path, *room);
             Ok(reply, 0);

@@ -298,7 +298,7 @@ void RealtimeModule::Install(ServerContext& context) {
         auto result = ctx->loop.Ask<Error>(
             [ctx, who = caller.identity, changes = std::move(changes)](auto done) mutable {
                 for (const auto& [keys, value] : changes) {
-                    if (!ctx->database.Allows(Access::Write, keys, who))
+                    if (!ctx->database.AllowsWrite(keys, who, value))
                         return done(MakeError(ErrorCode::PermissionDenied, "write refused"));
                 }
                 done(ctx->database.Apply(std::move(changes)));

@@ -58,6 +58,10 @@ bool Database::Allows(Access access, const PathKeys& keys, const Identity& who) 
     return m_rules->Allows(access, keys, who, m_root);
 }
 
+bool Database::AllowsWrite(const PathKeys& keys, const Identity& who, const nlohmann::json& value) const {
+    return m_rules->Allows(Access::Write, keys, who, m_root) && m_rules->AllowsValue(keys, who, m_root, value);
+}
+
 uint64_t Database::Watch(PathKeys keys, Watcher watcher) {
     const uint64_t id = m_nextWatch++;
     m_watches.emplace(id, WatchEntry{std::move(keys), std::move(watcher)});

@@ -82,6 +82,8 @@ public:
     void Unwatch(uint64_t id);
     const nlohmann::json& root() const { return m_root; }
     bool Allows(Access access, const PathKeys& keys, const Identity& who) const;
+    // A client's write of `value` at `keys`: the access and the value asked.
+    bool AllowsWrite(const PathKeys& keys, const Identity& who, const nlohmann::json& value) const;
     // Checks every change's value against the limits first; nothing changes
     // when one fails. With durable writes, a change that cannot be stored is
     // undone and fails with WriteFailed.

@@ -122,7 +122,7 @@ void DatabaseClient::Write(std::string_view path, nlohmann::json value, WriteCal
     if (m_remote) return RemoteWrite(std::move(*keys), std::move(value), std::move(done));
 
     auto arrive = [this, done, keys = std::move(*keys), value = std::move(value)]() mutable {
-        if (!m_server->Allows(Access::Write, keys, m_connection.identity()))
+        if (!m_server->AllowsWrite(keys, m_connection.identity(), value))
             return Complete(done, MakeError(ErrorCode::PermissionDenied, "write refused at " + JoinPath(keys)));
         if (m_writeFailures != 0) {
             if (m_writeFailures > 0) --m_writeFailures;

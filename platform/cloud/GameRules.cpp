@@ -61,6 +61,25 @@ bool AllowsSurvivalRoom(Access access, const PathKeys& rel, const Identity& who,
     return rel.size() >= 3 && (rel[2] == "roomData" || rel[2] == "ai") && IsSurvivalOwner(room, who.uid);
 }
 
+// An action stream replaces its node whole and only grows, while its player
+// plays: in "play", and in "gameover" until the player's own result (the last
+// move of the slower player may still be on its way).
+bool AllowsStream(const RoomView& room, const std::string& uid, const nlohmann::json& value) {
+    const nlohmann::json* state = room.Find({"roomData", "state"});
+    if (!state || !value.is_object()) return false;
+    const bool playing = *state == "play" || (*state == "gameover" && !room.Find({"roomData", "players", uid, "result"}));
+    if (!playing) return false;
+    auto actions = value.find("actions");
+    if (actions == value.end() || !actions->is_array() || actions->size() > GameRules::kMaxStreamActions)
+        return false;
+    const nlohmann::json* before = room.Find({"playersAction", uid, "actions"});
+    if (!before || !before->is_array()) return true;
+    if (before->size() > actions->size()) return false;
+    for (size_t i = 0; i < before->size(); ++i)
+        if ((*before)[i] != (*actions)[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 bool GameRules::Allows(Access access, const PathKeys& keys, const Identity& who,
@@ -78,6 +97,15 @@ bool GameRules::Allows(Access access, const PathKeys& keys, const Identity& who,
     if (top == "pvpmatch") return AllowsPvpRoom(access, rel, who, RoomView(root, dev, top, rel[1]));
     if (top == "survival") return AllowsSurvivalRoom(access, rel, who, RoomView(root, dev, top, rel[1]));
     return false;
+}
+
+bool GameRules::AllowsValue(const PathKeys& keys, const Identity& who, const nlohmann::json& root,
+                            const nlohmann::json& value) const {
+    const bool dev = !keys.empty() && keys[0] == kDevRoot;
+    const PathKeys rel(keys.begin() + (dev ? 1 : 0), keys.end());
+    if (rel.size() < 3 || rel[0] != "pvpmatch" || rel[2] != "playersAction") return true;
+    // Allows let only the writer's own stream (or below it) through.
+    return rel.size() == 4 && AllowsStream(RoomView(root, dev, rel[0], rel[1]), who.uid, value);
 }
 
 }  // namespace platform::cloud

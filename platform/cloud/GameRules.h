@@ -8,7 +8,12 @@
 //   pvpqueue/{uid}/...                  read: only that uid; write: never (the queue functions do)
 //   pvpmatch/{muid}/...                 read: the room's players, those listed under
 //                                       pvpmatch/{muid}/roomData/players/{uid}
-//   pvpmatch/{muid}/playersAction/{uid} write: that player, while in the room
+//   pvpmatch/{muid}/playersAction/{uid} write: that player, while in the room, the
+//                                       whole stream at once, only while the room
+//                                       is in "play" (or "gameover" before that
+//                                       player's result); a write keeps every action
+//                                       already there, in order, and holds at most
+//                                       kMaxStreamActions
 //   survival/{muid}/...                 read: the people listed in
 //                                       survival/{muid}/roomState/userUIDs
 //   survival/{muid}/roomData, .../ai    write: the room owner named at
@@ -24,8 +29,13 @@ namespace platform::cloud {
 
 class GameRules : public Rules {
 public:
+    // More than a 60 s game can make (52 play cards, the stock, undos).
+    static constexpr size_t kMaxStreamActions = 400;
+
     bool Allows(Access access, const PathKeys& keys, const Identity& who,
                 const nlohmann::json& root) const override;
+    bool AllowsValue(const PathKeys& keys, const Identity& who, const nlohmann::json& root,
+                     const nlohmann::json& value) const override;
 };
 
 }  // namespace platform::cloud

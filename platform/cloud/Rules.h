@@ -20,6 +20,13 @@ public:
     // below it; `root` is the whole tree before the operation.
     virtual bool Allows(Access access, const PathKeys& keys, const Identity& who,
                         const nlohmann::json& root) const = 0;
+    // Writes only, after Allows: whether `value` may replace the node at
+    // `keys` (null removes it).
+    virtual bool AllowsValue(const PathKeys& keys, const Identity& who, const nlohmann::json& root,
+                             const nlohmann::json& value) const {
+        (void)keys, (void)who, (void)root, (void)value;
+        return true;
+    }
 };
 
 }  // namespace platform::cloud

@@ -2,6 +2,8 @@
 
 #include "backend/battle/BattleFunctions.h"
 #include "platform/cloud/CloudTestSupport.h"
+#include "platform/cloud/GameRules.h"
+#include "tests/backend/GreedyStream.h"
 
 using namespace platform::cloud;
 using cloud_test::CloudTest;
@@ -43,6 +45,7 @@ class BattleFunctionsTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
+        backend_test::UseGameStageLists();
         backend::battle::RegisterPvp(backend.functions(), clock);
         backend::battle::RegisterSurvival(backend.functions(), clock);
     }
@@ -55,6 +58,24 @@ protected:
         if (!result) return {{"refused", "no answer"}};
         if (result->error) return {{"refused", std::string(ErrorCodeName(result->error.code))}};
         return json::parse(result->data);
+    }
+    // A write through the game's client and its rules: the error's name, "" when taken.
+    std::string Write(Game& game, const std::string& path, json value) {
+        std::optional<Error> error;
+        game.db.SetValue(path, std::move(value), [&](const Error& e) { error = e; });
+        Frames(3);
+        if (!error) return "no answer";
+        return *error ? std::string(ErrorCodeName(error->code)) : std::string();
+    }
+    static json Stream(json actions) {
+        return {{"score", 0}, {"remainSec", 60.0}, {"remainCard", 52}, {"actions", std::move(actions)}};
+    }
+    // The first `count` actions of the greedy game of the test's room (stage 3, seed 77, difficulty 2).
+    static json FirstActions(size_t count) {
+        const json all = backend_test::PlayGreedy(3, 2, 77).actions;
+        json some = json::array();
+        for (size_t i = 0; i < count && i < all.size(); ++i) some.push_back(all[i]);
+        return some;
     }
     json Room(const std::string& muid) { return backend.database().Get("pvpmatch/" + muid + "/roomData"); }
 
@@ -106,14 +127,28 @@ TEST_F(BattleFunctionsTest, TwoPlayersOfOneGradeArePairedIntoARoomAndPlayToAResu
     EXPECT_EQ(Room(muid)["state"], "play");
 
     clock.Advance(20);
-    // Seconds left come from the server's clock: 40 at most, whatever is claimed.
+    // A's whole greedy game and B's first few moves, each in its own stream.
+    const auto aGame = backend_test::PlayGreedy(3, 2, 77);
+    ASSERT_GT(aGame.plays, 2);
+    EXPECT_EQ(Write(a, "pvpmatch/" + muid + "/playersAction/A", Stream(aGame.actions)), "");
+    json bActions = json::array();
+    for (const auto& action : aGame.actions) {
+        bActions.push_back(action);
+        if (action["type"] == 2) break;  // one card played
+    }
+    EXPECT_EQ(Write(b, "pvpmatch/" + muid + "/playersAction/B", Stream(bActions)), "");
+    // Seconds left come from the server's clock (40 at most), the cards left from the
+    // replay of the stream, the score at most what the stream earned.
     EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 59.0}, {"remainCard", 0}, {"score", 900}})["code"], 0);
     EXPECT_EQ(Room(muid)["state"], "gameover");
     EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 59.0}, {"remainCard", 0}, {"score", 9999}})["code"], 1);
-    EXPECT_EQ(Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 0.0}, {"remainCard", 5}, {"score", 1200}})["code"], 0);
+    EXPECT_EQ(Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 0.0}, {"remainCard", 0}, {"score", 1200}})["code"], 0);
     room = Room(muid);
+    EXPECT_EQ(room["players"]["A"]["result"]["remainCard"], aGame.remainCard);
+    EXPECT_EQ(room["players"]["B"]["result"]["score"], 450);  // one card's worth, not the 1200 claimed
+    EXPECT_GT(room["players"]["B"]["result"]["remainCard"], aGame.remainCard);
     EXPECT_EQ(room["state"], "result");
-    EXPECT_EQ(room["winner"]["uid"], "A");  // cleared the board
+    EXPECT_EQ(room["winner"]["uid"], "A");
     EXPECT_EQ(room["winner"]["remainSec"], 40.0);
     EXPECT_EQ(room["winner"]["score"], 900);
 
@@ -158,8 +193,11 @@ TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByT
 }
 
 TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {
-    Game a(backend, "A"), b(backend, "B"), c(backend, "C");
+    Game a(backend, "A", "devA"), b(backend, "B", "devB"), c(backend, "C", "devC");
     const std::string muid = Playing(a, b);
+    // B's stream holds a card that is not in the deal: B's result is refused.
+    ASSERT_EQ(Write(b, "pvpmatch/" + muid + "/playersAction/B",
+                    Stream(json::array({{{"type", 2}, {"cardNum", 1}, {"cardID", 999}, {"idleSec", 0.0}}}))), "");
     Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}});
     const std::string room = Call(b, "survival-callJoinRoom", {{"uid", "B"}, {"userName", "Bo"}})["muid"];
     struct Case {
@@ -178,6 +216,10 @@ TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {
         {"not the owner: deal", b, "pvp-callSetRoomData", {{"uid", "B"}, {"muid", muid}, {"stage", 1}, {"seed", 1}, {"difficult", 1}}, "PermissionDenied"},
         {"a path in muid", a, "pvp-callSetResult", {{"uid", "A"}, {"muid", "x/../y"}}, "InvalidArgument"},
         {"inflated cards", a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 99}, {"score", 1}}, "InvalidArgument"},
+        {"illegal action", b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 1}}, "InvalidArgument"},
+        {"another's guest id", c, "pvp-callEnterMatchQueue", {{"uid", "devA"}, {"grade", 1}}, "PermissionDenied"},
+        {"not a member: rematch", c, "pvp-callRematchReq", {{"uid", "C"}, {"muid", muid}}, "PermissionDenied"},
+        {"not a member: exit", c, "pvp-callExitRoom", {{"uid", "C"}, {"muid", muid}}, "PermissionDenied"},
         {"not a member: survival", c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", room}, {"hp", 50.0}}, "PermissionDenied"},
         {"not the owner: start", b, "survival-callPlayStart", {{"uid", "B"}, {"muid", room}, {"aiCount", 6}}, "PermissionDenied"},
         {"bad aiCount", a, "survival-callPlayStart", {{"uid", "A"}, {"muid", room}, {"aiCount", 9}}, "InvalidArgument"},
@@ -190,6 +232,63 @@ TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {
     }
     EXPECT_EQ(Room(muid)["state"], "play");
     EXPECT_EQ(backend.database().Get("survival/" + room + "/roomState/state"), "open");
+
+    // An inflated result is not refused but judged: an empty stream earns nothing and
+    // leaves the whole board.
+    EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 60.0}, {"remainCard", 0}, {"score", 99999}})["code"], 0);
+    const json result = Room(muid)["players"]["A"]["result"];
+    EXPECT_EQ(result["score"], 0);
+    EXPECT_EQ(result["remainCard"], backend_test::PlayGreedy(3, 2, 77, 0).remainCard);
+}
+
+TEST_F(BattleFunctionsTest, ForgedWritesAreRefusedByTheRules) {
+    Game a(backend, "A", "devA"), b(backend, "B", "devB"), c(backend, "C", "devC");
+    // A room still open: no stream yet.
+    Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"grade", 1}});
+    const std::string open = Call(b, "pvp-callEnterMatchQueue", {{"uid", "B"}, {"grade", 1}})["muid"];
+    backend.database().Remove("pvpqueue");
+    const std::string muid = Playing(a, b);
+    const std::string streams = "pvpmatch/" + muid + "/playersAction/";
+    ASSERT_EQ(Write(a, streams + "A", Stream(FirstActions(3))), "");
+    json tooLong = json::array();
+    for (size_t i = 0; i <= GameRules::kMaxStreamActions; ++i) tooLong.push_back({{"type", 1}});
+    json changed = FirstActions(3);
+    changed[0]["cardID"] = 5;
+    struct Case {
+        const char* name;
+        Game& game;
+        std::string path;
+        json value;
+    };
+    const Case cases[] = {
+        {"another's stream", b, streams + "A", Stream(FirstActions(4))},
+        {"not a member's stream", c, streams + "C", Stream(FirstActions(1))},
+        {"a stream that shrinks", a, streams + "A", Stream(FirstActions(2))},
+        {"a stream whose past changes", a, streams + "A", Stream(changed)},
+        {"a stream removed", a, streams + "A", nullptr},
+        {"part of a stream", a, streams + "A/actions/3", FirstActions(4)[3]},
+        {"a stream beyond its cap", a, streams + "A", Stream(tooLong)},
+        {"a stream without actions", a, streams + "A", {{"score", 5}}},
+        {"a stream before play", a, "pvpmatch/" + open + "/playersAction/A", Stream(FirstActions(1))},
+        {"the room", a, "pvpmatch/" + muid + "/roomData/state", "result"},
+        {"the queue", a, "pvpqueue/A/muid", muid},
+        {"another's save", a, "save_data/B/x", 1},
+        {"another's guest id", a, "agree_data/devB/x", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Write(c.game, c.path, c.value), "PermissionDenied");
+    }
+    EXPECT_EQ(backend.database().Get(streams + "A/actions").size(), 3u);
+    EXPECT_EQ(Write(a, "agree_data/devA/x", 1), "");  // the own guest id
+    EXPECT_EQ(Write(a, streams + "A", Stream(FirstActions(4))), "");  // a stream that grows
+
+    // After A's result, A's stream is closed; B, still playing in "gameover", may add its last move.
+    ASSERT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 1}})["code"], 0);
+    EXPECT_EQ(Write(a, streams + "A", Stream(FirstActions(5))), "PermissionDenied");
+    EXPECT_EQ(Write(b, streams + "B", Stream(FirstActions(1))), "");
+    ASSERT_EQ(Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 1}})["code"], 0);
+    EXPECT_EQ(Write(b, streams + "B", Stream(FirstActions(2))), "PermissionDenied");
 }
 
 TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {

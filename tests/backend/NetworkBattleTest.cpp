@@ -55,7 +55,9 @@ TEST_F(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) 
     // Only the server writes the room; a player writes only its own action stream.
     EXPECT_EQ(b.Write(roomPath + "/init", true).code, ErrorCode::PermissionDenied);
     EXPECT_EQ(b.Write("Dev/pvpmatch/" + muid + "/playersAction/pA", {{"score", 1}}).code, ErrorCode::PermissionDenied);
-    EXPECT_TRUE(b.Write("Dev/pvpmatch/" + muid + "/playersAction/pB", {{"score", 1}}).ok());
+    // Nor before play.
+    EXPECT_EQ(b.Write("Dev/pvpmatch/" + muid + "/playersAction/pB", {{"actions", json::array()}}).code,
+              ErrorCode::PermissionDenied);
 
     EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
     ASSERT_TRUE(PumpUntil([&] { return seen.value("init", false); }));

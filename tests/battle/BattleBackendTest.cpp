@@ -144,7 +144,8 @@ TEST_F(BattleBackendTest, TheRoomRecordAccumulatesAndAWronglyTypedNodeChangesNot
 
 TEST_F(BattleBackendTest, TheActionStreamKeepsOneWriteInFlightAndWritesAgainAfterAFailure) {
     cloud_test::Game a(backend, "A");
-    backend.database().Set("pvpmatch/m1/roomData", {{"players", {{"A", {{"uid", "A"}}}, {"B", {{"uid", "B"}}}}}});
+    backend.database().Set("pvpmatch/m1/roomData",
+                           {{"state", "play"}, {"players", {{"A", {{"uid", "A"}}}, {"B", {{"uid", "B"}}}}}});
     const std::string path = "pvpmatch/m1/playersAction/A";
     a.connection.SetLatencyFrames(5);
     auto& stream = object.AddComponent<PvpActionStream>();

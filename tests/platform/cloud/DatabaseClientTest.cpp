@@ -14,12 +14,16 @@ class DatabaseClientTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
-        // A PvP room with players "A" and "B", as the match functions leave it.
-        backend.database().Set("pvpmatch/m1/roomData", {{"owner", "A"}, {"players", {{"A", {{"uid", "A"}}}, {"B", {{"uid", "B"}}}}}});
+        // A PvP room in play with players "A" and "B", as the match functions leave it.
+        backend.database().Set("pvpmatch/m1/roomData",
+                               {{"owner", "A"}, {"state", "play"}, {"players", {{"A", {{"uid", "A"}}}, {"B", {{"uid", "B"}}}}}});
         backend.database().Set("config/Battle", {{"activate", true}});
     }
     Database& server() { return backend.database(); }
 };
+
+// An action stream as the game writes it: the score and the (here empty) list of actions.
+json Stream(int score) { return {{"score", score}, {"actions", json::array()}}; }
 
 TEST_F(DatabaseClientTest, EveryCompletionArrivesInALaterFrameNeverInsideTheCall) {
     Game a(backend, "A");
@@ -139,17 +143,18 @@ TEST_F(DatabaseClientTest, TwoInstancesOnOneServerSeeEachOthersWrites) {
     b.db.Subscribe("pvpmatch/m1/playersAction/A", bHearsA.Handler());
     a.db.Subscribe("pvpmatch/m1/roomData/state", aHearsRoom.Handler());
     Frame();
-    a.db.SetValue("pvpmatch/m1/playersAction/A", {{"score", 10}});
+    a.db.SetValue("pvpmatch/m1/playersAction/A", Stream(10));
     Frame();
-    a.db.SetValue("pvpmatch/m1/playersAction/A", {{"score", 25}});
-    server().Set("pvpmatch/m1/roomData/state", "play");
+    a.db.SetValue("pvpmatch/m1/playersAction/A", Stream(25));
+    server().Set("pvpmatch/m1/roomData/state", "gameover");
     Frames(3);
+    // An empty list is stored as nothing.
     EXPECT_EQ(bHearsA.values, (std::vector<json>{json(), {{"score", 10}}, {{"score", 25}}}));
-    EXPECT_EQ(aHearsRoom.values, (std::vector<json>{json(), "play"}));
+    EXPECT_EQ(aHearsRoom.values, (std::vector<json>{"play", "gameover"}));
 
     // B may read the room but not write A's stream or the room node.
     Error forge, room;
-    b.db.SetValue("pvpmatch/m1/playersAction/A", {{"score", 0}}, [&](const Error& e) { forge = e; });
+    b.db.SetValue("pvpmatch/m1/playersAction/A", Stream(0), [&](const Error& e) { forge = e; });
     b.db.SetValue("pvpmatch/m1/roomData/state", "result", [&](const Error& e) { room = e; });
     Frame();
     EXPECT_EQ(forge.code, ErrorCode::PermissionDenied);
@@ -242,17 +247,17 @@ TEST_F(DatabaseClientTest, DisconnectionShowsOnInfoConnectedAndOperationsFailCle
     ASSERT_EQ(stream.values.size(), 1u);
 
     Error inFlight;
-    a.db.SetValue("pvpmatch/m1/playersAction/A", {{"score", 1}}, [&](const Error& e) {
+    a.db.SetValue("pvpmatch/m1/playersAction/A", Stream(1), [&](const Error& e) {
         inFlight = e;
         order.push_back("write failed");
     });
     a.connection.SetConnected(false);
     Error offlineWrite;
     ReadResult offlineRead, offlineState;
-    a.db.SetValue("pvpmatch/m1/playersAction/A", {{"score", 2}}, [&](const Error& e) { offlineWrite = e; });
+    a.db.SetValue("pvpmatch/m1/playersAction/A", Stream(2), [&](const Error& e) { offlineWrite = e; });
     a.db.GetValue("pvpmatch/m1/roomData", [&](const ReadResult& r) { offlineRead = r; });
     a.db.GetValue(".info/connected", [&](const ReadResult& r) { offlineState = r; });
-    b.db.SetValue("pvpmatch/m1/playersAction/B", {{"score", 7}});
+    b.db.SetValue("pvpmatch/m1/playersAction/B", Stream(7));
     Frames(4);
     EXPECT_EQ(connected.values, (std::vector<json>{true, false}));
     EXPECT_EQ(inFlight.code, ErrorCode::Disconnected);

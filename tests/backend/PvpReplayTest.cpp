@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "backend/battle/PvpReplay.h"
+#include "tests/backend/GreedyStream.h"
+
+using backend::battle::ReplayPvpStream;
+using nlohmann::json;
+
+namespace {
+
+class PvpReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { backend_test::UseGameStageLists(); }
+};
+
+constexpr int kStage = 3, kDifficult = 2, kSeed = 77;
+
+TEST_F(PvpReplayTest, ALegalStreamLeavesTheBoardItPlayedAndAnUndoTakesAMoveBack) {
+    const auto played = backend_test::PlayGreedy(kStage, kDifficult, kSeed);
+    ASSERT_GT(played.plays, 2);
+    const auto replay = ReplayPvpStream(kStage, kDifficult, kSeed, played.actions);
+    ASSERT_TRUE(replay.legal) << replay.fault;
+    EXPECT_EQ(replay.remainCard, played.remainCard);
+    EXPECT_EQ(replay.scoreCap, int64_t(played.plays) * 450 + (played.remainCard == 0 ? 50 + 16667 + 100 * replay.stockLeft : 0));
+
+    const auto nothing = ReplayPvpStream(kStage, kDifficult, kSeed, json::array());
+    ASSERT_TRUE(nothing.legal);
+    EXPECT_EQ(nothing.scoreCap, 0);
+
+    // The first play and its undo: the board as dealt, nothing earned.
+    json actions = json::array();
+    for (const auto& a : played.actions) {
+        actions.push_back(a);
+        if (a["type"] == 2) break;
+    }
+    actions.push_back({{"type", 3}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}});
+    const auto undone = ReplayPvpStream(kStage, kDifficult, kSeed, actions);
+    ASSERT_TRUE(undone.legal) << undone.fault;
+    EXPECT_EQ(undone.remainCard, nothing.remainCard);
+    EXPECT_EQ(undone.scoreCap, 0);
+}
+
+TEST_F(PvpReplayTest, IllegalActionsAreRefused) {
+    const auto played = backend_test::PlayGreedy(kStage, kDifficult, kSeed);
+    const json stock = {{"type", 1}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}};
+    json drained = json::array();
+    for (int i = 0; i < 60; ++i) drained.push_back(stock);
+    // The same card played twice: the second time it is on the waste, not the board.
+    json twice = json::array();
+    for (const auto& a : played.actions) {
+        twice.push_back(a);
+        if (a["type"] == 2) {
+            twice.push_back(a);
+            break;
+        }
+    }
+    struct Case {
+        const char* name;
+        json actions;
+    };
+    const Case cases[] = {
+        {"a card not in the deal", json::array({{{"type", 2}, {"cardNum", 1}, {"cardID", 999}, {"idleSec", 0.0}}})},
+        {"a card played twice", twice},
+        {"the stock drawn past its end", drained},
+        {"an undo of nothing", json::array({{{"type", 3}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
+        {"an unknown type", json::array({{{"type", 7}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
+        {"no card id", json::array({{{"type", 2}, {"cardNum", 1}}})},
+        {"not an object", json::array({5})},
+        {"not a list", json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReplayPvpStream(kStage, kDifficult, kSeed, c.actions).legal);
+    }
+}
+
+}  // namespace
