@@ -30,6 +30,8 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
+#include "ui/challenge/Ctr_LevelChallengeItem.h"
+#include "ui/challenge/Ctr_LevelChallengeUi.h"
 
 namespace Lumo {
 
@@ -298,6 +300,22 @@ platform::Vector2 AutoTest::ScreenCentre(const platform::GameObject& widget) {
 platform::Vector2 AutoTest::CardOnScreen(const CardCtr& card) {
     const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(card.transform().position());
     return {screen.x, screen.y};
+}
+
+const platform::GameObject* AutoTest::ShownButton(const platform::Transform& root, std::string_view name) {
+    for (int i = 0; i < root.childCount(); ++i) {
+        const platform::Transform& child = root.GetChild(i);
+        if (!child.gameObject().activeInHierarchy()) continue;
+        if (child.gameObject().name() == name) {
+            if (child.gameObject().GetComponent<platform::Button>()) return &child.gameObject();
+            for (int j = 0; j < child.childCount(); ++j)
+                if (child.GetChild(j).gameObject().activeInHierarchy() &&
+                    child.GetChild(j).gameObject().GetComponent<platform::Button>())
+                    return &child.GetChild(j).gameObject();
+        }
+        if (const platform::GameObject* found = ShownButton(child, name)) return found;
+    }
+    return nullptr;
 }
 
 std::string AutoTest::HudLevelText() {
@@ -662,6 +680,91 @@ void StartFromTheGameMenu(AutoTest::Script& script, bool replay) {
         t.Note(what + " started a deal of level " + std::to_string(AutoTest::PlayingLevel()));
         return true;
     });
+}
+
+}  // namespace autotest
+
+namespace {
+
+Ctr_LevelChallengeUi* LevelList() {
+    InGameMgr* game = AutoTest::Game();
+    return game && game->UI_PanLevelChallenge ? game->UI_PanLevelChallenge->GetComponent<Ctr_LevelChallengeUi>() : nullptr;
+}
+
+}  // namespace
+
+namespace autotest {
+
+void OpenGameMenu(AutoTest::Script& script) {
+    script.Then("open the game menu from the HUD", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || !game->Ui_MainMenu) return false;
+        if (AutoTest::Shows(game->Obj_PanGamesPopupUi)) return true;
+        if (game->NowGameState() != GameState::PLAYING) return false;
+        const platform::GameObject* games = AutoTest::ShownButton(game->Ui_MainMenu->ScreenObject().transform(), "Games");
+        if (!games) return t.Fail("the HUD shows no games button");
+        if (t.Looked()) {
+            t.TapWidget(*games);
+            t.RestartLook();
+        }
+        return false;
+    });
+}
+
+void PageLevelsAndStartCurrent(AutoTest::Script& script, int level) {
+    script.Then("open the level list", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (AutoTest::Shows(game->UI_PanLevelChallenge)) return true;
+        if (!AutoTest::Shows(game->Obj_PanGamesPopupUi)) return t.Fail("the game menu closed before the level list opened");
+        const platform::GameObject* button = AutoTest::ShownButton(game->Obj_PanGamesPopupUi->transform(), "LevelChallenge");
+        if (!button) return t.Fail("the game menu shows no level button");
+        if (t.Looked()) {
+            t.TapWidget(*button);
+            t.RestartLook();
+        }
+        return false;
+    });
+    script.Then("page one chapter right", [](AutoTest& t) {
+        Ctr_LevelChallengeUi* levels = LevelList();
+        if (!levels) return t.Fail("no level list");
+        if (levels->NowViewChapterIndex == levels->UserLastChaperIndex + 1)
+            return AutoTest::Shows(levels->Obj_BtnMoveLeft) && levels->Txt_BtnMoveLeft->color().a >= 1;
+        if (t.Looked()) {
+            t.TapWidget(*levels->List_ObjChapterRight.front());
+            t.RestartLook();
+        }
+        return false;
+    });
+    script.Then("come back with the return button", [](AutoTest& t) {
+        Ctr_LevelChallengeUi* levels = LevelList();
+        if (levels->NowViewChapterIndex == levels->UserLastChaperIndex && !AutoTest::Shows(levels->Obj_BtnMoveLeft)) {
+            t.Note("paged to chapter " + std::to_string(levels->UserLastChaperIndex + 2) + " and back");
+            return true;
+        }
+        if (t.Looked() && AutoTest::Shows(levels->Obj_BtnMoveLeft)) {
+            t.TapWidget(*levels->Obj_BtnMoveLeft);
+            t.RestartLook();
+        }
+        return false;
+    });
+    script.Then("start the current level", [](AutoTest& t) {
+        Ctr_LevelChallengeUi* levels = LevelList();
+        if (!AutoTest::Shows(&levels->gameObject())) {
+            // The list closes with the tap and the deal it asked for is being made.
+            return AutoTest::Game()->NowGameState() == GameState::MAKING;
+        }
+        const int current = AppDataMgr::Instance().Data_User.LastClearLevel.Number() + 1;
+        if (!t.Looked(30)) return false;  // the page settles
+        for (Ctr_LevelChallengeItem* item : levels->PageItems()) {
+            if (item->Level != current) continue;
+            if (item->IsLockedShown()) return t.Fail("the current level " + std::to_string(current) + " shows locked");
+            t.TapWidget(item->gameObject());
+            t.RestartLook();
+            return false;
+        }
+        return t.Fail("no button for the current level " + std::to_string(current));
+    });
+    WaitForLevel(script, level);
 }
 
 }  // namespace autotest

@@ -22,6 +22,7 @@
 namespace platform {
 class Engine;
 class GameObject;
+class Transform;
 class Window;
 }  // namespace platform
 
@@ -120,6 +121,9 @@ public:
     static InGameMgr* Game();
     static platform::Vector2 ScreenCentre(const platform::GameObject& widget);
     static platform::Vector2 CardOnScreen(const CardCtr& card);
+    // The first shown object named `name` under `root` that carries a button
+    // (itself or a shown child); null when none shows.
+    static const platform::GameObject* ShownButton(const platform::Transform& root, std::string_view name);
     // The button a player passing the open message box taps ("no"/"later",
     // else close, else OK); null with no box open.
     static const platform::GameObject* MessageBoxAnswer();
@@ -181,6 +185,13 @@ void DriveStuckDealToItsEnd(AutoTest::Script& script);
 // (`replay` false) or Replay; done once the deal it starts is in play (for
 // Replay: the same cards as the deal left).
 void StartFromTheGameMenu(AutoTest::Script& script, bool replay);
+// Opens the game menu with the HUD's Games button (done at once when the
+// menu is already up, as after the result screen's close).
+void OpenGameMenu(AutoTest::Script& script);
+// From the open game menu: opens the level list, pages one chapter right,
+// comes back with the return button and starts the current level; done once
+// that level (`level`) is in play.
+void PageLevelsAndStartCurrent(AutoTest::Script& script, int level);
 
 }  // namespace autotest
 
