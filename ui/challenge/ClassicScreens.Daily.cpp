@@ -59,7 +59,8 @@ void BuildDayPanel(RectTransform& panel, Ctr_DailyChallengeUi& calendar) {
     RectTransform& top = uikit::Rect(day, "Top", {0, 0.5f}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     calendar.List_LZPSelectDay.push_back(&uikit::Term(uikit::Rect(top, "Date", {0, 0}, {0.55f, 1}, {20, 0}, {-20, 0}, {0, 0.5f}),
                                                      "KEY_DAILY_SELECT_DAY", 32, colors::kInk, TextAnchor::MiddleLeft, true));
-    RectTransform& info = uikit::Rect(top, "Info", {0.55f, 0}, {1, 1}, {0, 0}, {-20, 0}, {1, 0.5f});
+    // The same 20-unit margin on the right as the date has on the left.
+    RectTransform& info = uikit::Rect(top, "Info", {0.55f, 0}, {1, 1}, {-20, 0}, {-20, 0}, {1, 0.5f});
     auto infoText = [&info](const char* name, const char* term) {
         return &uikit::Term(uikit::Fill(info, name), term, 20, colors::kMuted, TextAnchor::MiddleRight, true).gameObject();
     };
@@ -94,13 +95,14 @@ void BuildDayButtons(RectTransform& panel, Ctr_DailyChallengeUi& calendar) {
 
 void BuildFooter(RectTransform& panel, Ctr_DailyChallengeUi& calendar, platform::GameObject* collection) {
     RectTransform& footer = uikit::Placed(panel, "Footer", {560, 80}, {0, -478}, {290, -232});
-    calendar.List_LZPClearCount.push_back(&uikit::Term(uikit::Rect(footer, "ClearCount", {0, 0}, {0.4f, 1}, {0, 0}, {0, 0}, {0, 0.5f}),
+    // The count, then the two buttons side by side from the right edge, 12 units apart.
+    calendar.List_LZPClearCount.push_back(&uikit::Term(uikit::Rect(footer, "ClearCount", {0, 0}, {0.42f, 1}, {0, 0}, {0, 0}, {0, 0.5f}),
                                                       "KEY_DAILY_CLEAR_COUNT", 24, colors::kInk, TextAnchor::MiddleLeft, true));
-    RectTransform& ranking = uikit::Rect(footer, "Ranking", {0.4f, 0.5f}, {0.4f, 0.5f}, {8, 0}, {176, 72}, {0, 0.5f});
+    RectTransform& ranking = uikit::Rect(footer, "Ranking", {1, 0.5f}, {1, 0.5f}, {-162, 0}, {150, 72}, {1, 0.5f});
     platform::Button& rankingButton = uikit::TextButton(ranking, "btn_blue", "KEY_DAILY_RANKING", 24);
     uikit::RequireScreen(rankingButton, [&calendar] { return calendar.UI_RankingDaily != nullptr; });
     rankingButton.onClick.AddListener([&calendar] { calendar.OnClickRanking(); });
-    RectTransform& trophies = uikit::Rect(footer, "Collection", {1, 0.5f}, {1, 0.5f}, {0, 0}, {176, 72}, {1, 0.5f});
+    RectTransform& trophies = uikit::Rect(footer, "Collection", {1, 0.5f}, {1, 0.5f}, {0, 0}, {150, 72}, {1, 0.5f});
     platform::Button& trophiesButton = uikit::TextButton(trophies, "btn_green", "KEY_DAILY_COLLECTION", 24);
     uikit::RequireScreen(trophiesButton, [collection] { return collection != nullptr; });
     trophiesButton.onClick.AddListener([&calendar, collection] {
