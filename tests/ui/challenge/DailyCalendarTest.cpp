@@ -141,6 +141,7 @@ TEST_F(DailyCalendarTest, DaysAheadOpenByAdWithinTheConfiguredWindow) {
         {27, 3, {{27, Look::Today}, {30, Look::AdDay}}, false, {}},
         {29, 3, {{29, Look::Today}, {30, Look::AdDay}}, true, {{1, Look::AdDay}, {2, Look::AdDay}, {3, Look::Dimmed}}},
         {10, 0, {{10, Look::Today}, {11, Look::Dimmed}}, false, {}},
+        {27, 0, {{26, Look::Playable}, {27, Look::Today}, {28, Look::Dimmed}}, false, {}},
         {29, 0, {{29, Look::Today}, {30, Look::Dimmed}}, false, {}},
     };
     for (const auto& c : cases) {
