@@ -1,4 +1,5 @@
 // lumo-tool seeds [--threads N] [--plays N] [--no-regenerate]
+// lumo-tool seeds --ai-share [--threads N] [--ai-seeds FIRST..LAST]
 //
 // Fills the seed lists of every stage-list asset. Layouts that are the same
 // (the same slots, covers, conditions and stock) share one survey: seeds are
@@ -9,6 +10,14 @@
 // sample each); later seeds fill each band's pool until every stage entry of
 // the layout can take its own seeds. Each entry's general list m_seeds takes
 // the first seeds of each of its difficulty lists.
+//
+// The battle list takes its seeds after that, from the same stream: a seed
+// of difficulty d is kept only when the AI opponents' path clears its board
+// within the node cap for at least 19 of the AI seeds 1..20 at every AI
+// difficulty the battle configuration pairs with list d (BattleSeedRule.h).
+// The run ends with the share of AI paths that clear over the lists written;
+// --ai-share measures the shipped battle list instead and writes nothing
+// (SeedsAiShare.cpp).
 //
 // Results do not depend on the number of threads: candidates are judged in
 // parallel but taken in stream order. The seed files
@@ -24,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,14 +44,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/StageListLoader.h"
+#include "engine/SequenceID.h"
 #include "engine/logic/BaseStage.h"
+#include "engine/logic/BattleSeedRule.h"
+#include "engine/logic/DealDocument.h"
 #include "engine/logic/DealBoard.h"
 #include "engine/logic/ExactSolver.h"
 #include "engine/logic/ModelPlayer.h"
 #include "engine/logic/WinRateBands.h"
 #include "platform/core/Format.h"
 #include "platform/storage/FileIO.h"
+#include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
+#include "tools/BattleSettings.h"
+#include "tools/SeedsAiShare.h"
 #include "tools/ToolCommand.h"
 
 extern char** environ;
@@ -52,6 +68,8 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 using Lumo::GAME_MODE;
+using Lumo::Logic::AiClears;
+using Lumo::Logic::BattlePairing;
 using Lumo::Logic::DealBoard;
 using Lumo::Logic::ExactSolver;
 using Lumo::Logic::ModelPlayer;
@@ -61,17 +79,18 @@ using Lumo::Logic::WinRateBands;
 // each difficulty list go into its general list. Winning deals wrap every
 // 100 deals onto the same entries, so each entry holds its own 20 per
 // difficulty (2000 distinct deals per difficulty over the list); battles draw
-// from four layouts only, so they get 100 each.
+// from four layouts only, so they get 100 each, filtered for the AI.
 struct ListPlan {
     GAME_MODE mode;
     std::string_view name;
     int perBand;
     int general;
+    bool aiFiltered = false;
 };
 constexpr ListPlan kLists[] = {
     {GAME_MODE::WINNING, "WinningStageList", 20, 2}, {GAME_MODE::LEVEL, "LevelStageList", 10, 1},
     {GAME_MODE::DAILY, "DailyStageList", 10, 1},     {GAME_MODE::TUTORIAL, "TutorialStageList", 3, 1},
-    {GAME_MODE::BATTLE, "BattleStageList", 100, 2},  {GAME_MODE::SIMUL, "StageDataList", 50, 2},
+    {GAME_MODE::BATTLE, "BattleStageList", 100, 2, true},  {GAME_MODE::SIMUL, "StageDataList", 50, 2},
 };
 
 constexpr int kDefaultPlays = 300;
@@ -96,6 +115,7 @@ struct Entry {
 struct Pick {
     int32_t seed;
     int32_t rate;
+    std::vector<AiClears> ai;  // the AI's measure, for seeds of the battle list
 };
 
 // One layout and the entries that use it.
@@ -105,13 +125,20 @@ struct Group {
     std::vector<size_t> entries;
     GAME_MODE mode{};
     int32_t stage = 0;
-    size_t demand = 0;  // seeds per difficulty over all its entries
+    size_t demand = 0;     // seeds per difficulty over its entries outside the battle list
+    size_t aiDemand = 0;   // the same for the battle list's entries
     WinRateBands bands;
     std::vector<int32_t> sample;
     std::array<std::vector<Pick>, kBands> pools;
+    std::array<std::vector<Pick>, kBands> aiPools;  // the battle list's seeds
     uint64_t candidates = 0;
     uint64_t clearable = 0;
     uint64_t undecided = 0;
+    // The battle list's survey, after the others: candidates, the clearable
+    // ones, and those the AI played.
+    uint64_t aiCandidates = 0;
+    uint64_t aiClearable = 0;
+    uint64_t aiMeasured = 0;
 };
 
 std::optional<int> Number(std::string_view text) {
@@ -204,30 +231,98 @@ struct Verdict {
     bool clearable = false;
     bool undecided = false;
     int32_t rate = 0;
+    bool aiKept = false;
+    std::vector<AiClears> ai;
+};
+
+// The AI's side of a survey: the configuration's pairing and think times.
+struct AiPlan {
+    BattlePairing pairing;
+    AiThinkTimes times;
 };
 
 class Survey {
 public:
-    explicit Survey(const Options& options) : options(options), solvers(options.threads) {}
+    Survey(const Options& options, const AiPlan& ai) : options(options), ai(ai), solvers(options.threads) {}
 
     bool Run(Group& group, size_t index, size_t count);
+    // Fills the battle list's pools once Run has cut the bands.
+    bool RunAi(Group& group, size_t index, size_t count);
 
 private:
-    void Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdicts);
+    // Deals the next round of the stream; documents only when asked for.
+    bool Deal(Group& group, SeedStream& stream, std::vector<int32_t>& seeds, std::vector<DealBoard>& boards,
+              std::vector<std::string>* documents);
+    bool BuildLayout(const Group& group, const DealBoard& board);
+    void Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdicts,
+               const std::function<void(size_t, Verdict&)>& more = {});
     // Takes one judged seed; true when every band pool is full.
     bool Take(Group& group, const Pick& pick);
+    // The AI's measure of a clearable seed whose band still takes seeds.
+    void MeasureAi(const Group& group, const std::array<bool, kBands>& open, const std::string& document, Verdict& verdict) const;
+    bool TakeAi(Group& group, const Pick& pick);
+    bool LimitReached(const Group& group, size_t index, size_t count) const;
     void Progress(const Group& group, size_t index, size_t count, bool done) const;
 
     const Options& options;
+    const AiPlan& ai;
     std::vector<ExactSolver> solvers;
+    std::shared_ptr<const ExactSolver::Layout> layout;
     ModelPlayer player;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
+bool Survey::Deal(Group& group, SeedStream& stream, std::vector<int32_t>& seeds, std::vector<DealBoard>& boards,
+                  std::vector<std::string>* documents) {
+    // Deal on this thread: the deal generator is one per process.
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        seeds[i] = stream.Next();
+        // Card ids start afresh with each deal, as they do for a battle's deal.
+        if (documents) Lumo::SequenceID::Instance().Init();
+        Lumo::Logic::BaseStage stage(group.mode, group.stage);
+        std::string error = "the stage does not deal";
+        auto board = stage.Init(1, seeds[i], false) == Lumo::Logic::DealStatus::OK
+                         ? DealBoard::FromStage(stage, &error)
+                         : std::nullopt;
+        if (board && documents && !Lumo::Logic::DealDocument::Write(stage, (*documents)[i])) {
+            board.reset();
+            error = "no deal document";
+        }
+        if (!board) {
+            std::fprintf(stderr, "lumo-tool seeds: %s: seed %d does not deal: %s\n", group.shape.c_str(), seeds[i],
+                         error.c_str());
+            return false;
+        }
+        boards[i] = std::move(*board);
+    }
+    return layout || BuildLayout(group, boards[0]);
+}
+
+bool Survey::BuildLayout(const Group& group, const DealBoard& board) {
+    std::string reason;
+    layout = ExactSolver::Layout::Build(board, {}, reason);
+    if (!layout) {
+        std::fprintf(stderr, "lumo-tool seeds: %s: %s\n", group.shape.c_str(), reason.c_str());
+        return false;
+    }
+    for (auto& solver : solvers) solver = ExactSolver(layout);
+    return true;
+}
+
+bool Survey::LimitReached(const Group& group, size_t index, size_t count) const {
+    const uint64_t candidates = group.candidates + group.aiCandidates;
+    if (candidates < kCandidateLimit) return false;
+    Progress(group, index, count, true);
+    std::fprintf(stderr, "lumo-tool seeds: %s: too few fitting seeds in %llu candidates\n", group.shape.c_str(),
+                 static_cast<unsigned long long>(candidates));
+    return true;
+}
+
 bool Survey::Run(Group& group, size_t index, size_t count) {
     SeedStream stream(group.signature);
-    const size_t sampleSize = std::clamp(group.demand * kBands, kSampleMin, kSampleMax);
-    std::shared_ptr<const ExactSolver::Layout> layout;
+    // The bands are cut from the same sample whether or not a battle entry shares the layout.
+    const size_t sampleSize = std::clamp((group.demand + group.aiDemand) * kBands, kSampleMin, kSampleMax);
+    layout.reset();
     const size_t round = options.threads * 16;
     std::vector<int32_t> seeds(round);
     std::vector<DealBoard> boards(round);
@@ -235,43 +330,15 @@ bool Survey::Run(Group& group, size_t index, size_t count) {
     std::vector<Pick> sampleSeeds;  // held until the bands are cut
     bool full = false;
     while (!full) {
-        if (group.candidates >= kCandidateLimit) {
-            Progress(group, index, count, true);
-            std::fprintf(stderr, "lumo-tool seeds: %s: too few clearable seeds in %llu candidates\n", group.shape.c_str(),
-                         static_cast<unsigned long long>(group.candidates));
-            return false;
-        }
-        // Deal on this thread: the deal generator is one per process.
-        for (size_t i = 0; i < round; ++i) {
-            seeds[i] = stream.Next();
-            Lumo::Logic::BaseStage stage(group.mode, group.stage);
-            std::string error;
-            auto board = stage.Init(1, seeds[i], false) == Lumo::Logic::DealStatus::OK
-                             ? DealBoard::FromStage(stage, &error)
-                             : std::nullopt;
-            if (!board) {
-                std::fprintf(stderr, "lumo-tool seeds: %s: seed %d does not deal: %s\n", group.shape.c_str(), seeds[i],
-                             error.c_str());
-                return false;
-            }
-            boards[i] = std::move(*board);
-        }
-        if (!layout) {
-            std::string reason;
-            layout = ExactSolver::Layout::Build(boards[0], {}, reason);
-            if (!layout) {
-                std::fprintf(stderr, "lumo-tool seeds: %s: %s\n", group.shape.c_str(), reason.c_str());
-                return false;
-            }
-            for (auto& solver : solvers) solver = ExactSolver(layout);
-        }
+        if (LimitReached(group, index, count)) return false;
+        if (!Deal(group, stream, seeds, boards, nullptr)) return false;
         Judge(boards, verdicts);
         for (size_t i = 0; i < round && !full; ++i) {
             ++group.candidates;
             if (verdicts[i].undecided) ++group.undecided;
             if (!verdicts[i].clearable) continue;
             ++group.clearable;
-            const Pick pick{seeds[i], verdicts[i].rate};
+            const Pick pick{seeds[i], verdicts[i].rate, {}};
             if (group.sample.size() < sampleSize) {
                 group.sample.push_back(pick.rate);
                 sampleSeeds.push_back(pick);
@@ -283,16 +350,81 @@ bool Survey::Run(Group& group, size_t index, size_t count) {
             }
             full = Take(group, pick);
         }
-        Progress(group, index, count, full);
+        Progress(group, index, count, full && group.aiDemand == 0);
     }
     if (group.undecided > 0) {
         std::fprintf(stderr, "lumo-tool seeds: %s: %llu deals undecided (skipped)\n", group.shape.c_str(),
                      static_cast<unsigned long long>(group.undecided));
     }
+    return group.aiDemand == 0 || RunAi(group, index, count);
+}
+
+// Goes on with the layout's stream where Run stopped, so no battle seed
+// serves another list. A band whose pool is full at the start of a round
+// gets no AI measure in that round: its seeds would be dropped anyway.
+bool Survey::RunAi(Group& group, size_t index, size_t count) {
+    SeedStream stream(group.signature);
+    for (uint64_t i = 0; i < group.candidates; ++i) stream.Next();
+    const size_t round = options.threads * 16;
+    std::vector<int32_t> seeds(round);
+    std::vector<DealBoard> boards(round);
+    std::vector<std::string> documents(round);
+    std::vector<Verdict> verdicts(round);
+    bool full = false;
+    while (!full) {
+        if (LimitReached(group, index, count)) return false;
+        if (!Deal(group, stream, seeds, boards, &documents)) return false;
+        std::array<bool, kBands> open{};
+        for (size_t b = 0; b < kBands; ++b) open[b] = group.aiPools[b].size() < group.aiDemand;
+        Judge(boards, verdicts, [&](size_t i, Verdict& verdict) { MeasureAi(group, open, documents[i], verdict); });
+        for (size_t i = 0; i < round && !full; ++i) {
+            ++group.aiCandidates;
+            if (verdicts[i].undecided) ++group.undecided;
+            if (!verdicts[i].clearable) continue;
+            ++group.aiClearable;
+            // Counted here, not where measured, so that the count does not depend on the rounds.
+            const bool single = group.bands.Single();
+            const auto band = single ? 0 : static_cast<size_t>(group.bands.DifficultyOf(verdicts[i].rate) - 1);
+            if (!single && group.aiPools[band].size() >= group.aiDemand) continue;
+            ++group.aiMeasured;
+            if (verdicts[i].aiKept) full = TakeAi(group, {seeds[i], verdicts[i].rate, std::move(verdicts[i].ai)});
+        }
+        Progress(group, index, count, full);
+    }
     return true;
 }
 
-void Survey::Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdicts) {
+void Survey::MeasureAi(const Group& group, const std::array<bool, kBands>& open, const std::string& document,
+                       Verdict& verdict) const {
+    // Deals the bands cannot tell apart go to the emptiest pool: judge them at every paired difficulty.
+    const bool single = group.bands.Single();
+    const size_t band = single ? 0 : static_cast<size_t>(group.bands.DifficultyOf(verdict.rate) - 1);
+    if (!single && !open[band]) return;
+    const std::vector<int32_t> paired = single ? ai.pairing.All() : ai.pairing.Of(static_cast<int32_t>(band + 1));
+    const Json parsed = Json::parse(document, nullptr, false);
+    const auto search = [&](int32_t difficulty, int32_t aiSeed) {
+        return AiPathClears(parsed, ai.times, difficulty, aiSeed);
+    };
+    verdict.ai = Lumo::Logic::MeasureAiClears(paired, Lumo::Logic::RuleAiSeeds(), search, true);
+    verdict.aiKept = Lumo::Logic::KeepsBattleSeed(verdict.ai, paired);
+}
+
+bool Survey::TakeAi(Group& group, const Pick& pick) {
+    auto& pools = group.aiPools;
+    size_t band = 0;
+    if (group.bands.Single()) {
+        for (size_t b = 1; b < pools.size(); ++b) {
+            if (pools[b].size() < pools[band].size()) band = b;
+        }
+    } else {
+        band = static_cast<size_t>(group.bands.DifficultyOf(pick.rate) - 1);
+    }
+    if (pools[band].size() < group.aiDemand) pools[band].push_back(pick);
+    return std::all_of(pools.begin(), pools.end(), [&](const auto& pool) { return pool.size() >= group.aiDemand; });
+}
+
+void Survey::Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdicts,
+                   const std::function<void(size_t, Verdict&)>& more) {
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < options.threads; ++t) {
@@ -303,7 +435,8 @@ void Survey::Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdict
                 verdict.undecided = result.verdict == ExactSolver::Verdict::UNDECIDED;
                 verdict.clearable = result.verdict == ExactSolver::Verdict::CLEARABLE;
                 if (verdict.clearable) verdict.rate = player.WinRate(boards[i], options.plays);
-                verdicts[i] = verdict;
+                if (verdict.clearable && more) more(i, verdict);
+                verdicts[i] = std::move(verdict);
             }
         });
     }
@@ -328,12 +461,14 @@ bool Survey::Take(Group& group, const Pick& pick) {
 void Survey::Progress(const Group& group, size_t index, size_t count, bool done) const {
     size_t held = 0;
     for (const auto& pool : group.pools) held += pool.size();
+    for (const auto& pool : group.aiPools) held += pool.size();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const uint64_t candidates = group.candidates + group.aiCandidates;
+    const uint64_t clearable = group.clearable + group.aiClearable;
     std::fprintf(stderr, "\r[%zu/%zu] %-14s %5zu/%zu seeds, %8llu candidates, %5.1f%% clearable, %6.0f s", index + 1,
-                 count, group.shape.c_str(), held, group.demand * kBands,
-                 static_cast<unsigned long long>(group.candidates),
-                 group.candidates ? 100.0 * static_cast<double>(group.clearable) / static_cast<double>(group.candidates) : 0.0,
-                 seconds);
+                 count, group.shape.c_str(), held, (group.demand + group.aiDemand) * kBands,
+                 static_cast<unsigned long long>(candidates),
+                 candidates ? 100.0 * static_cast<double>(clearable) / static_cast<double>(candidates) : 0.0, seconds);
     if (done) std::fprintf(stderr, "\n");
 }
 
@@ -374,7 +509,7 @@ bool LoadLists(Lists& lists) {
             }
             Group& group = lists.groups[it->second];
             group.entries.push_back(l);
-            group.demand += static_cast<size_t>(kLists[l].perBand);
+            (kLists[l].aiFiltered ? group.aiDemand : group.demand) += static_cast<size_t>(kLists[l].perBand);
             lists.entries[l].push_back({l, static_cast<int32_t>(i + 1), shape});
         }
     }
@@ -417,6 +552,11 @@ std::string SeedFileText(const ListPlan& plan, const Options& options, const std
         layout["sample_deciles"] = Deciles(group.sample);
         layout["candidates"] = group.candidates;
         layout["clearable"] = group.clearable;
+        if (plan.aiFiltered) {
+            layout["ai_candidates"] = group.aiCandidates;
+            layout["ai_clearable"] = group.aiClearable;
+            layout["ai_measured"] = group.aiMeasured;
+        }
         text += "    \"" + shapes[s] + "\": " + layout.dump() + (s + 1 < shapes.size() ? ",\n" : "\n");
     }
     text += "  },\n  \"stages\": [\n";
@@ -439,12 +579,15 @@ std::string SeedFileText(const ListPlan& plan, const Options& options, const std
     return text;
 }
 
-bool WriteSeedFiles(const Lists& lists, const Options& options, const std::filesystem::path& folder) {
-    // Each entry takes the next seeds of its layout's pools, so no two entries share a seed.
-    std::map<std::pair<size_t, int32_t>, std::array<std::vector<Pick>, kBands>> picks;
-    std::map<std::string, const Group*> groupByShape;
+using Picks = std::map<std::pair<size_t, int32_t>, std::array<std::vector<Pick>, kBands>>;  // (list, stage) -> lists
+
+// Each entry takes the next seeds of its layout's pools (the battle list's
+// entries those of the AI pools), so no two entries share a seed.
+Picks AssignPicks(const Lists& lists, std::map<std::string, const Group*>& groupByShape) {
+    Picks picks;
     for (const Group& group : lists.groups) {
         std::array<size_t, kBands> cursor{};
+        std::array<size_t, kBands> aiCursor{};
         for (size_t l = 0; l < lists.entries.size(); ++l) {
             for (const Entry& entry : lists.entries[l]) {
                 if (LayoutSignature(Lumo::Data::StageListLoader::Instance()
@@ -455,15 +598,21 @@ bool WriteSeedFiles(const Lists& lists, const Options& options, const std::files
                 groupByShape.emplace(entry.shape, &group);
                 auto& mine = picks[{l, entry.stage}];
                 for (size_t d = 0; d < kBands; ++d) {
-                    const auto& pool = group.pools[d];
+                    const auto& pool = kLists[l].aiFiltered ? group.aiPools[d] : group.pools[d];
+                    size_t& at = kLists[l].aiFiltered ? aiCursor[d] : cursor[d];
                     const auto take = static_cast<size_t>(kLists[l].perBand);
-                    mine[d].assign(pool.begin() + static_cast<std::ptrdiff_t>(cursor[d]),
-                                   pool.begin() + static_cast<std::ptrdiff_t>(cursor[d] + take));
-                    cursor[d] += take;
+                    mine[d].assign(pool.begin() + static_cast<std::ptrdiff_t>(at),
+                                   pool.begin() + static_cast<std::ptrdiff_t>(at + take));
+                    at += take;
                 }
             }
         }
     }
+    return picks;
+}
+
+bool WriteSeedFiles(const Lists& lists, const Options& options, const std::filesystem::path& folder, const Picks& picks,
+                    const std::map<std::string, const Group*>& groupByShape) {
     for (size_t l = 0; l < std::size(kLists); ++l) {
         const auto path = folder / (std::string(kLists[l].name) + ".json");
         if (!platform::storage::WriteFileAtomic(path, SeedFileText(kLists[l], options, lists.entries[l], groupByShape, picks))) {
@@ -473,6 +622,26 @@ bool WriteSeedFiles(const Lists& lists, const Options& options, const std::files
         std::printf("wrote %s\n", path.c_str());
     }
     return true;
+}
+
+// The AI's share over the battle list just written, from the measures that kept its seeds.
+void PrintAiSummary(const Lists& lists, const Picks& picks) {
+    std::vector<AiShareRow> rows;
+    for (size_t l = 0; l < std::size(kLists); ++l) {
+        if (!kLists[l].aiFiltered) continue;
+        for (const Entry& entry : lists.entries[l]) {
+            const auto& lists = picks.at({l, entry.stage});
+            for (int32_t d = 1; d <= kBands; ++d) {
+                AiShareRow row;
+                row.stage = entry.stage;
+                row.shape = entry.shape;
+                row.list = d;
+                for (const Pick& pick : lists[static_cast<size_t>(d - 1)]) AddAiMeasure(row, pick.ai, true);
+                rows.push_back(std::move(row));
+            }
+        }
+    }
+    if (!rows.empty()) PrintAiShare(rows, "1..20", true);
 }
 
 void PrintSummary(const Lists& lists) {
@@ -512,13 +681,16 @@ bool Regenerate(const std::filesystem::path& root) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: lumo-tool seeds [--threads N] [--plays N] [--no-regenerate]\n");
+    std::fprintf(stderr,
+                 "usage: lumo-tool seeds [--threads N] [--plays N] [--no-regenerate]\n"
+                 "       lumo-tool seeds --ai-share [--threads N] [--ai-seeds FIRST..LAST]\n");
     return 2;
 }
 
 }  // namespace
 
 int RunSeeds(Args args) {
+    if (std::find(args.begin(), args.end(), "--ai-share") != args.end()) return RunAiShare(args);
     const auto options = ParseOptions(args);
     if (!options) return Usage();
     // Layouts are read from, and seeds written into, the same source tree.
@@ -531,12 +703,19 @@ int RunSeeds(Args args) {
     if (!LoadLists(lists)) return 1;
     std::fprintf(stderr, "%zu layouts over %zu lists, %d plays per deal, %u threads\n", lists.groups.size(),
                  std::size(kLists), options->plays, options->threads);
-    Survey survey(*options);
+    AiPlan ai{BattlePairing::FromConfig(ConfiguredBattle()), ConfiguredThinkTimes()};
+    // Searches stopped at the node cap log a line each.
+    platform::log::SetSink([](platform::log::Level, std::string_view) {});
+    Survey survey(*options, ai);
     for (size_t g = 0; g < lists.groups.size(); ++g) {
         if (!survey.Run(lists.groups[g], g, lists.groups.size())) return 1;
     }
-    if (!WriteSeedFiles(lists, *options, root / "tools" / "stages" / "seeds")) return 1;
+    platform::log::SetSink({});
+    std::map<std::string, const Group*> groupByShape;
+    const Picks picks = AssignPicks(lists, groupByShape);
+    if (!WriteSeedFiles(lists, *options, root / "tools" / "stages" / "seeds", picks, groupByShape)) return 1;
     PrintSummary(lists);
+    PrintAiSummary(lists, picks);
     if (options->regenerate && !Regenerate(root)) return 1;
     return 0;
 }

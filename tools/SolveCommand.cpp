@@ -25,8 +25,8 @@
 #include "engine/logic/ExactSolver.h"
 #include "engine/SequenceID.h"
 #include "engine/logic/LogicManager.h"
+#include "tools/BattleSettings.h"
 #include "tools/SeedArgs.h"
-#include "platform/storage/Resources.h"
 #include "tools/ToolCommand.h"
 
 namespace lumo_tool {
@@ -45,25 +45,6 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "lumo-tool solve: %s\nusage: lumo-tool solve MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE [AISEED]\n",
                  message.c_str());
     return 2;
-}
-
-// The think-time rows of the built-in configuration, if it has any.
-AiThinkTimes ConfiguredThinkTimes() {
-    AiThinkTimes times;
-    const auto text = platform::Resources::LoadText("config");
-    if (!text) return times;
-    const Json config = Json::parse(*text, nullptr, false);
-    const Json* rows = nullptr;
-    if (config.is_object() && config.contains("Battle") && config["Battle"].contains("Common")) {
-        const Json& common = config["Battle"]["Common"];
-        if (common.contains("aiDifficult") && common["aiDifficult"].is_array()) rows = &common["aiDifficult"];
-    }
-    if (!rows) return times;
-    for (const Json& row : *rows) {
-        if (!row.is_object()) continue;
-        times.aiDifficult.push_back({row.value("diff", 0), row.value("min", 0.0f), row.value("max", 0.0f)});
-    }
-    return times;
 }
 
 std::string CardText(const Json& card) {

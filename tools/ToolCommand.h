@@ -18,6 +18,7 @@ int RunDeal(Args args);
 // solve MODE STAGE DIFFICULTY SEED [AISEED]: prints the AI solver's and the exact solver's paths.
 int RunSolve(Args args);
 // seeds [OPTIONS]: computes the stage lists' seeds and win rates and regenerates the assets.
+// seeds --ai-share [OPTIONS]: measures how often the AI clears the shipped battle seeds.
 int RunSeeds(Args args);
 // screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]: renders a
 // screen of the game offscreen to a PNG.

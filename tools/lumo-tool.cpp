@@ -31,7 +31,7 @@ struct ToolCommand {
 constexpr ToolCommand kCommands[] = {
     {"deal", "deal MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE   print the deal document; a range or file prints one JSON line per seed (MODE: 0-5 or WINNING, LEVEL, ...)", RunDeal},
     {"solve", "solve MODE STAGE DIFFICULTY SEED|FIRST..LAST|--seeds FILE [AISEED]   print the AI solver's path and the exact solver's verdict; a range or file prints one JSON line per seed", RunSolve},
-    {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates, regenerate the stage lists", RunSeeds},
+    {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates (battle seeds the AI clears), regenerate the stage lists; seeds --ai-share [--ai-seeds FIRST..LAST]: how often the AI clears the shipped battle seeds", RunSeeds},
     {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", nullptr},
     {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", nullptr},
     {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", nullptr},
