@@ -1,6 +1,9 @@
 // The solvers on the shipped layouts.
 // - FindSolution (the AI opponents' solver) on each battle layout, over the
-//   battle list's own seeds: the median time of one search, in microseconds.
+//   battle list's own seeds, and over all four layouts: the median and 99th
+//   percentile time of one search and the share of searches whose path
+//   clears the board (AI seed = iteration number, so mostly other AI seeds
+//   than the 1..20 the list was filtered on).
 // - The exact solver on the classic layout (three peaks, 28 slots, 24 stock
 //   cards) over fresh seeds, as the seed tool meets them: deals and states per
 //   second on one thread.
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -35,8 +39,7 @@ bool UseAssets() {
 }
 
 // Deal documents of a battle layout, one per seed of its difficulty lists.
-std::vector<Json> BattleDeals(int stage) {
-    std::vector<Json> deals;
+void AddBattleDeals(int stage, std::vector<Json>& deals) {
     const auto list = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE).list;
     const auto& layout = list->m_listStage[static_cast<size_t>(stage - 1)];
     for (int d = 1; d <= 6; ++d) {
@@ -46,15 +49,9 @@ std::vector<Json> BattleDeals(int stage) {
                                                               [&](const Json& document) { deals.push_back(document); });
         }
     }
-    return deals;
 }
 
-void BM_FindSolutionBattle(benchmark::State& state) {
-    if (!UseAssets()) {
-        state.SkipWithError("the stage lists did not load");
-        return;
-    }
-    const auto deals = BattleDeals(static_cast<int>(state.range(0)));
+void SearchDeals(benchmark::State& state, const std::vector<Json>& deals) {
     const AiThinkTimes times{{{1, 1.0f, 3.0f}}};
     std::vector<double> micros;
     size_t next = 0;
@@ -67,11 +64,40 @@ void BM_FindSolutionBattle(benchmark::State& state) {
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         cleared += finder.PathClearsBoard() ? 1 : 0;
     }
-    std::nth_element(micros.begin(), micros.begin() + static_cast<std::ptrdiff_t>(micros.size() / 2), micros.end());
+    std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.counters["cleared_pct"] = 100.0 * cleared / static_cast<double>(micros.size());
 }
+
+void BM_FindSolutionBattle(benchmark::State& state) {
+    if (!UseAssets()) {
+        state.SkipWithError("the stage lists did not load");
+        return;
+    }
+    std::vector<Json> deals;
+    AddBattleDeals(static_cast<int>(state.range(0)), deals);
+    SearchDeals(state, deals);
+}
 BENCHMARK(BM_FindSolutionBattle)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+// The four layouts in turn, one deal each: battles draw their layout uniformly.
+void BM_FindSolutionBattleAll(benchmark::State& state) {
+    if (!UseAssets()) {
+        state.SkipWithError("the stage lists did not load");
+        return;
+    }
+    std::array<std::vector<Json>, 4> byStage;
+    for (int stage = 1; stage <= 4; ++stage) AddBattleDeals(stage, byStage[static_cast<size_t>(stage - 1)]);
+    std::vector<Json> deals;
+    for (size_t i = 0; i < byStage[0].size(); ++i) {
+        for (const auto& stageDeals : byStage) {
+            if (i < stageDeals.size()) deals.push_back(stageDeals[i]);
+        }
+    }
+    SearchDeals(state, deals);
+}
+BENCHMARK(BM_FindSolutionBattleAll)->Unit(benchmark::kMillisecond)->Iterations(960);
 
 void BM_ExactSolverClassic(benchmark::State& state) {
     if (!UseAssets()) {
