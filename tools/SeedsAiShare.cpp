@@ -156,7 +156,7 @@ int RunAiShare(Args args) {
         std::fprintf(stderr, "usage: lumo-tool seeds --ai-share [--threads N] [--ai-seeds FIRST..LAST]\n");
         return 2;
     }
-    platform::Resources::SetRoot(LUMO_DEFAULT_ASSETS_DIR);
+    // The assets folder as the game finds it (LUMO_ASSETS_DIR names another one).
     UseAssetStageLists();
     const BattlePairing pairing = BattlePairing::FromConfig(ConfiguredBattle());
     const AiThinkTimes times = ConfiguredThinkTimes();
