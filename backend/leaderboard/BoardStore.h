@@ -1,0 +1,44 @@
+#pragma once
+// Where the boards are kept: the embedded file store in the data folder, or
+// PostgreSQL. Every operation may be called from any HTTP worker at once.
+// Rows rank by value in the board's order, then by who reached the value
+// first, then by uid. A failed store answers nothing (or false): the
+// request fails, nothing is half-applied.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/leaderboard/Boards.h"
+
+namespace backend::leaderboard {
+
+class BoardStore {
+public:
+    virtual ~BoardStore() = default;
+
+    // Keeps the better of the stored and the given value (by `order`), or the
+    // given one when `overwrite` is set or nothing is stored. A kept entry is
+    // left whole (value, payload and time). Durable before it answers true.
+    virtual bool Submit(const BoardId& board, Order order, const Entry& entry, bool overwrite) = 0;
+    // Ranks `first` to `last` (1-based, inclusive).
+    virtual std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
+                                                          int64_t last) = 0;
+    // The user's row; an empty optional inside when the user has none.
+    virtual std::optional<std::optional<RankedEntry>> Find(const BoardId& board, Order order,
+                                                           const std::string& uid) = 0;
+    // Removes the user's rows of `group` in every period, in one category or
+    // in all (`category` empty). The number of rows removed.
+    virtual std::optional<int64_t> Remove(int group, const std::string& category, const std::string& uid) = 0;
+};
+
+// The file store in `folder` (made when missing); nothing with `error` set
+// when a board file cannot be read or the folder cannot be made.
+std::unique_ptr<BoardStore> OpenFileStore(const std::string& folder, std::string* error);
+// The PostgreSQL store over `conninfo`, its schema made when missing, with
+// `connections` connections. `error` never repeats the connection string.
+std::unique_ptr<BoardStore> OpenPostgresStore(const std::string& conninfo, int connections, std::string* error);
+
+}  // namespace backend::leaderboard

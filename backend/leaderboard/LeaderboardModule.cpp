@@ -1,0 +1,331 @@
+#include "backend/leaderboard/LeaderboardModule.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "backend/leaderboard/Season.h"
+#include "platform/core/Log.h"
+#include "platform/net/RequestSignature.h"
+
+namespace backend {
+
+using namespace leaderboard;
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t kMaxNicknameChars = 32;
+constexpr int64_t kMaxTier = 100'000;
+
+// A request the module refuses: the HTTP status doubles as the resultCode.
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Reply(httplib::Response& response, json value) {
+    SendJson(response, {{"resultCode", 0}, {"value", std::move(value)}});
+}
+
+void Refuse(httplib::Response& response, const Refusal& refusal) {
+    SendJson(response, {{"resultCode", refusal.status}, {"message", refusal.message}}, refusal.status);
+}
+
+// Fields of a query or a form, each given at most once.
+class Fields {
+public:
+    static std::optional<Fields> Of(const httplib::Params& params) {
+        Fields fields;
+        for (const auto& [name, value] : params)
+            if (!fields.m_values.emplace(name, value).second) return std::nullopt;
+        return fields;
+    }
+    const std::string* Find(const std::string& name) const {
+        auto it = m_values.find(name);
+        return it == m_values.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+json RowJson(const RankedEntry& row) {
+    return {{"uid", row.entry.uid}, {"rank", row.rank}, {"score", row.entry.score}, {"payload", row.entry.payload}};
+}
+
+// Control characters and broken UTF-8 are dropped; at most kMaxNicknameChars.
+std::string CleanNickname(const std::string& name) {
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < name.size() && chars < kMaxNicknameChars;) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > name.size()) break;
+        const bool control = c < 0x20 || c == 0x7f || (c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0);
+        if (!control) {
+            out.append(name, i, len);
+            ++chars;
+        }
+        i += len;
+    }
+    return out;
+}
+
+// The payload as it is kept: {"nickname","tier"} of the upload's JSON object.
+std::optional<std::string> CleanPayload(const std::string& text) {
+    const json payload = json::parse(text, nullptr, false);
+    if (!payload.is_object()) return std::nullopt;
+    auto nickname = payload.find("nickname");
+    auto tier = payload.find("tier");
+    if (nickname == payload.end() || !nickname->is_string() || tier == payload.end() || !tier->is_number_integer())
+        return std::nullopt;
+    const int64_t level = tier->get<int64_t>();
+    if (level < 0 || level > kMaxTier) return std::nullopt;
+    nlohmann::ordered_json kept;
+    kept["nickname"] = CleanNickname(nickname->get<std::string>());
+    kept["tier"] = level;
+    return kept.dump();
+}
+
+}  // namespace
+
+struct LeaderboardRequest {
+    const Group* group = nullptr;
+    std::string category;
+    bool previous = false;
+};
+
+LeaderboardModule::LeaderboardModule(std::unique_ptr<BoardStore> store, LeaderboardSettings settings)
+    : m_store(std::move(store)), m_settings(std::move(settings)), m_guard(m_settings) {
+    if (!m_settings.Usable())
+        LUMO_LOG_ERROR("leaderboard: no client key or secret is set; every leaderboard request is refused");
+}
+
+void LeaderboardModule::Install(ServerContext& context) {
+    ServerContext* ctx = &context;
+    BoardStore* store = m_store.get();
+    const LeaderboardSettings* settings = &m_settings;
+    RequestGuard* guard = &m_guard;
+
+    // The signed headers, then the body's size.
+    auto admit = [guard, settings](const httplib::Request& request, const char* method) -> std::optional<Refusal> {
+        const std::string_view target = request.target.empty() ? request.path : request.target;
+        const Verdict verdict = guard->Check(request.get_header_value(std::string(platform::net::kClientKeyHeader).c_str()),
+                                             request.get_header_value(std::string(platform::net::kTimestampHeader).c_str()),
+                                             request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()),
+                                             method, platform::net::SignedPath(target), NowMs());
+        switch (verdict) {
+            case Verdict::Ok: break;
+            case Verdict::NotConfigured:
+            case Verdict::Busy: return Refusal{503, VerdictText(verdict)};
+            default: return Refusal{401, VerdictText(verdict)};
+        }
+        if (request.body.size() > settings->maxBodyBytes) return Refusal{413, "body too large"};
+        return std::nullopt;
+    };
+
+    // A write about to be applied: its signature is taken once.
+    auto claim = [guard](const httplib::Request& request) -> std::optional<Refusal> {
+        const Verdict verdict =
+            guard->Claim(request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()), NowMs());
+        if (verdict == Verdict::Ok) return std::nullopt;
+        return Refusal{verdict == Verdict::Replay ? 409 : 503, VerdictText(verdict)};
+    };
+
+    // The group of a path, and the board segment when it has one.
+    auto groupOf = [settings](const std::string& text) -> const Group* {
+        const auto id = ParseInteger(text);
+        return id ? settings->FindGroup(static_cast<int>(*id)) : nullptr;
+    };
+
+    // The query's category (and direction, when `withDirection`), checked against the group.
+    auto boardQuery = [](const Group& group, const Fields& fields, bool withDirection) -> std::optional<Refusal> {
+        const std::string* category = fields.Find("category");
+        if (!category || !IsCategoryOf(group, *category)) return Refusal{404, "unknown category"};
+        if (!withDirection) return std::nullopt;
+        const std::string* direction = fields.Find("direction");
+        const auto order = direction ? ParseOrder(*direction) : std::nullopt;
+        if (!order || *order != group.order) return Refusal{400, "unknown direction for this board"};
+        return std::nullopt;
+    };
+
+    // The board a read names; nothing for the previous period of a lasting
+    // board, which has none.
+    auto boardOf = [settings](const Group& group, const std::string& category, bool previous) -> std::optional<BoardId> {
+        if (!group.seasonal) {
+            if (previous) return std::nullopt;
+            return BoardId{group.id, category, std::string(kLastingPeriod)};
+        }
+        Season season = SeasonAt(NowMs(), settings->rankResetDayOfWeek);
+        if (previous) season = PreviousSeason(season);
+        return BoardId{group.id, category, std::to_string(season.startMs)};
+    };
+
+    auto seasonBounds = [settings](json& value, bool previous) {
+        Season season = SeasonAt(NowMs(), settings->rankResetDayOfWeek);
+        if (previous) season = PreviousSeason(season);
+        value["startDt"] = std::to_string(season.startMs);
+        value["endDt"] = std::to_string(season.endMs);
+    };
+
+    // The caller's token must name `uid`; on the battle boards its install's id serves too.
+    auto ownerCheck = [ctx](const httplib::Request& request, const Group& group,
+                            const std::string& uid) -> std::optional<Refusal> {
+        const Caller caller = ctx->CallerOf(request);
+        if (caller.refused || caller.identity.uid.empty()) return Refusal{401, "sign in first"};
+        if (caller.identity.uid == uid) return std::nullopt;
+        if (group.seasonal && caller.identity.deviceId == uid) return std::nullopt;
+        return Refusal{403, "the token does not name this user"};
+    };
+
+    const std::string prefix(platform::net::kLeaderboardPathPrefix);
+
+    context.http.Get(prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/list)",
+                     [=](const httplib::Request& request, httplib::Response& response) {
+        if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
+        const Group* group = groupOf(request.matches[2]);
+        if (!group || request.matches[3] != "board") return Refuse(response, {404, "unknown board"});
+        const auto fields = Fields::Of(request.params);
+        if (!fields) return Refuse(response, {400, "a field is given twice"});
+        if (auto refusal = boardQuery(*group, *fields, true)) return Refuse(response, *refusal);
+        const std::string* minText = fields->Find("minRank");
+        const std::string* maxText = fields->Find("maxRank");
+        auto low = minText ? ParseInteger(*minText) : std::nullopt;
+        auto high = maxText ? ParseInteger(*maxText) : std::nullopt;
+        if (!low || !high) return Refuse(response, {400, "minRank and maxRank must be integers"});
+        // The client's own clamp, kept here too: at most 100 rows from rank 1 on.
+        int64_t first = std::max<int64_t>(1, *low);
+        int64_t last = *high < first ? first + 10 : std::min(*high, first + 99);
+        const bool previous = request.matches[1] == "lb-prev";
+        json value = json::object();
+        json ranks = json::array();
+        if (const auto board = boardOf(*group, *fields->Find("category"), previous)) {
+            const auto rows = store->Range(*board, group->order, first, last);
+            if (!rows) return Refuse(response, {500, "storage failed"});
+            for (const auto& row : *rows) ranks.push_back(RowJson(row));
+        }
+        value["ranks"] = std::move(ranks);
+        if (group->seasonal) seasonBounds(value, previous);
+        Reply(response, std::move(value));
+    });
+
+    context.http.Get(prefix + R"(lb/([^/]+)/([^/]+)/list-around/([^/]+))",
+                     [=](const httplib::Request& request, httplib::Response& response) {
+        if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
+        const Group* group = groupOf(request.matches[1]);
+        if (!group || request.matches[2] != "board") return Refuse(response, {404, "unknown board"});
+        const std::string uid = request.matches[3];
+        if (!IsValidId(uid)) return Refuse(response, {400, "bad user id"});
+        const auto fields = Fields::Of(request.params);
+        if (!fields) return Refuse(response, {400, "a field is given twice"});
+        if (auto refusal = boardQuery(*group, *fields, false)) return Refuse(response, *refusal);
+        const std::string* sizeText = fields->Find("pageSize");
+        const auto asked = sizeText ? ParseInteger(*sizeText) : std::nullopt;
+        if (!asked) return Refuse(response, {400, "pageSize must be an integer"});
+        const int64_t size = *asked < 0 ? 10 : std::min<int64_t>(*asked, 100);
+        const BoardId board = *boardOf(*group, *fields->Find("category"), false);
+        json ranks = json::array();
+        const auto own = store->Find(board, group->order, uid);
+        if (!own) return Refuse(response, {500, "storage failed"});
+        if (*own && size > 0) {
+            const int64_t first = std::max<int64_t>(1, (*own)->rank - size / 2);
+            const auto rows = store->Range(board, group->order, first, first + size - 1);
+            if (!rows) return Refuse(response, {500, "storage failed"});
+            for (const auto& row : *rows) ranks.push_back(RowJson(row));
+        }
+        Reply(response, json{{"ranks", std::move(ranks)}});
+    });
+
+    context.http.Get(prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/([^/]+))",
+                     [=](const httplib::Request& request, httplib::Response& response) {
+        if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
+        const Group* group = groupOf(request.matches[2]);
+        if (!group || request.matches[3] != "board") return Refuse(response, {404, "unknown board"});
+        const std::string uid = request.matches[4];
+        if (!IsValidId(uid)) return Refuse(response, {400, "bad user id"});
+        const auto fields = Fields::Of(request.params);
+        if (!fields) return Refuse(response, {400, "a field is given twice"});
+        if (auto refusal = boardQuery(*group, *fields, true)) return Refuse(response, *refusal);
+        const auto board = boardOf(*group, *fields->Find("category"), request.matches[1] == "lb-prev");
+        if (!board) return Reply(response, nullptr);
+        const auto own = store->Find(*board, group->order, uid);
+        if (!own) return Refuse(response, {500, "storage failed"});
+        Reply(response, *own ? RowJson(**own) : json(nullptr));
+    });
+
+    context.http.Post(prefix + R"(lb/([^/]+)/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+        if (auto refusal = admit(request, "POST")) return Refuse(response, *refusal);
+        const Group* group = groupOf(request.matches[1]);
+        if (!group) return Refuse(response, {404, "unknown board"});
+        const std::string uid = request.matches[2];
+        if (!IsValidId(uid)) return Refuse(response, {400, "bad user id"});
+        if (auto refusal = ownerCheck(request, *group, uid)) return Refuse(response, *refusal);
+        // The form is read from the body alone: a query cannot add fields to it.
+        httplib::Params form;
+        httplib::detail::parse_query_text(request.body, form);
+        const auto fields = Fields::Of(form);
+        if (!fields) return Refuse(response, {400, "a field is given twice"});
+        if (auto refusal = boardQuery(*group, *fields, true)) return Refuse(response, *refusal);
+        const std::string* groupId = fields->Find("groupId");
+        if (!groupId || ParseInteger(*groupId) != std::optional<int64_t>(group->id))
+            return Refuse(response, {400, "groupId differs from the path"});
+        const std::string* formUid = fields->Find("uId");
+        if (!formUid || *formUid != uid) return Refuse(response, {400, "uId differs from the path"});
+        const std::string* scoreText = fields->Find("score");
+        const auto score = scoreText ? ParseInteger(*scoreText) : std::nullopt;
+        if (!score) return Refuse(response, {400, "score must be an integer"});
+        if (*score < group->minValue || *score > group->maxValue) return Refuse(response, {400, "score out of range"});
+        const std::string* payloadText = fields->Find("payload");
+        const auto payload = payloadText ? CleanPayload(*payloadText) : std::nullopt;
+        if (!payload) return Refuse(response, {400, "payload must be an object with nickname and tier"});
+        bool overwrite = false;
+        if (const std::string* text = fields->Find("overwrite")) {
+            if (*text == "True" || *text == "true") overwrite = true;
+            else if (*text != "False" && *text != "false") return Refuse(response, {400, "overwrite must be True or False"});
+        }
+        const BoardId board = *boardOf(*group, *fields->Find("category"), false);
+        if (auto refusal = claim(request)) return Refuse(response, *refusal);
+        if (!store->Submit(board, group->order, Entry{uid, *score, *payload, NowMs()}, overwrite))
+            return Refuse(response, {500, "storage failed"});
+        Reply(response, true);
+    });
+
+    context.http.Delete(prefix + R"(lb/([^/]+)/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+        if (auto refusal = admit(request, "DELETE")) return Refuse(response, *refusal);
+        const Group* group = groupOf(request.matches[1]);
+        if (!group) return Refuse(response, {404, "unknown board"});
+        const std::string uid = request.matches[2];
+        if (!IsValidId(uid)) return Refuse(response, {400, "bad user id"});
+        if (auto refusal = ownerCheck(request, *group, uid)) return Refuse(response, *refusal);
+        const auto fields = Fields::Of(request.params);
+        if (!fields) return Refuse(response, {400, "a field is given twice"});
+        std::string category;
+        if (const std::string* all = fields->Find("categoryAll"); all && *all == "true") {
+        } else if (auto refusal = boardQuery(*group, *fields, false)) {
+            return Refuse(response, *refusal);
+        } else {
+            category = *fields->Find("category");
+        }
+        if (auto refusal = claim(request)) return Refuse(response, *refusal);
+        const auto removed = store->Remove(group->id, category, uid);
+        if (!removed) return Refuse(response, {500, "storage failed"});
+        Reply(response, *removed > 0);
+    });
+
+    auto unknown = [](const httplib::Request&, httplib::Response& response) {
+        Refuse(response, {404, "unknown leaderboard request"});
+    };
+    context.http.Get(prefix + ".*", unknown);
+    context.http.Post(prefix + ".*", unknown);
+    context.http.Delete(prefix + ".*", unknown);
+}
+
+}  // namespace backend

@@ -1,0 +1,31 @@
+#pragma once
+// The leaderboard service of lumo-server under "/oxmire-app-leaderboard/":
+// lists of ranks, one user's entry, the rows around a user, uploads and
+// deletes, each signed with the shared client secret (RequestGuard). Answers
+// are {"resultCode":0,"value":...}; a refusal carries its HTTP status as its
+// resultCode and a "message". Uploads and deletes also need the sign-in
+// token of the user they name (the battle boards: its id or its install's).
+// The handlers run on the HTTP workers; the store is safe for that.
+
+#include <memory>
+
+#include "backend/leaderboard/BoardStore.h"
+#include "backend/leaderboard/LeaderboardSettings.h"
+#include "backend/leaderboard/RequestGuard.h"
+#include "backend/server/Module.h"
+
+namespace backend {
+
+class LeaderboardModule final : public Module {
+public:
+    LeaderboardModule(std::unique_ptr<leaderboard::BoardStore> store, leaderboard::LeaderboardSettings settings);
+    const char* Name() const override { return "leaderboard"; }
+    void Install(ServerContext& context) override;
+
+private:
+    std::unique_ptr<leaderboard::BoardStore> m_store;
+    leaderboard::LeaderboardSettings m_settings;
+    leaderboard::RequestGuard m_guard;
+};
+
+}  // namespace backend

@@ -1,0 +1,135 @@
+#pragma once
+// A signing leaderboard client for the tests and the bench: raw HTTP to
+// lumo-server, headers made with the shared signature, and sign-in tokens
+// fetched from the server's own sign-in.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/RequestSignature.h"
+#include "platform/net/UrlEncoding.h"
+
+namespace leaderboard_test {
+
+inline constexpr const char* kKey = "lumo-test-key";
+inline constexpr const char* kSecret = "lumo-test-secret";
+
+// Writes the settings file the server reads with --settings.
+inline std::string SettingsJson() {
+    return nlohmann::json{{"vexa", {{"SRV_ClientKey", kKey}, {"SRV_ClientSecret", kSecret}}}}.dump();
+}
+
+struct Reply {
+    int status = 0;
+    nlohmann::json body;
+};
+
+// Overrides for one request: each of them forges part of the signing.
+struct Forge {
+    std::string timestamp;  // default: now (made unique per client)
+    std::string signature;  // default: the right one
+    std::string signAs;  // default: the request's method
+    std::string key = kKey;
+    std::string secret = kSecret;
+};
+
+class LeaderboardClient {
+public:
+    using Forge = leaderboard_test::Forge;
+    explicit LeaderboardClient(int port) : m_http("127.0.0.1", port) { m_http.set_keep_alive(true); }
+
+    std::string token;  // sent as "Authorization: Bearer" when set
+
+    Reply Get(const std::string& path, const std::string& query, const Forge& forge = {}) {
+        return Send("GET", path, query, {}, forge);
+    }
+    Reply Post(const std::string& path, const platform::net::Fields& form, const Forge& forge = {}) {
+        return Send("POST", path, {}, platform::net::EncodeForm(form), forge);
+    }
+    Reply Delete(const std::string& path, const std::string& query, const Forge& forge = {}) {
+        return Send("DELETE", path, query, {}, forge);
+    }
+
+    // The headers of one request, as the game sends them.
+    httplib::Headers Headers(const std::string& method, const std::string& path, const Forge& forge) {
+        const std::string timestamp = forge.timestamp.empty() ? UniqueTimestamp() : forge.timestamp;
+        const std::string signature =
+            forge.signature.empty()
+                ? platform::net::SignRequest(forge.secret, timestamp, forge.signAs.empty() ? method : forge.signAs, path)
+                : forge.signature;
+        httplib::Headers headers = {{std::string(platform::net::kTimestampHeader), timestamp},
+                                    {std::string(platform::net::kClientKeyHeader), forge.key},
+                                    {std::string(platform::net::kSignatureHeader), signature}};
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        return headers;
+    }
+
+    Reply Send(const std::string& method, const std::string& path, const std::string& query, const std::string& body,
+               const Forge& forge) {
+        const httplib::Headers headers = Headers(method, path, forge);
+        const std::string target = query.empty() ? path : path + "?" + query;
+        httplib::Result result = method == "GET"    ? m_http.Get(target.c_str(), headers)
+                                 : method == "POST" ? m_http.Post(target.c_str(), headers, body,
+                                                                  "application/x-www-form-urlencoded")
+                                                    : m_http.Delete(target.c_str(), headers);
+        Reply reply;
+        if (!result) return reply;
+        reply.status = result->status;
+        reply.body = nlohmann::json::parse(result->body, nullptr, false);
+        return reply;
+    }
+
+    // A new install's token; with `playerId`, the token of that games-service player.
+    bool SignIn(const std::string& playerId = {}) {
+        token.clear();
+        auto install = m_http.Post("/auth/install", "", "application/json");
+        if (!install || install->status != 200) return false;
+        const auto ids = nlohmann::json::parse(install->body);
+        auto issued = m_http.Post("/auth/token", ids.dump(), "application/json");
+        if (!issued || issued->status != 200) return false;
+        auto answer = nlohmann::json::parse(issued->body);
+        token = answer["token"].get<std::string>();
+        installId = ids["installId"].get<std::string>();
+        if (playerId.empty()) return true;
+        auto player = m_http.Post("/auth/player", {{"Authorization", "Bearer " + token}},
+                                  nlohmann::json{{"playerId", playerId}}.dump(), "application/json");
+        if (!player || player->status != 200) return false;
+        token = nlohmann::json::parse(player->body)["token"].get<std::string>();
+        return true;
+    }
+    std::string installId;
+
+    // Now in Unix ms, never the same twice from one client (two requests of
+    // one path in the same millisecond would otherwise be one signature).
+    std::string UniqueTimestamp() {
+        int64_t now = std::stoll(platform::net::TimestampNow());
+        if (now <= m_last) now = m_last + 1;
+        m_last = now;
+        return std::to_string(now);
+    }
+
+private:
+    httplib::Client m_http;
+    int64_t m_last = 0;
+};
+
+inline std::string Prefix() { return std::string(platform::net::kLeaderboardPathPrefix); }
+
+// The upload form of the game, in its order.
+inline platform::net::Fields UploadForm(int group, const std::string& uid, const std::string& category,
+                                        const std::string& score, const std::string& direction,
+                                        const std::string& nickname = "Ann", int tier = 3) {
+    return {{"groupId", std::to_string(group)},
+            {"uId", uid},
+            {"category", category},
+            {"payload", nlohmann::json{{"nickname", nickname}, {"tier", tier}}.dump()},
+            {"score", score},
+            {"direction", direction}};
+}
+
+}  // namespace leaderboard_test
