@@ -1,12 +1,13 @@
 #include "battle/BattleBackend.h"
 
+#include "battle/MatchManager.h"
+
 #include <memory>
 
 #include "platform/cloud/FunctionsClient.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Time.h"
-#include "services/Vexa_AppHelper.h"
 
 namespace {
 
@@ -129,10 +130,3 @@ platform::Task CallCloudFunction(platform::cloud::FunctionsClient* client, bool 
 }
 
 }  // namespace BattleBackend
-
-platform::Task MatchManager::CallFirebaseCloudFunction(std::string funcName, nlohmann::json data,
-                                                       std::function<void(const std::string&)> OnComplete) {
-    Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull();
-    return BattleBackend::CallCloudFunction(helper ? helper->firebaseFuncs() : nullptr, helper && helper->DevMode(),
-                                            std::move(funcName), std::move(data), std::move(OnComplete));
-}

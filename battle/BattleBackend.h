@@ -63,12 +63,3 @@ platform::Task CallCloudFunction(platform::cloud::FunctionsClient* client, bool 
                                  double timeoutSeconds = kCallTimeoutSeconds);
 
 }  // namespace BattleBackend
-
-class MatchManager {
-public:
-    static constexpr std::string_view PATH_DEV_FIREBASE_FUNC = "dev_v2_";
-
-    // Through the app-services facade's functions client and developer mode.
-    static platform::Task CallFirebaseCloudFunction(std::string funcName, nlohmann::json data,
-                                                    std::function<void(const std::string&)> OnComplete);
-};
