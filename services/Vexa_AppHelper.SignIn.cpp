@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gamesvc/GamesService.h"
+#include "platform/cloud/RemoteLink.h"
 #include "platform/core/Log.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/Sprite.h"
@@ -26,6 +27,7 @@ void Vexa_AppHelper::Init_GPGS_AGC(std::function<void(bool)> loginCallback) {
         if (result) {
             m_userId = Games().LocalPlayer().id;
             ConnectIdentity();
+            RemoteSignInPlayer();
             GPGS_AGC_GetUserNickName({});
         }
         if (Callback_LoginGPGSAGC) Callback_LoginGPGSAGC(result);
@@ -129,6 +131,7 @@ void Vexa_AppHelper::GPGS_SignOut() {
     m_userId = m_evUuid;
     m_nickname = "User" + (m_evUuid.size() > 4 ? m_evUuid.substr(m_evUuid.size() - 4) : m_evUuid);
     ConnectIdentity();
+    if (m_link) m_link->SignOut({});
 }
 
 void Vexa_AppHelper::ResetAllAchievements() {

@@ -7,9 +7,11 @@
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/cloud/FunctionsClient.h"
 #include "platform/cloud/RemoteConfig.h"
+#include "platform/cloud/RemoteLink.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/device/Locale.h"
 #include "platform/storage/Preferences.h"
@@ -137,6 +139,11 @@ void Vexa_AppHelper::Init_FirebaseDB() {
         m_connection = std::make_unique<platform::cloud::Connection>();
         ConnectIdentity();
     }
+    // "cloud.server": the URL of a lumo-server to use instead of the in-process cloud.
+    if (const std::string server = platform::Settings::Instance().GetString("cloud.server"); !server.empty()) {
+        if (!m_link) StartRemoteCloud(server);
+        return;
+    }
     platform::cloud::Backend& backend = m_backend ? *m_backend : platform::cloud::Backend::Instance();
     m_functions = std::make_unique<platform::cloud::FunctionsClient>(backend.functions(), *m_connection);
     if (!Settings || Settings->Url_DB.empty()) return;
@@ -144,7 +151,8 @@ void Vexa_AppHelper::Init_FirebaseDB() {
 }
 
 void Vexa_AppHelper::ConnectIdentity() {
-    if (!m_connection) return;
+    // Over lumo-server the identity is the token's, never one the game states.
+    if (!m_connection || m_link) return;
     // The server knows the client by its sign-in, never by what it sends.
     m_connection->SetIdentity({m_userId, m_evUuid});
 }
@@ -155,7 +163,9 @@ std::string Vexa_AppHelper::DatabasePath(const std::string& path) const {
 
 bool Vexa_AppHelper::IsCloudUsable() const {
     if (!isAbleFirebaseDB()) return false;
-    return !IsMobilePlatform() || m_internet;
+    // Over lumo-server nothing is read or written before the server knows who asks.
+    if (m_link && !m_link->SignedIn()) return false;
+    return !IsMobilePlatform() || isInternetConnected();
 }
 
 std::optional<std::string> Vexa_AppHelper::GetRemoteConfig_Value(const std::string& key) const {

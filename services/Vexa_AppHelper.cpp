@@ -8,6 +8,7 @@
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/cloud/FunctionsClient.h"
 #include "platform/cloud/RemoteConfig.h"
+#include "platform/cloud/RemoteLink.h"
 #include "platform/core/Format.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Log.h"

@@ -26,6 +26,7 @@
 
 namespace platform::cloud {
 class Backend;
+class RemoteLink;
 class Connection;
 class DatabaseClient;
 class FileStorage;
@@ -86,7 +87,8 @@ public:
     std::string Vexa_Nickname() const override { return m_nickname; }
     bool isNRU() const override { return m_isNRU; }
     int dayFromInstall() const override { return m_dayFromInstall; }
-    bool isInternetConnected() const override { return m_internet; }
+    // Over lumo-server: whether the link to it is up.
+    bool isInternetConnected() const override;
     std::string CountryCode() const override { return m_countryCode; }
     bool IsEU_GDPR() const;
     bool IsAgree_Policy() const;
@@ -190,6 +192,12 @@ private:
     void Init_FirebaseDB();
     void ComputeInstallAge(const char* logPrefix);
     void ConnectIdentity();
+    // The cloud over lumo-server ("cloud.server"): the link, its clients and the sign-in.
+    void StartRemoteCloud(const std::string& url);
+    void RemoteSignIn(bool mayUseSaved);
+    platform::Task RemoteSignInLater(double seconds);
+    void AdoptGuestId(const std::string& installId);
+    void RemoteSignInPlayer();
 
     std::optional<Vexa_AppHelper_Setting> Settings;
     std::function<void()> Callback_InitResult;
@@ -209,6 +217,9 @@ private:
     std::unique_ptr<Vexa::WebRequestQueue> m_web;
     platform::cloud::Backend* m_backend = nullptr;
     std::unique_ptr<platform::cloud::Connection> m_connection;
+    std::unique_ptr<platform::cloud::RemoteLink> m_link;  // none: the in-process cloud
+    std::string m_cloudServer;
+    double m_signInRetrySeconds = 1;
     std::unique_ptr<platform::cloud::DatabaseClient> m_database;
     std::unique_ptr<platform::cloud::FunctionsClient> m_functions;
     std::unique_ptr<platform::cloud::RemoteConfig> m_remoteConfig;

@@ -1,0 +1,114 @@
+// The facade pointed at lumo-server by the setting "cloud.server".
+#ifdef LUMO_SERVER_BIN
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "StartedFacade.h"
+#include "backend/ServerProcess.h"
+#include "platform/cloud/DatabaseClient.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/Resources.h"
+
+namespace {
+
+using namespace platform::cloud;
+using nlohmann::json;
+
+class RemoteCloudTest : public services_test::StartedFacade {
+protected:
+    void SetUp() override {
+        StartedFacade::SetUp();
+        platform::log::SetSink([this](platform::log::Level, std::string_view text) { logged += std::string(text) + "\n"; });
+        std::ofstream(dir.path() / "settings.json") << json{{"cloud", {{"server", server.url()}}}}.dump();
+        platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                            dir.path() / "settings.json");
+    }
+    void TearDown() override {
+        StartedFacade::TearDown();
+        platform::Settings::Reset();
+        platform::log::SetSink({});
+    }
+    // Frames of the game, in real time, until `done` holds (five seconds at most).
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    Error Write(Vexa_AppHelper& helper, const std::string& path, json value) {
+        std::optional<Error> result;
+        helper.Database()->SetValue(path, std::move(value), [&](const Error& e) { result = e; });
+        if (!RunUntil([&] { return result.has_value(); })) return MakeError(ErrorCode::Internal, "no answer");
+        return *result;
+    }
+    json Kept() {
+        auto text = platform::storage::ReadFile(dir.path() / "cloud_install.json");
+        return text ? json::parse(*text, nullptr, false) : json();
+    }
+
+    std::string logged;
+    testing_support::TempDir serverDir;
+    server_test::ServerProcess server{(serverDir.path() / "data").string()};
+};
+
+TEST_F(RemoteCloudTest, TheGameSignsInAsTheInstallTheServerMintedAndFollowsTheLink) {
+    auto& helper = Start(Configured());
+    const std::string deviceId = helper.ev_uuid();
+    ASSERT_TRUE(RunUntil([&] { return Kept().is_object() && helper.ev_uuid() != deviceId; }));
+    const json kept = Kept();
+    const std::string installId = kept["installId"];
+    // The server's install id is the guest id, everywhere the game reads it.
+    EXPECT_EQ(helper.ev_uuid(), installId);
+    EXPECT_EQ(helper.Vexa_UserID(), installId);
+    EXPECT_EQ(platform::Preferences::GetString("KAVRO_DUID", ""), installId);
+    const auto perms = std::filesystem::status(dir.path() / "cloud_install.json").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+
+    // The link is up: the connection state, and writes the token's identity allows.
+    std::vector<json> connected;
+    helper.Database()->Subscribe(DatabaseClient::kConnectedPath,
+                                 [&](const ValueChangedEvent& e) { connected.push_back(e.snapshot.Value()); });
+    ASSERT_TRUE(RunUntil([&] { return helper.isInternetConnected() && !connected.empty() && connected.back() == true; }));
+    EXPECT_TRUE(helper.IsCloudUsable());
+    EXPECT_TRUE(Write(helper, "save_data/" + installId + "/nickname", "Ann").ok());
+    EXPECT_EQ(Write(helper, "save_data/" + deviceId + "/nickname", "Ann").code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(logged.find(kept["secret"].get<std::string>()), std::string::npos) << "the secret is never logged";
+
+    // The server goes away: offline, and writes fail without a server.
+    server.Kill(SIGKILL);
+    ASSERT_TRUE(RunUntil([&] { return !helper.isInternetConnected() && connected.back() == false; }));
+    EXPECT_EQ(Write(helper, "save_data/" + installId + "/nickname", "Bo").code, ErrorCode::Disconnected);
+    server.Restart();
+    EXPECT_TRUE(RunUntil([&] { return helper.isInternetConnected(); }));
+}
+
+TEST_F(RemoteCloudTest, ALaterStartSignsInAsTheSameInstall) {
+    std::string first;
+    {
+        auto& helper = Start(Configured());
+        const std::string deviceId = helper.ev_uuid();
+        ASSERT_TRUE(RunUntil([&] { return helper.ev_uuid() != deviceId; }));
+        first = helper.ev_uuid();
+    }
+    // The game starts again on the same data folder.
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    auto& helper = Start(Configured());
+    EXPECT_EQ(helper.ev_uuid(), first);
+    ASSERT_TRUE(RunUntil([&] { return helper.isInternetConnected() && helper.IsCloudUsable(); }));
+    EXPECT_TRUE(Write(helper, "save_data/" + first + "/nickname", "Ann").ok());
+    EXPECT_EQ(Kept()["installId"], first);
+}
+
+}  // namespace
+
+#endif  // LUMO_SERVER_BIN
