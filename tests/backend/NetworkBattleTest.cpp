@@ -1,3 +1,4 @@
+#include "GreedyStream.h"
 #include "ServerProcess.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,7 @@ namespace {
 class NetworkBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        backend_test::UseGameStageLists();
         platform::Dispatch::Clear();
         platform::Time::Reset();
     }
@@ -62,6 +64,25 @@ TEST_F(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) 
     EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
     ASSERT_TRUE(PumpUntil([&] { return seen.value("init", false); }));
     EXPECT_EQ(seen["stage"], 2);
+
+    // Both ready: play. Each writes its own stream; the results are judged on the replays.
+    EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}, {"name", "Ann"}, {"grade", 1}}))["code"], 0);
+    EXPECT_EQ(Answer(b.Call("dev_v2_pvp-callSetPlayerReady", {{"uid", "pB"}, {"muid", muid}, {"name", "Bo"}, {"grade", 1}}))["code"], 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.value("state", "") == "play"; }));
+    const auto game = backend_test::PlayGreedy(2, 1, 5);
+    ASSERT_GT(game.plays, 1);
+    const std::string streams = "Dev/pvpmatch/" + muid + "/playersAction/";
+    json first = json::array({game.actions[0]});
+    EXPECT_TRUE(a.Write(streams + "pA", {{"score", 0}, {"actions", first}}).ok());
+    EXPECT_TRUE(a.Write(streams + "pA", {{"score", 0}, {"actions", game.actions}}).ok());
+    EXPECT_EQ(a.Write(streams + "pA", {{"score", 0}, {"actions", first}}).code, ErrorCode::PermissionDenied)
+        << "a stream only grows";
+    EXPECT_EQ(Answer(a.Call("dev_v2_pvp-callSetResult", {{"uid", "pA"}, {"muid", muid}, {"remainSec", 30.0}, {"remainCard", 0}, {"score", 100000}}))["code"], 0);
+    EXPECT_EQ(Answer(b.Call("dev_v2_pvp-callSetResult", {{"uid", "pB"}, {"muid", muid}, {"remainSec", 30.0}, {"remainCard", 0}, {"score", 100000}}))["code"], 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.value("state", "") == "result"; }));
+    EXPECT_EQ(seen["winner"]["uid"], "pA");
+    EXPECT_LE(seen["winner"]["score"].get<int64_t>(), int64_t(game.plays) * 450 + 50 + 16667 + 100 * 52);
+    EXPECT_EQ(seen["players"]["pA"]["result"]["remainCard"], game.remainCard);
 }
 
 TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
