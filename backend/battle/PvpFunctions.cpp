@@ -190,6 +190,15 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         f.Register("pvp-callEnterMatchQueue", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
             const auto grade = Integer(params, "grade");
             if (!grade || *grade < 1 || *grade > 4) return Refuse(reply, ErrorCode::InvalidArgument, "grade 1 to 4");
+            // A repeat (an answer lost on the way) while the room it paired is still open
+            // answers that room again instead of entering anew.
+            const json entry = ctx.database.Get(ctx.Path("pvpqueue/" + ctx.callerId));
+            if (entry.is_object() && entry.value("muid", json()).is_string()) {
+                const std::string muid = entry["muid"].get<std::string>();
+                const json room = ctx.database.Get(RoomPath(ctx, muid));
+                if (room.is_object() && room.value("state", "") == "open" && room["players"].contains(ctx.callerId))
+                    return Ok(reply, 0, {{"muid", muid}});
+            }
             ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
                              {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
                               {"grade", *grade}, {"enteredAt", scheduler.Now()}});
@@ -280,7 +289,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const std::string path = RoomPath(ctx, Text(params, "muid"));
             const json rematch = room->value("rematch", json::object());
             const std::string state = rematch.value("state", "open");
-            if (room->value("state", "") != "result" || state == "close" || state == "success")
+            // Agreed already (a repeat of the answer, or the other's late call): the new room.
+            if (state == "success") return Ok(reply, 0, {{"muid", rematch.value("muid", "")}});
+            if (room->value("state", "") != "result" || state == "close")
                 return Ok(reply, 1, {{"muid", rematch.value("muid", "")}});
             if (state == "req" && rematch.value("uid", "") == ctx.callerId) return Ok(reply, 0);  // a repeat
             if (state == "open") {

@@ -29,7 +29,7 @@ int Usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
-              << "                   [--settings FILE]\n";
+              << "                   [--settings FILE] [--test-duplicate-calls]\n";
     return 2;
 }
 
@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return Usage("the cloud of the game over HTTP"), 0;
+        if (arg == "--test-duplicate-calls") {
+            options.testDuplicateCalls = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage("missing value after " + arg);
         const std::string value = argv[++i];
         try {

@@ -83,6 +83,7 @@ void FunctionsModule::Install(ServerContext& context) {
         const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(ctx->options.callTimeoutSeconds * 1000));
         auto result = ctx->loop.Ask<FunctionResult>(
             [ctx, name = request.matches[1].str(), uid = caller.identity.uid, params](auto done) {
+                if (ctx->options.testDuplicateCalls) ctx->functions.Invoke(name, uid, params, [](FunctionResult) {});
                 ctx->functions.Invoke(name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
             },
             timeout);

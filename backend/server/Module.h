@@ -36,6 +36,9 @@ struct ServerOptions {
     int64_t tokenSeconds = 3600;
     size_t maxBodyBytes = 1u << 20;
     double callTimeoutSeconds = 10;
+    // Test faults: every function call run twice (the client hears the
+    // second answer), as when a call is sent again after a lost answer.
+    bool testDuplicateCalls = false;
 };
 
 // The caller of one request: anonymous (no header), known, or refused (a

@@ -291,6 +291,41 @@ TEST_F(BattleFunctionsTest, ForgedWritesAreRefusedByTheRules) {
     EXPECT_EQ(Write(b, streams + "B", Stream(FirstActions(2))), "PermissionDenied");
 }
 
+// Every call made twice, as a client does when an answer was lost: the second
+// answers like the first and changes nothing more.
+TEST_F(BattleFunctionsTest, RepeatedCallsChangeNothingMore) {
+    Game a(backend, "A"), b(backend, "B");
+    auto twice = [&](Game& game, const std::string& name, const json& params) {
+        const json first = Call(game, name, params);
+        const json queue = backend.database().Get("pvpqueue"), rooms = backend.database().Get("pvpmatch");
+        const json second = Call(game, name, params);
+        EXPECT_EQ(backend.database().Get("pvpqueue"), queue) << name;
+        EXPECT_EQ(backend.database().Get("pvpmatch"), rooms) << name;
+        return std::make_pair(first, second);
+    };
+    twice(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
+    const auto [paired, again] = twice(b, "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "Bo"}, {"grade", 2}});
+    const std::string muid = paired["muid"];
+    ASSERT_FALSE(muid.empty());
+    EXPECT_EQ(again["muid"], muid);
+    EXPECT_EQ(backend.database().Get("pvpqueue/B/muid"), muid);
+    EXPECT_EQ(backend.database().Get("pvpqueue/A/muid"), muid);
+    EXPECT_EQ(twice(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}}).second["code"], 0);
+    EXPECT_EQ(twice(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}}).second["code"], 1);
+    Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
+    EXPECT_EQ(Room(muid)["state"], "play");
+    ASSERT_EQ(Write(a, "pvpmatch/" + muid + "/playersAction/A", Stream(FirstActions(6))), "");
+    EXPECT_EQ(twice(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 50}}).second["code"], 1);
+    Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 50}});
+    EXPECT_EQ(Room(muid)["state"], "result");
+    EXPECT_EQ(twice(b, "pvp-callRematchReq", {{"uid", "B"}, {"muid", muid}}).second["code"], 0);
+    const auto [agreed, agreedAgain] = twice(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+    EXPECT_EQ(agreed["code"], 0);
+    EXPECT_EQ(agreedAgain["code"], 0);
+    EXPECT_EQ(agreedAgain["muid"], agreed["muid"]);  // one new room, answered again
+    EXPECT_EQ(Room(muid)["rematch"]["muid"], agreed["muid"]);
+}
+
 TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {
     Game a(backend, "A"), b(backend, "B"), c(backend, "C");
     const std::string muid = Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"];

@@ -85,6 +85,24 @@ TEST_F(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) 
     EXPECT_EQ(seen["players"]["pA"]["result"]["remainCard"], game.remainCard);
 }
 
+// A server that runs every call twice (as after lost answers): the pair still
+// gets one room, each entry naming it.
+TEST_F(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
+    testing_support::TempDir other;
+    ServerProcess twice{(other.path() / "server").string(), {"--test-duplicate-calls"}};
+    NetGame a(twice.url()), b(twice.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    EXPECT_EQ(Answer(a.Call("pvp-callEnterMatchQueue", {{"uid", "pA"}, {"username", "Ann"}, {"grade", 1}}))["muid"], "");
+    const std::string muid = Answer(b.Call("pvp-callEnterMatchQueue", {{"uid", "pB"}, {"username", "Bo"}, {"grade", 1}}))["muid"];
+    ASSERT_FALSE(muid.empty());
+    EXPECT_EQ(a.Read("pvpqueue/pA/muid").snapshot.Value(), muid);
+    EXPECT_EQ(b.Read("pvpqueue/pB/muid").snapshot.Value(), muid);
+    EXPECT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
+    EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}, {"name", "Ann"}, {"grade", 1}}))["code"], 1);
+    EXPECT_EQ(b.Read("pvpmatch/" + muid + "/roomData/init").snapshot.Value(), true);
+}
+
 TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
     NetGame a(server.url()), b(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
