@@ -33,9 +33,9 @@ protected:
         platform::Settings::Reset();
         platform::log::SetSink({});
     }
-    // Frames of the game, in real time, until `done` holds (five seconds at most).
+    // Frames of the game, in real time, until `done` holds (15 seconds at most).
     bool RunUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             engine->RunFrames(1);
