@@ -29,7 +29,7 @@ int Usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
-              << "                   [--settings FILE] [--test-duplicate-calls]\n";
+              << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n";
     return 2;
 }
 
@@ -63,13 +63,15 @@ int main(int argc, char** argv) {
             else if (arg == "--max-body") options.maxBodyBytes = std::stoull(value);
             else if (arg == "--call-timeout") options.callTimeoutSeconds = std::stod(value);
             else if (arg == "--settings") settingsFile = value;
+            else if (arg == "--test-delay-calls") options.testDelayCallsSeconds = std::stod(value);
             else return Usage("unknown option " + arg);
         } catch (const std::exception&) {
             return Usage("bad value for " + arg);
         }
     }
     if (options.port < 0 || options.port > 65535 || options.threads < 2 || options.keepAliveSeconds <= 0 ||
-        options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0)
+        options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0 ||
+        options.testDelayCallsSeconds < 0)
         return Usage("a value is out of range");
     if (!IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     if (settingsFile.empty()) settingsFile = (std::filesystem::path(options.dataDir) / "settings.json").string();

@@ -1,5 +1,7 @@
 #include "backend/server/CoreModules.h"
 
+#include <thread>
+
 #include <httplib.h>
 
 #include "platform/cloud/JsonTree.h"
@@ -87,6 +89,8 @@ void FunctionsModule::Install(ServerContext& context) {
                 ctx->functions.Invoke(name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
             },
             timeout);
+        if (ctx->options.testDelayCallsSeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(ctx->options.testDelayCallsSeconds));
         if (!result) return SendError(response, MakeError(ErrorCode::Internal, "the function did not answer in time"));
         if (result->error) return SendError(response, result->error);
         SendJson(response, {{"result", result->data}});

@@ -39,6 +39,8 @@ struct ServerOptions {
     // Test faults: every function call run twice (the client hears the
     // second answer), as when a call is sent again after a lost answer.
     bool testDuplicateCalls = false;
+    // Test faults: every function call answered this many seconds late.
+    double testDelayCallsSeconds = 0;
 };
 
 // The caller of one request: anonymous (no header), known, or refused (a

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "GreedyStream.h"
 #include "ServerProcess.h"
 #include "support/TempDir.h"
@@ -101,6 +103,21 @@ TEST_F(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
     EXPECT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
     EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}, {"name", "Ann"}, {"grade", 1}}))["code"], 1);
     EXPECT_EQ(b.Read("pvpmatch/" + muid + "/roomData/init").snapshot.Value(), true);
+}
+
+// Answers later than the client waits: the call fails on the device in its
+// time-out, the work is done on the server, and the link stays up.
+TEST_F(NetworkBattleTest, ALateAnswerEndsInTheClientsTimeOutAndNothingHangs) {
+    testing_support::TempDir other;
+    ServerProcess slow{(other.path() / "server").string(), {"--test-delay-calls", "6"}};
+    NetGame a(slow.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    const auto started = std::chrono::steady_clock::now();
+    const FunctionResult late = a.Call("pvp-callEnterMatchQueue", {{"uid", "pA"}, {"username", "Ann"}, {"grade", 1}});
+    EXPECT_TRUE(late.error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));  // the 3 s request time-out, not the answer
+    EXPECT_TRUE(a.connection.IsConnected());
+    EXPECT_TRUE(PumpUntil([&] { return a.Read("pvpqueue/pA/uid").snapshot.Value() == "pA"; }));
 }
 
 TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
