@@ -91,8 +91,9 @@ void InGameMgr::NextLevelChallenge() {
 }
 
 void InGameMgr::NewDailyChallenge(DateTime dtSelected, bool afterRV) {
-    (void)afterRV;  // a day opened by a rewarded ad starts the same way
     CancelAddExtraCards();
+    // A day just opened by a rewarded ad starts without an interstitial.
+    isPlayStartByRV = afterRV;
     NowDailyTime = dtSelected;
     const int level = DailyDayNumber(dtSelected);
     PassSeasonGate([this, level] {

@@ -28,7 +28,8 @@
 //   InGameMgr.Undo.cpp        taking the top waste card back, the undo allowance
 //   InGameMgr.Hint.cpp        the hint ghost, the no-move toast, automatic hints
 //   InGameMgr.ExtraCards.cpp  the extra-card offer and its batches
-//   InGameMgr.Ads.cpp, .Rank.cpp,
+//   InGameMgr.Ads.cpp         the interstitial gate, cross promotion, reminders
+//   InGameMgr.Rank.cpp,
 //   .Battle.cpp               operations whose full rules come with later work;
 //                             until then they keep the game going (a gate passes
 //                             straight on, a battle call does nothing)
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "app/config/ConfigData.h"
+#include "app/data/CatalogueData.h"
 #include "app/define/AppDefineEnums.h"
 #include "app/define/CardData.h"
 #include "app/define/ComboTargetData.h"
@@ -428,11 +430,24 @@ public:
     // ---- interstitials, cross promotion, reminders (InGameMgr.Ads.cpp) ----
     // Always ends by calling continuation, with or without an ad.
     void ShowInterstitial(AppDefine::GameMode mode, GameStartType startType, Callback continuation);
-    bool IsNeedToShowInterstitial(AppDefine::GameMode mode, GameStartType startType);
+    // The pacing decision of a classic or battle game (logs one impression).
+    bool IsNeedToShowInterstitial(AppDataMgrConfigTypes::InterstitialType type, GameStartType startType);
+    // A plain cool-down test for the battle result screen; `type` plays no part.
+    bool IsNeedToShowInterstitial(const std::string& type, int targetElapsedTime);
     void SetAppEventVariables(AppDefine::GameMode mode, GameStartType startType);
+    // After an interstitial or a cross promotion closed: restarts the cool-down.
+    void PostShowInterAds();
+    // Reminders at noon of the next three days, when the player allows them.
     void SetLocalPushes();
     void CheckCrossPromotionActivateCondition();
+    // The promoted game due now, when one suits the device; otherwise the walk
+    // moves on to the next game and the answer is false.
+    bool TryGetCurrentCrossPromotionData(AppDefine::CrossPromotionData& data);
+    void ShowCrossPromotion(const AppDefine::CrossPromotionData& data, Callback OnPopupClosed);
+    void SetNextPromotionIndex();
+    void IncreaseCrossViewCount(int viewLimit);
     void CheckShowCrossPromotion();
+    void ShowOtherGamesPopup();
 
     // ---- rank uploads (InGameMgr.Rank.cpp) ----
     void UpdateMyRank_Local();

@@ -101,6 +101,8 @@ public:
     virtual void SetResultData(int tierLevel, int tierExp, bool earnStar, bool newScore, bool newTime,
                                bool newCardRun, bool newCardLeft) = 0;
     virtual void RefreshUi() = 0;
+    // Result screens shown in this run (the new-user interstitial threshold).
+    virtual int ClearCountInSession() const { return 0; }
 };
 
 // The battle lobby popup (Ctr_BattleUI).

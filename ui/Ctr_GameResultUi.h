@@ -105,6 +105,7 @@ public:
     // Starts the presentation: at every showing, and again after a rewarded
     // extra star (which replays the star and the chain but counts nothing twice).
     void RefreshUi() override;
+    int ClearCountInSession() const override { return clearCountInSession; }
 
     void RefreshTierUI(int tierLevel, int tierExp);
     // A card-front or card-back skin unlocks at exactly that tier.
