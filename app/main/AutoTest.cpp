@@ -167,7 +167,9 @@ AutoTest::AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, std::string
 AutoTest::AutoTest(platform::Window& window, std::string goal)
     : AutoTest(
           window.engine(), [&window](platform::Vector2 screen) { window.InjectTap(screen); },
-          [] { platform::Window::RequestQuit(); }, std::move(goal)) {}
+          [] { platform::Window::RequestQuit(); }, std::move(goal)) {
+    key_ = [&window](platform::KeyCode key) { window.InjectKeyPress(key); };
+}
 
 bool AutoTest::Install() {
     const Goal* goal = FindGoal(goalName_);
@@ -240,6 +242,10 @@ void AutoTest::Tap(platform::Vector2 screen) {
 void AutoTest::TapWidget(const platform::GameObject& widget) { Tap(ScreenCentre(widget)); }
 
 void AutoTest::TapCard(const CardCtr& card) { Tap(CardOnScreen(card)); }
+
+void AutoTest::PressKey(platform::KeyCode key) {
+    if (key_) key_(key);
+}
 
 bool AutoTest::Pass(std::string message) {
     Finish(0, std::move(message));

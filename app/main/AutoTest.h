@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 namespace platform {
 class Engine;
@@ -44,6 +45,7 @@ public:
 
     using TapFn = std::function<void(platform::Vector2 screen)>;
     using QuitFn = std::function<void()>;
+    using KeyFn = std::function<void(platform::KeyCode)>;
     // One step: called once a frame until it returns true. It may end the
     // run with Pass or Fail.
     using StepFn = std::function<bool(AutoTest&)>;
@@ -78,8 +80,10 @@ public:
 
     AutoTest(platform::Engine& engine, TapFn tap, QuitFn quit, std::string goal = kDefaultGoal,
              int stepFrames = kStepFrames);
-    // Taps through the window's event queue and quits the window.
+    // Taps and types through the window's event queue and quits the window.
     AutoTest(platform::Window& window, std::string goal);
+    // How a key press reaches the game (by default straight into Input).
+    void SetKeyPress(KeyFn press) { key_ = std::move(press); }
 
     // Builds the goal's script and watches the engine's frames from now on.
     // False (and done, failed) when no goal has that name.
@@ -104,6 +108,8 @@ public:
     void TapWidget(const platform::GameObject& widget);
     // Taps a card at its place on the screen.
     void TapCard(const CardCtr& card);
+    // Presses and releases a key.
+    void PressKey(platform::KeyCode key);
     // Ends the run. Both return false, so a step can `return Fail(...)`.
     bool Pass(std::string message);
     bool Fail(std::string message);
@@ -141,6 +147,7 @@ private:
     platform::Engine& engine_;
     TapFn tap_;
     QuitFn quit_;
+    KeyFn key_ = [](platform::KeyCode key) { platform::Input::InjectKeyPress(key); };
     std::string goalName_;
     int stepFrames_;
     Script script_;

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         },
         goal);
+    autotest.SetKeyPress([shown](platform::KeyCode key) { shown->InjectKeyPress(key); });
     if (options.autotest && !autotest.Install()) return 2;
     // The self-test acts on frame counts, so its frames never rest.
     window->SetAlwaysStep(options.autotest);

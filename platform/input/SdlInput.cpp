@@ -45,6 +45,13 @@ SDL_FingerID g_finger = 0;
 
 }  // namespace
 
+int32_t SdlInput::SdlKeyOf(KeyCode key) {
+    for (SDL_Keycode sdl : {SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_TAB, SDLK_DELETE, SDLK_UP,
+                            SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END})
+        if (Translate(sdl) == key) return sdl;
+    return 0;
+}
+
 bool SdlInput::Feed(const SDL_Event& event, int windowWidth, int windowHeight) {
     const float sx = windowWidth > 0 ? static_cast<float>(Screen::width()) / windowWidth : 1.0f;
     const float sy = windowHeight > 0 ? static_cast<float>(Screen::height()) / windowHeight : 1.0f;

@@ -5,6 +5,10 @@
 // the window's. Touches drive the primary pointer; the mouse events SDL makes
 // up from touches are ignored so a touch counts once.
 
+#include <cstdint>
+
+#include "platform/input/Input.h"
+
 union SDL_Event;
 
 namespace platform {
@@ -14,6 +18,8 @@ public:
     // windowWidth/Height: the window's size in the units of its mouse events.
     // True when the event was an input event.
     static bool Feed(const SDL_Event& event, int windowWidth, int windowHeight);
+    // The SDL key code Feed turns into `key` (0 for a key it does not know).
+    static int32_t SdlKeyOf(KeyCode key);
 };
 
 }  // namespace platform

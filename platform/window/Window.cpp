@@ -199,4 +199,20 @@ void Window::InjectTap(Vector2 screen) {
     SDL_PushEvent(&release);
 }
 
+void Window::InjectKeyPress(KeyCode key) {
+    const int32_t sym = SdlInput::SdlKeyOf(key);
+    if (sym == 0) return;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.windowID = SDL_GetWindowID(window_);
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = sym;
+    press.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    SDL_Event release = press;
+    release.type = SDL_KEYUP;
+    release.key.state = SDL_RELEASED;
+    SDL_PushEvent(&press);
+    SDL_PushEvent(&release);
+}
+
 }  // namespace platform

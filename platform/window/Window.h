@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 
 struct SDL_Window;
@@ -74,6 +75,8 @@ public:
     // (pixels from the bottom-left) as window events, so it reaches the game
     // the same way a click does.
     void InjectTap(Vector2 screen);
+    // Queues a press and release of a key as window events, as a typed key.
+    void InjectKeyPress(KeyCode key);
 
     // Frames stepped by Run or RunFrame.
     long long frames() const { return frames_; }
