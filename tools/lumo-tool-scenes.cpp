@@ -14,6 +14,7 @@ namespace lumo_tool {
 int RunGameShot(Args args);     // tools/GameShotCommand.cpp
 int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
 int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
+int RunExtraCardShot(Args args);  // tools/ExtraCardShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -34,11 +35,12 @@ int main(int argc, char** argv) {
         {"gameshot", RunGameShot},
         {"screens", RunScreensShot},
         {"challenges", RunChallengeShot},
+        {"extracards", RunExtraCardShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards; see lumo-tool --help\n");
     return 2;
 }
