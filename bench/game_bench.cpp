@@ -4,7 +4,10 @@
 // the layout shaking and the stock fan sliding, so each frame advances an
 // animation on every card, runs the controller's input and timers, and walks
 // the draw pass. Headless: a renderer that draws nothing, or the offscreen
-// software renderer that rasterises every sprite.
+// software renderer that rasterises every sprite. The "hint and extra cards"
+// cases play the stock dry and take a batch of five extra cards first, then
+// keep a hint's ghost flying to the waste and the five cards arriving on the
+// stock every frame, with the layout still shaking.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,8 @@
 #include "app/define/PlayerPrefsKey.h"
 #include "engine/data/StageListLoader.h"
 #include "engine/logic/LogicManager.h"
+#include "platform/input/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -76,20 +81,53 @@ void KeepCardsMoving(InGameMgr& game) {
     }
 }
 
-void RunFrames(benchmark::State& state, platform::Engine& engine) {
+// Draws the stock dry with taps on its top card, then takes a free batch of
+// extra cards and waits for it to settle; false when it never does.
+bool TakeExtraCards(platform::Engine& engine, InGameMgr& game) {
+    while (!game.listStockCards.empty()) {
+        const platform::Vector3 at =
+            platform::Camera::main()->WorldToScreenPoint(game.listStockCards.front()->transform().position());
+        const size_t before = game.listStockCards.size();
+        platform::Input::InjectTap({at.x, at.y});
+        engine.RunFrames(24);
+        if (game.listStockCards.size() == before) return false;
+    }
+    game.AddExtraCards(false);
+    return engine.RunUntil([&] { return !game.addExtraCardInProgress; }, 600) && game.listStockCards.size() == 5;
+}
+
+// Keeps a hint's ghost in the air and the five extra cards arriving.
+void KeepHintAndArrivals(InGameMgr& game) {
+    if (!game.isHintShowing) game.ShowHint();
+    for (CardCtr* card : game.listStockCards)
+        if (!card->IsTweening()) card->DoAddExtraCard();
+}
+
+enum class Motion { Shaking, HintAndExtraCards };
+
+void RunFrames(benchmark::State& state, platform::Engine& engine, Motion motion = Motion::Shaking) {
     if (!DealBoard(engine)) {
         state.SkipWithError("the board was never dealt");
         return;
     }
     InGameMgr& game = *InGameMgr::Instance();
-    for (int i = 0; i < 30; ++i) {  // into the steady state
+    if (motion == Motion::HintAndExtraCards && !TakeExtraCards(engine, game)) {
+        state.SkipWithError("the extra cards never came");
+        return;
+    }
+    const auto frame = [&] {
+        if (motion == Motion::HintAndExtraCards) KeepHintAndArrivals(game);
         KeepCardsMoving(game);
         engine.Step(kFrame);
-    }
+    };
+    for (int i = 0; i < 30; ++i) frame();  // into the steady state
+    int64_t ghostFrames = 0;
     for (auto _ : state) {
-        KeepCardsMoving(game);
-        engine.Step(kFrame);
+        frame();
+        if (game.cardHint) ++ghostFrames;
     }
+    if (motion == Motion::HintAndExtraCards)
+        state.counters["ghost"] = static_cast<double>(ghostFrames) / static_cast<double>(state.iterations());
     state.counters["play"] = static_cast<double>(game.listPlayCards.size());
     state.counters["stock"] = static_cast<double>(game.listStockCards.size());
     state.counters["waste"] = static_cast<double>(game.listWasteCards.size());
@@ -130,6 +168,29 @@ void BM_GameFrame_Offscreen(benchmark::State& state) {
     window.reset();
 }
 BENCHMARK(BM_GameFrame_Offscreen)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_HintAndExtraCards_NullRenderer(benchmark::State& state) {
+    Folder folder;
+    platform::render::NullRenderer renderer(540, 960);
+    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
+    engine->MakeCurrent();
+    RunFrames(state, *engine, Motion::HintAndExtraCards);
+    engine.reset();
+}
+BENCHMARK(BM_GameFrame_HintAndExtraCards_NullRenderer)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrame_HintAndExtraCards_Offscreen(benchmark::State& state) {
+    Folder folder;
+    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
+    if (!window) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    window->engine().MakeCurrent();
+    RunFrames(state, window->engine(), Motion::HintAndExtraCards);
+    window.reset();
+}
+BENCHMARK(BM_GameFrame_HintAndExtraCards_Offscreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
