@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/RandomSeed.h"
 #include "engine/logic/BaseStage.h"
 #include "engine/logic/Command.h"
 
@@ -37,10 +38,28 @@ int32_t SlotOfCard(const BaseStage& stage, int32_t cardId) {
     return -1;
 }
 
+// The deal generator is one per process: a replay inside the game's own
+// process (the embedded cloud) must leave the game's deal where it was.
+class KeepDealGenerator {
+public:
+    KeepDealGenerator() : m_seed(Lumo::Base::RandomSeed::Instance().Seed()), m_state(Lumo::Base::RandomSeed::Generator()) {}
+    ~KeepDealGenerator() {
+        Lumo::Base::RandomSeed::Instance().Init(m_seed);
+        Lumo::Base::RandomSeed::Generator() = m_state;
+    }
+    KeepDealGenerator(const KeepDealGenerator&) = delete;
+    KeepDealGenerator& operator=(const KeepDealGenerator&) = delete;
+
+private:
+    int32_t m_seed;
+    Lumo::Base::SubtractiveGenerator m_state;
+};
+
 }  // namespace
 
 PvpReplayResult ReplayPvpStream(int32_t stage, int32_t difficult, int32_t seed, const json& actions,
                                 const PvpScoreCap& cap) {
+    const KeepDealGenerator keep;
     PvpReplayResult result;
     auto refuse = [&](size_t index, std::string why) {
         result.legal = false;

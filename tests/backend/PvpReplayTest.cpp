@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/battle/PvpReplay.h"
+#include "engine/base/RandomSeed.h"
 #include "tests/backend/GreedyStream.h"
 
 using backend::battle::ReplayPvpStream;
@@ -72,6 +73,25 @@ TEST_F(PvpReplayTest, IllegalActionsAreRefused) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(ReplayPvpStream(kStage, kDifficult, kSeed, c.actions).legal);
     }
+}
+
+// The replay runs inside the game's process in the embedded cloud: the game's
+// deal generator goes on where it was.
+TEST_F(PvpReplayTest, AReplayLeavesTheDealGeneratorWhereItWas) {
+    const auto played = backend_test::PlayGreedy(kStage, kDifficult, kSeed);
+    auto& random = Lumo::Base::RandomSeed::Instance();
+    random.Init(12345);
+    random.Range(0, 100);
+    std::vector<int32_t> expected;
+    {
+        auto copy = Lumo::Base::RandomSeed::Generator();
+        for (int i = 0; i < 8; ++i) expected.push_back(copy.Range(0, 1000));
+    }
+    ReplayPvpStream(kStage, kDifficult, kSeed, played.actions);
+    EXPECT_EQ(random.Seed(), 12345);
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < 8; ++i) drawn.push_back(random.Range(0, 1000));
+    EXPECT_EQ(drawn, expected);
 }
 
 }  // namespace
