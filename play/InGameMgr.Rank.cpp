@@ -1,14 +1,22 @@
-// Local ranks: after a clear the player's own rows in the Score, Time and
-// Streak boards of the game's category take the new values when they are
-// strictly better, so the best stays on the device (and the next clear is
-// compared with it). The uploads come with the leaderboard work; until then
-// a clear queues nothing and the upload task ends at once.
+// Local ranks and rank uploads: after a clear the player's own rows in the
+// Score, Time and Streak boards of the game's category take the new values
+// when they are strictly better, so the best stays on the device; the three
+// values are queued (merged per board) and sent one at a time. An entry
+// leaves the queue only when the service took it and it did not change while
+// it was on its way. Also the developer clears and the rank report.
 
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
 #include "app/data/AppDataMgr.h"
+#include "app/ui/CommonUi.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "play/InGameMgr.h"
+#include "services/LeaderboardClient.h"
 
 namespace {
 
@@ -76,6 +84,134 @@ void InGameMgr::UpdateMyRank_Local() {
     data.SaveRankingData();
 }
 
-void InGameMgr::UploadToRankingServer() {}
+void InGameMgr::UploadToRankingServer() {
+    AppDataMgr& data = AppDataMgr::Instance();
+    if (!data.IsRankingSyncable() || !data.Data_Playing || data.Data_User.UserID.empty()) return;
+    const AppDefine::GamePlayingData& game = *data.Data_Playing;
+    if (game.NowGameMode == GameMode::Tutorial || game.NowGameMode == GameMode::None) return;
+    const AppDefine::StatisticsData& stats = data.Data_User.Statistics;
+    using Category = AppDataMgr::Rank_CategoryID;
+    using Group = AppDataMgr::Rank_GroupID;
+    Category category = Category::level_challenge;
+    int streak = stats.Cnt_CurrentLevelWinStreak.Number();
+    if (game.NowGameMode == GameMode::DailyChallenge) {
+        category = Category::daily_challenge;
+        streak = stats.Cnt_CurrentDailyWinStreak.Number();
+    } else if (game.NowGameMode == GameMode::WinningDeal) {
+        category = Category::winning_deal;
+        streak = stats.Cnt_CurrentWinningWinStreak.Number();
+    }
+    data.AddUploadRankData({game.score, Group::score, category, Direction::DESC});
+    data.AddUploadRankData({game.playingTime, Group::time, category, Direction::ASC});
+    data.AddUploadRankData({streak + 1, Group::streak_win, category, Direction::DESC});
+    data.SaveRankUploadData();
+    if (!handleRankUpload.IsRunning()) {
+        // After a walk that another caller runs: then this one's values are sent too.
+        handleRankUpload = StartTask([](InGameMgr* self) -> platform::Task {
+            co_await platform::WaitWhile([self] { return self->rankUploadWalking; });
+            co_await self->DoUploadAllRankData();
+            self->handleRankUpload.Reset();
+        }(this));
+    }
+}
 
-platform::Task InGameMgr::DoUploadAllRankData() { co_return; }
+platform::Task InGameMgr::DoUploadAllRankData() {
+    if (rankUploadWalking) {
+        // One walk at a time: join the running one.
+        co_await platform::WaitWhile([this] { return rankUploadWalking; });
+        co_return;
+    }
+    AppDataMgr& data = AppDataMgr::Instance();
+    if (!data.IsRankingSyncable()) co_return;  // the queue stays for a later try
+    rankUploadWalking = true;
+    for (size_t i = data.Data_RankForUpload.size(); i-- > 0;) {
+        if (i >= data.Data_RankForUpload.size()) continue;
+        co_await DoUploadRank(data.Data_RankForUpload[i]);
+        co_await platform::NextFrame();
+    }
+    data.SaveRankUploadData();
+    rankUploadWalking = false;
+}
+
+platform::Task InGameMgr::DoUploadRank(AppDefine::RankUploadData uploadData) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    LeaderboardClient::Instance().UploadRankData(uploadData, [answer](bool accepted) { *answer = accepted; });
+    // The wait holds a plain pointer: the frame keeps the shared state alive.
+    co_await platform::WaitUntil([answer = answer.get()] { return answer->has_value(); });
+    auto& queue = AppDataMgr::Instance().Data_RankForUpload;
+    if (**answer) {
+        // A better value merged in while this one was on its way stays queued.
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (it->categoryID == uploadData.categoryID && it->groupID == uploadData.groupID) {
+                if (it->value == uploadData.value) queue.erase(it);
+                break;
+            }
+        }
+    } else if (AppServices::Get().DevMode()) {
+        if (CommonUi* ui = CommonUi::Instance()) ui->ShowUpperToastMSG("[랭킹] 서버와 통신에 실패했습니다. - 랭킹 정보 업로드");
+    }
+}
+
+// ---- developer clears ----
+
+int InGameMgr::CheatClearTime(int nowTime) {
+    if (nowTime <= 0) return 30;
+    if (nowTime < 60) return 60;
+    return nowTime;
+}
+
+void InGameMgr::CheatClear(bool showTween) {
+    AppDataMgr& data = AppDataMgr::Instance();
+    if (!AppServices::Get().DevMode() || !data.Data_Playing) return;
+    if (NowGameState() == GameState::CLEAR) return;
+    SetNowGameState(GameState::CLEAR);
+    KillGameTimer();
+    // The board is emptied as a real clear leaves it: views pooled, the pile,
+    // the slots and the snapshot's play cards cleared.
+    for (CardCtr* card : listPlayCards) DespawnCard(card);
+    listPlayCards.clear();
+    listActivateSlots.clear();
+    data.Data_Playing->playCards.clear();
+    NowTime = CheatClearTime(NowTime);
+    data.Data_Playing->playingTime = NowTime;
+    RestartTask(handleStageClear, DoStageClear(showTween));
+}
+
+void InGameMgr::CHEAT_CLAER() { CheatClear(true); }
+void InGameMgr::CHEAT_CLEAR_NO_TWEEN() { CheatClear(false); }
+
+void InGameMgr::CHEAT_CLEARDAILY() {
+    if (!AppServices::Get().DevMode()) return;
+    auto& records = AppDataMgr::Instance().Data_User.Data_DailyChallenge;
+    for (int day = 1; day <= 31; ++day) {
+        if ((day >= 1 && day <= 4) || (day >= 16 && day <= 18) || day == 23) continue;
+        AppDefine::DailyChallengeData record;
+        record.Challenge_Date = platform::DateTime(2020, 7, day);
+        records.push_back(record);
+    }
+}
+
+// ---- rank report ----
+
+std::string InGameMgr::WebhookBody(const WebhookMsg& msg) { return nlohmann::json{{"text", msg.text}}.dump(); }
+
+void InGameMgr::SendRankWebHook(const std::string& msg) {
+    if (!AppServices::Get().DevMode()) return;
+    StartTask(sendRankWebhook(msg));
+}
+
+platform::Task InGameMgr::sendRankWebhook(std::string msg) {
+    const std::string url = platform::Settings::Instance().GetString("leaderboard.webhook_url", "");
+    if (url.empty()) co_return;
+    const std::string body = WebhookBody(WebhookMsg{std::move(msg)});
+    platform::net::HttpRequest request = platform::net::HttpRequest::PostJson(url, body);
+    request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+    request.timeoutSeconds = 60;
+    // Each post has its own client, so several may run side by side.
+    auto client = std::make_shared<platform::net::HttpClient>(
+        platform::net::HttpClient::Options{.httpsOnly = true, .allowLoopbackHttp = true});
+    auto done = std::make_shared<bool>(false);
+    client->Send(std::move(request), [done](const platform::net::HttpResponse&) { *done = true; });
+    // The wait holds a plain pointer: the frame keeps the shared state alive.
+    co_await platform::WaitUntil([done = done.get()] { return *done; });
+}

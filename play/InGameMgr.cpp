@@ -26,7 +26,10 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTweens.h"
 #include "play/CardCtr.h"
+#include "play/StatisticsManager.h"
 #include "play/SyncPosition.h"
+#include "services/BattleRankBoards.h"
+#include "services/LeaderboardClient.h"
 #include "services/Vexa_AppHelper.h"
 
 namespace Prefs = AppDefine::PlayerPrefsKey;
@@ -83,6 +86,15 @@ void InGameMgr::Start() {
     // Every start of the scene after the first run counts toward the reconnect rule.
     if (!AppServices::Get().isNRU()) ApplyDifficultyRule(AppDataMgrConfigTypes::DifficultyChangeType::RECONNECT);
 
+    // The leaderboard client's overlay, toasts and best weekly rank live in this scene's layers.
+    LeaderboardClient::Instance().SetLoadingHook([](bool visible) {
+        if (CommonUi* ui = CommonUi::Instance()) ui->SetVisibleLoading(visible);
+    });
+    BattleRankBoards::Instance().onWeeklyRank = [](int rank) { StatisticsManager::UpdateBattleBestRank(rank); };
+    BattleRankBoards::Instance().onDevToast = [](const std::string& message) {
+        if (CommonUi* ui = CommonUi::Instance()) ui->ShowUpperToastMSG(message);
+    };
+
     handleSceneLoad = StartTask(SceneLoad());
 }
 
@@ -118,6 +130,8 @@ platform::Task InGameMgr::SceneLoad() {
     co_await platform::WaitSeconds(0.1f);
 
     CheckCrossPromotionActivateCondition();
+    // The first weekly board of a run starts the battle season clock.
+    BattleRankBoards::Instance().RefreshBattleWeekRank();
     if (comboIndicator) comboIndicator->Initialize();
     NowGameMode = data.Data_Playing->NowGameMode;
 

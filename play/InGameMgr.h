@@ -48,6 +48,7 @@
 #include "app/define/ComboTargetData.h"
 #include "app/define/Crypt_Int.h"
 #include "app/define/InitResult.h"
+#include "app/define/RankUploadData.h"
 #include "app/define/SlotData.h"
 #include "engine/Enums.h"
 #include "platform/core/DateTime.h"
@@ -449,10 +450,29 @@ public:
     void CheckShowCrossPromotion();
     void ShowOtherGamesPopup();
 
-    // ---- rank uploads (InGameMgr.Rank.cpp) ----
+    // ---- rank uploads and developer clears (InGameMgr.Rank.cpp) ----
     void UpdateMyRank_Local();
     void UploadToRankingServer();
+    // Sends the queued classic uploads, last first, once. A walk asked for
+    // while one runs waits for that one's end instead of walking again.
     platform::Task DoUploadAllRankData();
+    platform::Task DoUploadRank(AppDefine::RankUploadData uploadData);
+    bool IsRankUploadWalking() const { return rankUploadWalking; }
+    // Developer mode only: the game on the board ends as if cleared.
+    void CHEAT_CLAER();
+    void CHEAT_CLEAR_NO_TWEEN();
+    // Developer mode only: daily records for July 2020 (not saved).
+    void CHEAT_CLEARDAILY();
+    // Developer mode only: posts the text to the setting "leaderboard.webhook_url".
+    void SendRankWebHook(const std::string& msg);
+    platform::Task sendRankWebhook(std::string msg);
+    // The play time an instant clear books: 0 s as 30, under a minute as 60.
+    static int CheatClearTime(int nowTime);
+    struct WebhookMsg {
+        std::string text;
+    };
+    static std::string WebhookBody(const WebhookMsg& msg);
+    void CheatClear(bool showTween);
 
     // ---- battles (InGameMgr.Battle.cpp; the battle flows fill these) ----
     void StartPvpTimer();
@@ -486,6 +506,7 @@ public:
     platform::TaskHandle handleComboComplete;
     platform::TaskHandle handleComboScore;
     platform::TaskHandle handleRankUpload;
+    bool rankUploadWalking = false;
     platform::TaskHandle handleStageClear;
 
     // A started task whose handle goes into `slot`; an old task there is stopped first.

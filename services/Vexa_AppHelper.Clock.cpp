@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
 #include "services/Vexa_AppHelper.h"
+#include "services/BattleRankBoards.h"
 
 namespace {
 
@@ -68,4 +69,8 @@ void Vexa_AppHelper::NetRequestUrl(std::string url, std::optional<Vexa::HeaderDa
     m_web->NetRequestUrl(std::move(url), std::move(headerData), std::move(sendData), std::move(callBack));
 }
 
+void Vexa_AppHelper::NetRequestUrl(Vexa::NetRequestUrlData data) { m_web->NetRequestUrl(std::move(data)); }
+
 void Vexa_AppHelper::NetRequestRetry(bool allow) { m_web->NetRequestRetry(allow); }
+
+void Vexa_AppHelper::OverWriteGuestBattleRank() { BattleRankBoards::Instance().OverWriteGuestBattleRank(); }

@@ -107,7 +107,9 @@ public:
     void NetRequestUrl(std::string url, std::optional<Vexa::FormData> sendData, Vexa::NetCallback callBack);
     void NetRequestUrl(std::string url, std::optional<Vexa::HeaderData> headerData,
                        std::optional<Vexa::FormData> sendData, Vexa::NetCallback callBack);
+    void NetRequestUrl(Vexa::NetRequestUrlData data);
     void NetRequestRetry(bool allow);
+    void OverWriteGuestBattleRank() override;
     Vexa::WebRequestQueue& webQueue() { return *m_web; }
 
     // --- remote configuration ---

@@ -31,7 +31,8 @@ WebRequestQueue::WebRequestQueue() : WebRequestQueue(Options{}) {}
 
 WebRequestQueue::WebRequestQueue(Options options)
     : m_options(options),
-      m_http(std::make_unique<platform::net::HttpClient>(platform::net::HttpClient::Options{options.httpsOnly})) {}
+      m_http(std::make_unique<platform::net::HttpClient>(
+          platform::net::HttpClient::Options{.httpsOnly = options.httpsOnly, .allowLoopbackHttp = true})) {}
 
 WebRequestQueue::~WebRequestQueue() { ReleaseFlight(); }
 
@@ -43,6 +44,8 @@ void WebRequestQueue::NetRequestUrl(std::string url, std::optional<HeaderData> h
                                     std::optional<FormData> sendData, NetCallback callBack) {
     Append(NetRequestUrlData(std::move(url), std::move(headerData), std::move(sendData), std::move(callBack)));
 }
+
+void WebRequestQueue::NetRequestUrl(NetRequestUrlData data) { Append(std::move(data)); }
 
 void WebRequestQueue::Append(NetRequestUrlData data) { m_queue.push_back(Entry{m_nextEntry++, std::move(data)}); }
 
@@ -73,7 +76,9 @@ bool WebRequestQueue::StartHead() {
 
     platform::net::HttpRequest request;
     request.url = AddressOf(head.data.tag);
-    if (head.data.sendData) {
+    if (head.data.method == NetMethod::Delete) {
+        request.method = platform::net::HttpRequest::Method::Delete;
+    } else if (head.data.sendData) {
         request.method = platform::net::HttpRequest::Method::Post;
         for (const auto& [name, value] : *head.data.sendData) request.form.emplace_back(name, FormText(value));
     }

@@ -3,7 +3,9 @@
 // the order of the calls, each given at most 30 s of unscaled frame time. A
 // successful reply is parsed as JSON (whole numbers stay 64-bit integers,
 // others doubles) and handed to the entry's callback with a success flag.
-// Only https is sent; a URL without a scheme gets "https://".
+// Only https is sent, and plain http to this machine (a local server); a URL
+// without a scheme gets "https://". An entry without form data is a GET, one
+// with form data a POST; an entry may ask for DELETE instead.
 //
 // Update() is the processing step, called once per frame on the main thread.
 
@@ -35,11 +37,14 @@ using HeaderData = std::vector<std::pair<std::string, std::string>>;
 // (true, the reply as JSON, null when it is not JSON) or (false, the error text).
 using NetCallback = std::function<void(bool success, const nlohmann::json& value)>;
 
+enum class NetMethod { Auto, Delete };
+
 struct NetRequestUrlData {
     std::string tag;  // the URL
     std::optional<HeaderData> headerData;
     std::optional<FormData> sendData;  // present: a POST of these fields
     NetCallback callBack;
+    NetMethod method = NetMethod::Auto;
 
     NetRequestUrlData(std::string tag, std::optional<HeaderData> headerData, std::optional<FormData> sendData,
                       NetCallback callBack);
@@ -52,7 +57,7 @@ public:
     static constexpr const char* kTimeOutError = "NETWORK_TIMEOUT";
 
     struct Options {
-        // Off only in tests talking to a plain loopback server.
+        // On: https, and plain http only to this machine. Off: any http.
         bool httpsOnly = true;
     };
 
@@ -65,6 +70,7 @@ public:
     void NetRequestUrl(std::string url, std::optional<FormData> sendData, NetCallback callBack);
     void NetRequestUrl(std::string url, std::optional<HeaderData> headerData, std::optional<FormData> sendData,
                        NetCallback callBack);
+    void NetRequestUrl(NetRequestUrlData data);
     // true: go on sending what is queued; false: drop every waiting entry
     // (and the one in flight) without calling them back.
     void NetRequestRetry(bool allow);

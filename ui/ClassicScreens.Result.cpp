@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "play/InGameMgr.h"
 #include "ui/ClassicScreens.h"
+#include "ui/Ctr_RankingUi.h"
 #include "ui/Ctr_GameResultUi.h"
 #include "ui/ResultUIADReward.h"
 #include "ui/UiKit.h"
@@ -211,6 +212,10 @@ Ctr_GameResultUi& ClassicScreens::BuildResult(platform::Transform& canvas, InGam
     result.Ctr_ModeOpen = built.modeOpen;
     result.Ctr_PanTierUP = built.tierUp;
     result.Ctr_SkinGiftPopup = &built.skinGift->gameObject();
+    // One leaderboard panel per classic category, over the result screen.
+    result.UI_RankingLevel = &BuildRanking(canvas, "RankingLevelUi");
+    result.UI_RankingDaily = &BuildRanking(canvas, "RankingDailyUi");
+    result.UI_RankingWinning = &BuildRanking(canvas, "RankingWinningUi");
 
     root.gameObject().SetActive(false);
     return result;

@@ -4,8 +4,11 @@
 // background, the start banner, the combo row, the floating score texts, the
 // game menu, the result screen with the mode-opened notice, the tier-up panel,
 // the skin gift, the tier screen, the level-challenge chapters, the daily calendar, the daily result,
-// the month-trophy popup and the trophy collection. RegisterClassicScreens adds the builder
-// to every later build of the game scene; the program calls it at start-up.
+// the month-trophy popup, the trophy collection and the classic leaderboard
+// panels. RegisterClassicScreens adds the builder to every later build of the
+// game scene; the program calls it at start-up.
+
+#include <string>
 
 class Ctr_AddExtraCardBtn;
 class Ctr_AddExtraCardUi;
@@ -13,6 +16,7 @@ class Ctr_ComboIndicator;
 class Ctr_GameMainUi;
 class Ctr_GamePopupUi;
 class Ctr_GameResultUi;
+class Ctr_RankingUi;
 class Ctr_GameStartNotice;
 class Ctr_GameUiBG;
 class Ctr_ModeOpenUI;
@@ -80,6 +84,8 @@ struct ClassicScreens {
     static Ctr_DailyResultUi& BuildDailyResult(platform::Transform& canvas, InGameMgr& controller);
     static Ctr_GetTrophyUi& BuildGetTrophy(platform::Transform& canvas);
     static Ctr_DailyCollectionUi& BuildDailyCollection(platform::Transform& canvas);
+    // A classic leaderboard panel, hidden; its host hands it the category.
+    static Ctr_RankingUi& BuildRanking(platform::Transform& canvas, const std::string& name);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).

@@ -15,6 +15,7 @@
 #include "ui/ResultUIADReward.h"
 #include "ui/ScreenUtil.h"
 #include "ui/battle/TierProgress.h"
+#include "ui/challenge/IRankingUi.h"
 
 using AppDefine::GameMode;
 using screens::SetActive;
@@ -38,7 +39,14 @@ const AppDefine::Table_LevelData* ChapterOf(int level) {
 
 void Ctr_GameResultUi::Awake() {
     SetActive(Obj_PanBannerAdBG, false);
-    // The in-screen leaderboard panels are set up here once they exist.
+    AppDataMgr& data = AppDataMgr::Instance();
+    using Category = AppDataMgrTypes::Rank_CategoryID;
+    if (UI_RankingLevel)
+        UI_RankingLevel->Initialize(Category::level_challenge, data.Data_Ranking.Level, "result_level_ranking_");
+    if (UI_RankingDaily)
+        UI_RankingDaily->Initialize(Category::daily_challenge, data.Data_Ranking.Daily, "result_daily_ranking_");
+    if (UI_RankingWinning)
+        UI_RankingWinning->Initialize(Category::winning_deal, data.Data_Ranking.Winning, "result_winning_ranking_");
 }
 
 void Ctr_GameResultUi::Start() {
@@ -266,12 +274,15 @@ void Ctr_GameResultUi::OnClickRankingButton() {
     }
 }
 
-void Ctr_GameResultUi::OpenLeaderboard(GameMode mode, platform::GameObject* panel) {
+void Ctr_GameResultUi::OpenLeaderboard(GameMode mode, IRankingUi* panel) {
     const char* board = mode == GameMode::LevelChallenge ? "LevelChallengeTotalScore"
                         : mode == GameMode::WinningDeal  ? "WinningDealTotalScore"
                                                          : "DailyTotalScore";
     Vexa_AppHelper::Instance().GPGS_AGC_ShowLeaderboardUI(board);
-    HideBannerUntilClosed(panel);
+    // The game's own panel opens too; the banner waits until it closes.
+    platform::GameObject* object = panel ? &panel->ScreenObject() : nullptr;
+    SetActive(object, true);
+    HideBannerUntilClosed(object);
 }
 
 void Ctr_GameResultUi::OnClickLevelRanking() { OpenLeaderboard(GameMode::LevelChallenge, UI_RankingLevel); }

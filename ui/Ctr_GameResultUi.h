@@ -26,6 +26,7 @@ class Text;
 }  // namespace platform
 
 class Ctr_ModeOpenUI;
+class IRankingUi;
 class Ctr_TierUpUi;
 class ResultUIADReward;
 
@@ -81,10 +82,10 @@ public:
     bool isStart = false;
     int clearCountInSession = 0;
     int reviewInducedCount = 0;
-    // The in-screen leaderboard panels; none until the leaderboards screen exists.
-    platform::GameObject* UI_RankingLevel = nullptr;
-    platform::GameObject* UI_RankingDaily = nullptr;
-    platform::GameObject* UI_RankingWinning = nullptr;
+    // The leaderboard panels of the three classic categories (none in a bare screen).
+    IRankingUi* UI_RankingLevel = nullptr;
+    IRankingUi* UI_RankingDaily = nullptr;
+    IRankingUi* UI_RankingWinning = nullptr;
     std::string appevt_logtype;
     platform::GameObject* Obj_FX_ExpSlider = nullptr;
     ResultUIADReward* ADRewardLevelChallenge = nullptr;
@@ -158,7 +159,7 @@ private:
     std::function<void()> NextPhaseCallback();
     void BannerBackUnlessHidden();
     void HideBannerUntilClosed(platform::GameObject* panel);
-    void OpenLeaderboard(AppDefine::GameMode mode, platform::GameObject* panel);
+    void OpenLeaderboard(AppDefine::GameMode mode, IRankingUi* panel);
     void StartNewDailyToday();
 
     // This showing has been counted (clear count, sound, achievements); a

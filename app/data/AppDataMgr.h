@@ -148,6 +148,17 @@ public:
     void CheckConfig_Invoke();
     bool isInternetConnected() const;
 
+    // ---- leaderboards (AppDataMgr.Rank.cpp; the requests are the services' leaderboard client) ----
+    // Puts a classic upload into Data_RankForUpload: a queued entry of the
+    // same category and group keeps the better value (smaller for ASC, larger
+    // for DESC), else the upload is appended. Neither saves nor sends.
+    void AddUploadRankData(const AppDefine::RankUploadData& upload);
+    // A network and a sign-in to the games service: the classic uploads and
+    // the classic leaderboard screen run only then.
+    bool IsRankingSyncable() const;
+    // A network: the battle uploads need no sign-in.
+    bool IsBattleRankingSyncable() const;
+
     // ---- data (public: every subsystem reads and changes them) ----
     std::vector<Name_Routine> List_RunningCoroutines;
     bool LoadedData = false;

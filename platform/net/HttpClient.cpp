@@ -73,7 +73,7 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-void Configure(Transfer& t, bool httpsOnly) {
+void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp) {
     CURL* easy = t.easy;
     curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -82,9 +82,9 @@ void Configure(Transfer& t, bool httpsOnly) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    const char* protocols = httpsOnly ? "https" : "http,https";
+    const char* protocols = httpsOnly && !allowLoopbackHttp ? "https" : "http,https";
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     if (t.request.timeoutSeconds > 0)
@@ -97,10 +97,16 @@ void Configure(Transfer& t, bool httpsOnly) {
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         t.headers = curl_slist_append(t.headers, line.c_str());
     }
+    if (t.request.method == HttpRequest::Method::Delete) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
     if (t.request.method == HttpRequest::Method::Post) {
-        t.postBody = EncodeForm(t.request.form);
-        if (!hasContentType)
-            t.headers = curl_slist_append(t.headers, "Content-Type: application/x-www-form-urlencoded");
+        const bool raw = !t.request.body.empty() || !t.request.bodyType.empty();
+        t.postBody = raw ? t.request.body : EncodeForm(t.request.form);
+        if (!hasContentType) {
+            const std::string type = raw ? "Content-Type: " + (t.request.bodyType.empty() ? std::string("text/plain")
+                                                                                         : t.request.bodyType)
+                                         : std::string("Content-Type: application/x-www-form-urlencoded");
+            t.headers = curl_slist_append(t.headers, type.c_str());
+        }
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
@@ -129,7 +135,8 @@ HttpResponse ResultOf(Transfer& t, CURLcode code) {
 struct HttpClient::Worker {
     using Deliver = std::function<void(RequestId, HttpResponse)>;
 
-    Worker(bool httpsOnly, Deliver deliver) : httpsOnly(httpsOnly), deliver(std::move(deliver)) {
+    Worker(bool httpsOnly, bool allowLoopbackHttp, Deliver deliver)
+        : httpsOnly(httpsOnly), allowLoopbackHttp(allowLoopbackHttp), deliver(std::move(deliver)) {
         InitCurlOnce();
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
@@ -201,7 +208,7 @@ struct HttpClient::Worker {
             deliver(transfer->id, std::move(response));
             return;
         }
-        Configure(*transfer, httpsOnly);
+        Configure(*transfer, httpsOnly, allowLoopbackHttp);
         CURL* easy = transfer->easy;
         curl_multi_add_handle(multi, easy);
         active.emplace(easy, std::move(transfer));
@@ -217,6 +224,7 @@ struct HttpClient::Worker {
     }
 
     const bool httpsOnly;
+    const bool allowLoopbackHttp;
     const Deliver deliver;
     CURLM* multi = nullptr;
     std::mutex mutex;
@@ -248,7 +256,7 @@ HttpClient::HttpClient() : HttpClient(Options{}) {}
 
 HttpClient::HttpClient(Options options) : m_waiting(std::make_shared<Waiting>()), m_options(options) {
     std::weak_ptr<Waiting> waiting = m_waiting;
-    m_worker = std::make_unique<Worker>(m_options.httpsOnly, [waiting](RequestId id, HttpResponse response) {
+    m_worker = std::make_unique<Worker>(m_options.httpsOnly, m_options.allowLoopbackHttp, [waiting](RequestId id, HttpResponse response) {
         PostResult(waiting, id, std::move(response));
     });
 }
@@ -263,7 +271,9 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback done) {
     m_waiting->callbacks.emplace(id, std::move(done));
 
     std::string refusal;
-    if (m_options.httpsOnly && !IsHttpsUrl(request.url)) refusal = "refused: not an https URL";
+    if (m_options.httpsOnly && !IsHttpsUrl(request.url) &&
+        !(m_options.allowLoopbackHttp && IsLoopbackHttpUrl(request.url)))
+        refusal = "refused: not an https URL";
     else if (!std::all_of(request.headers.begin(), request.headers.end(), ValidHeader))
         refusal = "refused: invalid request header";
     if (!refusal.empty()) {

@@ -21,6 +21,9 @@ public:
         bool httpsOnly = false;
         // A longer body fails the request.
         size_t maxBodyBytes = 32u << 20;
+        // With httpsOnly: plain http is still allowed to this machine (no
+        // redirect leaves https, though).
+        bool allowLoopbackHttp = false;
     };
     using Callback = std::function<void(const HttpResponse& response)>;
     using RequestId = uint64_t;

@@ -22,6 +22,7 @@
 #include "ui/challenge/DailyParts.h"
 #include "ui/challenge/Ctr_DailyChallengeItemDay.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
+#include "ui/Ctr_RankingUi.h"
 #include "ui/challenge/IRankingUi.h"
 
 using platform::Color;
@@ -155,5 +156,7 @@ Ctr_DailyChallengeUi& ClassicScreens::BuildDailyChallenge(platform::Transform& c
     BuildDayButtons(panel, calendar);
     BuildFooter(panel, calendar, collection);
     root.gameObject().SetActive(false);
+    // The daily leaderboard panel, over the calendar.
+    calendar.UI_RankingDaily = &BuildRanking(canvas, "DailyRankingUi");
     return calendar;
 }

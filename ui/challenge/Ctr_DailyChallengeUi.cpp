@@ -294,6 +294,7 @@ void Ctr_DailyChallengeUi::OnAdResult(bool rewarded) {
 void Ctr_DailyChallengeUi::OnClickRanking() {
     Vexa_AppHelper::Instance().GPGS_AGC_ShowLeaderboardUI("DailyTotalScore");
     AppServices::Get().Log_menu_move("daily_ranking");
+    if (UI_RankingDaily) UI_RankingDaily->ScreenObject().SetActive(true);
 }
 
 void Ctr_DailyChallengeUi::OnClickCollection() { AppServices::Get().Log_menu_move("daily_collection"); }

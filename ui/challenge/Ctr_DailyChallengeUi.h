@@ -60,7 +60,7 @@ public:
     std::vector<platform::GameObject*> List_ObjPlaying;
     platform::GameObject* Obj_BtnPlayAd = nullptr;
     AppDefine::Table_DailyChallengeData NowSelectData;
-    IRankingUi* UI_RankingDaily = nullptr;  // none until the leaderboards provide the panel
+    IRankingUi* UI_RankingDaily = nullptr;  // the daily leaderboard panel (none in a bare screen)
     std::string adsKey_RvPlay;
     std::string ads_logType = kAdsLogType;
     bool isStart = false;

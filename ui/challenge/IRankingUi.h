@@ -1,7 +1,6 @@
 #pragma once
-// A ranking panel as the screens that host one see it (the daily
-// calendar's daily ranking). The panel itself comes with the leaderboards;
-// until a scene builder provides one, hosts keep their ranking button greyed.
+// A classic leaderboard panel as the screens that host one see it (the
+// result screen's three, the daily calendar's daily ranking).
 
 #include <string>
 

@@ -1,0 +1,168 @@
+// The classic leaderboard panel: a title per category, three tabs, a list of
+// up to 20 rows per tab and the player's own rank and value under it. The
+// panel stretches with its frame, so one layout serves both orientations.
+
+#include "app/ui/BackKeyHandler.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "ui/ClassicScreens.h"
+#include "ui/Ctr_RankItem.h"
+#include "ui/Ctr_RankingUi.h"
+#include "ui/UiKit.h"
+
+using platform::Color;
+using platform::RectTransform;
+using platform::TextAnchor;
+using platform::Vector2;
+namespace colors = uikit::colors;
+
+namespace {
+
+constexpr float kRowHeight = 64;
+
+Ctr_RankItem& MakeRankRow(platform::Transform& parent) {
+    RectTransform& row = uikit::Rect(parent, "ItemRank", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
+    auto& item = row.gameObject().AddComponent<Ctr_RankItem>();
+    RectTransform& mine = uikit::Fill(row, "MyRank");
+    uikit::Plain(mine, {1.0f, 0.84f, 0.35f, 0.35f});
+    item.Obj_MyRank = &mine.gameObject();
+    RectTransform& other = uikit::Fill(row, "BgOther", 2);
+    uikit::Sprite(other, "panel_dark", true, {1, 1, 1, 0.85f});
+    item.Obj_imgRankOther = &other.gameObject();
+    const Color medals[3] = {{1.0f, 0.0f, 0.24f, 1}, {1.0f, 0.53f, 0.0f, 1}, {1.0f, 0.81f, 0.0f, 1}};
+    platform::GameObject** medalSlots[3] = {&item.Obj_imgRank1, &item.Obj_imgRank2, &item.Obj_imgRank3};
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& bg = uikit::Fill(row, "BgRank" + std::to_string(i + 1), 2);
+        uikit::Sprite(bg, "panel_dark", true, {1, 1, 1, 0.95f});
+        RectTransform& medal = uikit::Rect(bg, "Medal", {0, 0.5f}, {0, 0.5f}, {16, 0}, {48, 48}, {0, 0.5f});
+        uikit::Sprite(medal, "icon_crown", false, medals[i]).preserveAspect = true;
+        *medalSlots[i] = &bg.gameObject();
+    }
+    item.Txt_rank = &uikit::Label(uikit::Rect(row, "Rank", {0, 0}, {0, 1}, {16, 0}, {56, 0}, {0, 0.5f}), "0", 26,
+                                  Color::white(), TextAnchor::MiddleCenter, true);
+    RectTransform& tier = uikit::Rect(row, "Tier", {0, 0.5f}, {0, 0.5f}, {84, 0}, {46, 46}, {0, 0.5f});
+    item.RI_tier = &uikit::Sprite(tier, "icon_tier");
+    item.RI_tier->preserveAspect = true;
+    item.Txt_Name = &uikit::Label(uikit::Rect(row, "Name", {0, 0}, {0.68f, 1}, {140, 0}, {-140, 0}, {0, 0.5f}), "", 24,
+                                  Color::white(), TextAnchor::MiddleLeft, true);
+    item.Txt_Name->supportRichText = false;
+    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.68f, 0}, {1, 1}, {-18, 0}, {-18, 0}, {1, 0.5f}), "",
+                                   24, Color::white(), TextAnchor::MiddleRight, true);
+    return item;
+}
+
+struct Page {
+    platform::GameObject* page = nullptr;
+    platform::ScrollRect* scroll = nullptr;
+    platform::Text* rank = nullptr;
+    platform::Text* value = nullptr;
+};
+
+Page BuildPage(RectTransform& area, const char* name) {
+    Page out;
+    RectTransform& page = uikit::Fill(area, name);
+    out.page = &page.gameObject();
+    RectTransform& view = uikit::Rect(page, "Scroll", {0, 0}, {1, 1}, {0, 50}, {0, -100});
+    view.gameObject().AddComponent<platform::RectMask2D>();
+    uikit::Plain(view, {0, 0, 0, 0.08f}, true);
+    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
+    layout.spacing = 6;
+    layout.padding = {8, 8, 8, 8};
+    layout.childControlHeight = false;
+    layout.childForceExpandHeight = false;
+    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
+    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
+    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
+    scroll.content = &content;
+    scroll.horizontal = false;
+    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    out.scroll = &scroll;
+
+    // The player's own line.
+    RectTransform& mine = uikit::Rect(page, "MyRank", {0, 0}, {1, 0}, {0, 0}, {0, 84}, {0.5f, 0});
+    uikit::Sprite(mine, "panel", true, {1, 1, 1, 0.95f});
+    uikit::Term(uikit::Rect(mine, "Caption", {0, 0}, {0.4f, 1}, {20, 0}, {-20, 0}, {0, 0.5f}), "KEY_RANKING_MY_RANK",
+                24, colors::kInk, TextAnchor::MiddleLeft, true);
+    out.rank = &uikit::Label(uikit::Rect(mine, "Rank", {0.4f, 0}, {0.6f, 1}, {0, 0}, {0, 0}), "--", 30, colors::kInk,
+                             TextAnchor::MiddleCenter, true);
+    out.value = &uikit::Label(uikit::Rect(mine, "Value", {0.6f, 0}, {1, 1}, {-20, 0}, {-20, 0}, {1, 0.5f}), "--", 30,
+                              colors::kInk, TextAnchor::MiddleRight, true);
+    return out;
+}
+
+platform::Toggle& Tab(RectTransform& row, const char* name, float from, float to, const char* term) {
+    RectTransform& rect = uikit::Rect(row, name, {from, 0}, {to, 1}, {0, 0}, {-10, 0});
+    platform::Image& off = uikit::Sprite(rect, "btn_grey", true);
+    auto& toggle = rect.gameObject().AddComponent<platform::Toggle>();
+    toggle.targetGraphic = &off;
+    RectTransform& onRect = uikit::Fill(rect, "On");
+    platform::Image& on = uikit::Sprite(onRect, "btn_blue", true);
+    on.raycastTarget = false;
+    toggle.graphic = &on;
+    uikit::Term(uikit::Fill(rect, "Label", 4), term, 24, Color::white(), TextAnchor::MiddleCenter, true);
+    toggle.SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
+}  // namespace
+
+Ctr_RankingUi& ClassicScreens::BuildRanking(platform::Transform& canvas, const std::string& name) {
+    RectTransform& root = uikit::Fill(canvas, name);
+    uikit::Plain(root, colors::kShade, true);
+    auto& panelUi = root.gameObject().AddComponent<Ctr_RankingUi>();
+    root.gameObject().AddComponent<BackKeyHandler>();
+    RectTransform& panel = uikit::OrientedPanel(root, {680, 1080}, {1000, 660}, {0, 20}, {0, 0});
+    uikit::CloseButton(panel, 68).onClick.AddListener([&panelUi] { panelUi.OnClickClose(); });
+
+    RectTransform& title = uikit::Rect(panel, "Title", {0, 1}, {1, 1}, {0, -26}, {-180, 64}, {0.5f, 1});
+    auto titleTerm = [&title](const char* objectName, const char* term) {
+        return &uikit::Term(uikit::Fill(title, objectName), term, 36, colors::kInk, TextAnchor::MiddleCenter, true)
+                    .gameObject();
+    };
+    panelUi.Obj_TitleLevel = titleTerm("TitleLevel", "KEY_RANKING_TITLE_LEVEL");
+    panelUi.Obj_TitleDaily = titleTerm("TitleDaily", "KEY_RANKING_TITLE_DAILY");
+    panelUi.Obj_TitleWinning = titleTerm("TitleWinning", "KEY_RANKING_TITLE_WINNING");
+
+    RectTransform& tabs = uikit::Rect(panel, "Tabs", {0, 1}, {1, 1}, {5, -104}, {-50, 66}, {0.5f, 1});
+    panelUi.Toggle_Score = &Tab(tabs, "TabScore", 0, 1 / 3.0f, "KEY_RANKING_TAB_SCORE");
+    panelUi.Toggle_Time = &Tab(tabs, "TabTime", 1 / 3.0f, 2 / 3.0f, "KEY_RANKING_TAB_TIME");
+    panelUi.Toggle_Streak = &Tab(tabs, "TabStreak", 2 / 3.0f, 1, "KEY_RANKING_TAB_STREAK");
+    panelUi.Toggle_Score->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Score(on); });
+    panelUi.Toggle_Time->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Time(on); });
+    panelUi.Toggle_Streak->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Streak(on); });
+
+    RectTransform& area = uikit::Rect(panel, "Pages", {0, 0}, {1, 1}, {0, -60}, {-60, -250});
+    const Page score = BuildPage(area, "PageScore");
+    const Page time = BuildPage(area, "PageTime");
+    const Page streak = BuildPage(area, "PageStreak");
+    panelUi.Obj_PageScore = score.page;
+    panelUi.Obj_PageTime = time.page;
+    panelUi.Obj_PageStreak = streak.page;
+    panelUi.Scroll_Score = score.scroll;
+    panelUi.Scroll_Time = time.scroll;
+    panelUi.Scroll_Streak = streak.scroll;
+    panelUi.Txt_MyScoreRank = score.rank;
+    panelUi.Txt_MyScoreValue = score.value;
+    panelUi.Txt_MyTimeRank = time.rank;
+    panelUi.Txt_MyTimeValue = time.value;
+    panelUi.Txt_MyStreakRank = streak.rank;
+    panelUi.Txt_MyStreakValue = streak.value;
+
+    RectTransform& pool = uikit::Rect(root, "Pool_ItemRank", {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    pool.gameObject().SetActive(false);
+    panelUi.Pool_ItemRank = &pool;
+    panelUi.Prefab_ItemRank = &MakeRankRow;
+
+    root.gameObject().SetActive(false);
+    return panelUi;
+}
