@@ -1,6 +1,7 @@
 #include "services/LeaderboardClient.h"
 
 #include <charconv>
+#include <string_view>
 #include <cmath>
 #include <limits>
 
@@ -111,6 +112,11 @@ void LeaderboardClient::Send(std::string url, const std::string& path, const cha
         {std::string(platform::net::kSignatureHeader),
          platform::net::SignRequest(config.clientSecret, timestamp, method, path)},
     };
+    // A write names a user: it carries the sign-in token that proves to be that user.
+    if (std::string_view(method) != "GET") {
+        const std::string token = m_identity().authToken;
+        if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
+    }
     Vexa::NetRequestUrlData data(config.urlRoot + url, std::move(headers), std::move(form), std::move(callback));
     if (isDelete) data.method = Vexa::NetMethod::Delete;
     m_sender(std::move(data));

@@ -45,6 +45,7 @@ public:
         std::string nickname;  // the user record's name
         int tier = 0;          // the player's tier level
         std::string battleId;  // the user id, or the device id while signed out
+        std::string authToken; // the server sign-in's token; writes carry it when there is one
     };
     // One row of a board's reply.
     struct Row {

@@ -1,6 +1,6 @@
 // lumo-tool challenges OUT_DIR: the level-challenge and daily-challenge
-// screens rendered offscreen in both orientations (level_, daily_calendar_, daily_collection_, daily_result_ and
-// daily_trophy_ with _portrait and _landscape), on a fresh data folder so no player's data is touched.
+// screens rendered offscreen in both orientations (level_, daily_calendar_, daily_ranking_, daily_collection_,
+// daily_result_ and daily_trophy_ with _portrait and _landscape), on a fresh data folder so no player's data is touched.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/AppServices.h"
 #include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
@@ -27,6 +28,7 @@
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
+#include "ui/challenge/IRankingUi.h"
 #include "ui/challenge/Ctr_DailyCollectionUi.h"
 #include "ui/challenge/Ctr_DailyResultUi.h"
 #include "ui/challenge/Ctr_GetTrophyUi.h"
@@ -95,6 +97,19 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     screens.dailyChallenge->gameObject().SetActive(true);
     window->RunFrames(60);
     ok = window->SavePng(Shot(outDir, "daily_calendar", suffix)) && ok;
+
+    // The calendar's leaderboard panel on the boards kept on the device
+    // (offline: no request), with the player's own clear among them.
+    const std::string me = AppServices::Get().Vexa_UserID();
+    auto& board = data.Data_Ranking.Daily.Score;
+    board.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, me, "<b>Me</b>", 3, 7350));
+    board.ReSorting(AppDataMgr::SortingDirection::DESC, data.Data_User.UserID, me);
+    if (screens.dailyChallenge->UI_RankingDaily) {
+        screens.dailyChallenge->UI_RankingDaily->ScreenObject().SetActive(true);
+        window->RunFrames(40);
+        ok = window->SavePng(Shot(outDir, "daily_ranking", suffix)) && ok;
+        screens.dailyChallenge->UI_RankingDaily->ScreenObject().SetActive(false);
+    }
     screens.dailyChallenge->gameObject().SetActive(false);
 
     // The collection of this year.

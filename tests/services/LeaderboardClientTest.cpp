@@ -142,10 +142,19 @@ TEST_F(LeaderboardClientTest, UploadFormsCarryThePayloadAndOnlyBattleUploadsOver
     }
 }
 
-TEST_F(LeaderboardClientTest, UploadSignatureIsFixed) {
+TEST_F(LeaderboardClientTest, UploadSignatureIsFixedAndWritesCarryTheSignInToken) {
     client.UploadRankData({10, Group::score, Category::level_challenge, Direction::DESC}, {});
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Header(0, "x-signature"), "s2U4tpNDvjV4+0A+ioxtHhojRiy8nqcv5bjNFH8iwcM=");
+    EXPECT_EQ(Header(0, "Authorization"), "<none>");
+    identity.authToken = "tok-1";
+    client.UploadBattleRankData({10, Group::battle_weekly, Category::battle, Direction::DESC}, {});
+    client.DeleteRankInfo_UserRank("player-1", true, Group::battle_weekly, Category::battle, {});
+    client.GetRankInfo_UserRank("player-1", Group::score, Category::level_challenge, Direction::DESC, {});
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(Header(1, "Authorization"), "Bearer tok-1");
+    EXPECT_EQ(Header(2, "Authorization"), "Bearer tok-1");
+    EXPECT_EQ(Header(3, "Authorization"), "<none>");  // reads name no one to prove
 }
 
 TEST_F(LeaderboardClientTest, UploadsAreAcceptedOnlyForResultCodeZeroAndValueTrue) {

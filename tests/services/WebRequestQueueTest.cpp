@@ -76,14 +76,31 @@ TEST_F(QueueFixture, RetryAndClearFromInsideACallback) {
     EXPECT_EQ(queue->Count(), 0u);
 }
 
-TEST(WebRequestQueuePolicy, HttpsOnlyRefusesPlainHttpAndDefaultsToHttps) {
+TEST(WebRequestQueuePolicy, PlainHttpGoesOnlyToThisMachineAndSchemesDefaultToHttps) {
     platform::Dispatch::Clear();
     WebRequestQueue queue;
     EXPECT_EQ(queue.AddressOf("example.org/x"), "https://example.org/x");
     std::optional<bool> ok;
-    queue.NetRequestUrl("http://127.0.0.1:1/x", std::nullopt, [&](bool s, const nlohmann::json&) { ok = s; });
+    nlohmann::json error;
+    queue.NetRequestUrl("http://example.invalid/x", std::nullopt, [&](bool s, const nlohmann::json& v) {
+        ok = s;
+        error = v;
+    });
     ASSERT_TRUE(net_test::PumpUntil([&] { queue.Update(0); return ok.has_value(); }));
     EXPECT_FALSE(*ok);
+    EXPECT_NE(error.dump().find("not an https URL"), std::string::npos) << error.dump();
+
+    net_test::LoopbackServer server;
+    server.server.Delete("/gone", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(R"({"resultCode":0})", "application/json");
+    });
+    server.Start();
+    std::optional<bool> deleted;
+    Vexa::NetRequestUrlData data(server.Url("/gone"), std::nullopt, [&](bool s, const nlohmann::json&) { deleted = s; });
+    data.method = Vexa::NetMethod::Delete;
+    queue.NetRequestUrl(std::move(data));
+    ASSERT_TRUE(net_test::PumpUntil([&] { queue.Update(0); return deleted.has_value(); }));
+    EXPECT_TRUE(*deleted);  // plain http to this machine, sent as DELETE (the server knows no GET there)
     platform::Dispatch::Clear();
 }
 
