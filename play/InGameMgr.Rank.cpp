@@ -124,13 +124,18 @@ platform::Task InGameMgr::DoUploadAllRankData() {
     AppDataMgr& data = AppDataMgr::Instance();
     if (!data.IsRankingSyncable()) co_return;  // the queue stays for a later try
     rankUploadWalking = true;
+    // Cleared however the walk ends, also when its task is stopped (a ranking
+    // panel closed mid-walk): a mark left set would block every later walk.
+    struct WalkMark {
+        bool& walking;
+        ~WalkMark() { walking = false; }
+    } mark{rankUploadWalking};
     for (size_t i = data.Data_RankForUpload.size(); i-- > 0;) {
         if (i >= data.Data_RankForUpload.size()) continue;
         co_await DoUploadRank(data.Data_RankForUpload[i]);
         co_await platform::NextFrame();
     }
     data.SaveRankUploadData();
-    rankUploadWalking = false;
 }
 
 platform::Task InGameMgr::DoUploadRank(AppDefine::RankUploadData uploadData) {

@@ -83,6 +83,11 @@ void Ctr_RankingUi::OnEnable() {
     isStart = true;
 }
 
+void Ctr_RankingUi::OnDisable() {
+    // Hiding stops the refresh tasks: none is in flight any more.
+    isUpdateScore = isUpdateTime = isUpdateStreak = false;
+}
+
 void Ctr_RankingUi::InitView() {
     for (platform::Toggle* toggle : {Toggle_Score, Toggle_Time, Toggle_Streak})
         if (toggle) toggle->SetIsOnWithoutNotify(false);

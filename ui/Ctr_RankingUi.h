@@ -89,6 +89,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     AppDefine::RankGroupData* BoardOf(Rank_GroupID tab) const;

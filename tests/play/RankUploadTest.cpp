@@ -162,6 +162,16 @@ TEST_F(RankUploadTest, ARefusedEntryStaysQueuedAcrossARestartAndIsRetried) {
     EXPECT_EQ(sent.size(), 2u);
 }
 
+TEST_F(RankUploadTest, AWalkStoppedMidwayLetsTheNextWalkRun) {
+    Data().AddUploadRankData({100, Group::score, Category::winning_deal, Direction::DESC});
+    const platform::TaskHandle walk = game->StartTask(game->DoUploadAllRankData());
+    ASSERT_TRUE(game->IsRankUploadWalking());
+    game->StopTask(walk);  // as when the ranking panel running it closes
+    EXPECT_FALSE(game->IsRankUploadWalking());
+    game->StartTask(game->DoUploadAllRankData());
+    EXPECT_EQ(sent.size(), 2u);
+}
+
 TEST_F(RankUploadTest, OfflineOrSignedOutAClearQueuesNothing) {
     struct Case {
         bool online, signedIn;
