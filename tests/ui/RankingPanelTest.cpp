@@ -127,7 +127,9 @@ TEST_F(RankingPanelTest, EachTabAsksOnceAndItsReplyFillsItsOwnList) {
 TEST_F(RankingPanelTest, ClosedWhileAskingItAsksAgainWhenShownAgain) {
     auto lists = [&] {
         int n = 0;
-        for (const auto& r : sent) n += r.tag.find("/board/list?") != std::string::npos;
+        for (const auto& r : sent)
+            for (const char* board : {"/lb/8/board/list?", "/lb/9/board/list?", "/lb/10/board/list?"})
+                n += r.tag.find(board) != std::string::npos;
         return n;
     };
     panel->gameObject().SetActive(true);
