@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,10 +26,13 @@ public:
     virtual void Cancel(uint64_t id) = 0;
 };
 
+class MatchQueue;
+
 struct PvpOptions {
     double resultGraceSeconds = 3;   // after "gameover", the result comes without the late player
     double rematchCloseSeconds = 10;  // an unanswered rematch request closes
     double gameSeconds = 60;
+    std::shared_ptr<MatchQueue> queue;  // null: pairing on the tree (MakeTreeMatchQueue)
 };
 
 struct SurvivalOptions {

@@ -1,6 +1,7 @@
 #include "backend/battle/BattleModule.h"
 
 #include "backend/battle/BattleFunctions.h"
+#include "backend/battle/MatchQueue.h"
 #include "engine/data/StageListLoader.h"
 #include "platform/storage/Resources.h"
 
@@ -28,7 +29,10 @@ void BattleModule::Install(ServerContext& context) {
     // Results are judged on the rooms' own deals, dealt from the game's battle stage list.
     Lumo::Data::StageListLoader::Instance().SetTextSource(
         [](std::string_view name) { return platform::Resources::LoadText(name); });
-    battle::RegisterPvp(context.functions, *m_scheduler);
+    battle::PvpOptions pvp;
+    // Servers sharing a PostgreSQL database pair in it.
+    if (context.pg) pvp.queue = battle::MakePgMatchQueue(*context.pg);
+    battle::RegisterPvp(context.functions, *m_scheduler, pvp);
     battle::RegisterSurvival(context.functions, *m_scheduler);
 }
 

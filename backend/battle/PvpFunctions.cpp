@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "backend/battle/BattleFunctions.h"
+#include "backend/battle/MatchQueue.h"
 #include "backend/battle/PvpReplay.h"
 #include "backend/server/Auth.h"
 #include "platform/cloud/Database.h"
@@ -91,33 +92,15 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
 
     // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade).
     std::string Pair(const CallContext& ctx, const std::string& uid, std::optional<int> grade) {
-        const std::string queueRoot = ctx.Path("pvpqueue");
-        const json queue = ctx.database.Get(queueRoot);
-        const json me = queue.value(uid, json());
-        if (!me.is_object()) return {};
-        if (me.contains("muid")) return me["muid"].get<std::string>();
-        const json* best = nullptr;
-        std::string bestId;
-        if (queue.is_object()) {
-            for (const auto& [id, entry] : queue.items()) {
-                if (id == uid || !entry.is_object() || entry.contains("muid")) continue;
-                if (grade && entry.value("grade", 0) != *grade) continue;
-                if (!best || entry.value("enteredAt", 0.0) < best->value("enteredAt", 0.0)) {
-                    best = &entry;
-                    bestId = id;
-                }
-            }
-        }
-        if (!best) return {};
         auto player = [](const json& entry) {
             return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
                         {"state", ""}};
         };
         // The earlier entry owns the room and gives its grade.
-        const std::string muid = NewRoom(ctx, {player(*best), player(me)}, best->value("grade", 1));
-        ctx.database.Set(queueRoot + "/" + bestId + "/muid", muid);
-        ctx.database.Set(queueRoot + "/" + uid + "/muid", muid);
-        return muid;
+        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, grade,
+                                   [&](const json& partner, const json& me) {
+                                       return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1));
+                                   });
     }
 
     void Arm(const CallContext& ctx, const std::string& path, double seconds, std::function<void(Database&)> task) {
@@ -337,6 +320,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
 }  // namespace
 
 void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options) {
+    if (!options.queue) options.queue = MakeTreeMatchQueue();
     std::make_shared<Pvp>(scheduler, options)->Register(functions);
 }
 

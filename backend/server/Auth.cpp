@@ -117,9 +117,10 @@ std::optional<std::string> Auth::LoadOrCreateKey(const std::string& file) {
     return key;
 }
 
-Auth::Install Auth::NewInstall() {
+std::optional<Auth::Install> Auth::NewInstall() {
     Install install{RandomHex(16), RandomHex(32)};
-    m_database.Set("_auth/installs/" + install.installId, {{"secretHash", Sha256Hex(install.secret)}});
+    if (m_database.Set("_auth/installs/" + install.installId, {{"secretHash", Sha256Hex(install.secret)}}))
+        return std::nullopt;
     return install;
 }
 
@@ -144,10 +145,20 @@ std::optional<Token> Auth::TokenForInstall(std::string_view installId, std::stri
 std::optional<Token> Auth::TokenForPlayer(const platform::cloud::Identity& current, std::string_view playerId) {
     if (current.deviceId.empty() || playerId.size() > 128 || !platform::cloud::IsValidKey(playerId))
         return std::nullopt;
+    // The first claim binds, even when two servers of one database hear
+    // claims at once: the holder is read and written as one step.
     const std::string path = "_auth/players/" + std::string(playerId);
-    const nlohmann::json holder = m_database.Get(path);
-    if (holder.is_string() && holder.get<std::string>() != current.deviceId) return std::nullopt;
-    if (!holder.is_string()) m_database.Set(path, current.deviceId);
+    auto keys = platform::cloud::ParsePath(path);
+    if (!keys) return std::nullopt;
+    std::vector<platform::cloud::Database::Change> claim;
+    claim.emplace_back(std::move(*keys), current.deviceId);
+    const platform::cloud::Error bound = m_database.ApplyIf(std::move(claim), [&](const auto&) -> platform::cloud::Error {
+        const nlohmann::json holder = m_database.Get(path);
+        if (holder.is_string() && holder.get<std::string>() != current.deviceId)
+            return platform::cloud::MakeError(platform::cloud::ErrorCode::PermissionDenied, "held by another install");
+        return {};
+    });
+    if (bound) return std::nullopt;
     return Issue({std::string(playerId), current.deviceId});
 }
 

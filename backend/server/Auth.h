@@ -35,7 +35,9 @@ public:
         std::string installId;
         std::string secret;
     };
-    Install NewInstall();
+    // Nothing when the install cannot be stored (an install the server
+    // forgets would fail its first sign-in).
+    std::optional<Install> NewInstall();
     // Nothing when the id is unknown or the secret is wrong.
     std::optional<Token> TokenForInstall(std::string_view installId, std::string_view secret);
     // A token for `playerId` on the install of `current`; nothing when the id

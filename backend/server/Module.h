@@ -26,6 +26,8 @@ struct Response;
 
 namespace backend {
 
+class PgStore;
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
@@ -58,6 +60,7 @@ struct ServerContext {
     platform::cloud::Functions& functions;  // loop thread only
     Auth& auth;
     const ServerOptions& options;
+    PgStore* pg = nullptr;  // the PostgreSQL store with --db; loop thread only
 
     Caller CallerOf(const httplib::Request& request) const;
 };

@@ -252,7 +252,7 @@ void RealtimeModule::Install(ServerContext& context) {
     });
 
     // Writes: the rules with the token's identity, then the change, as one
-    // step on the data thread.
+    // step on the data thread (and, with a shared store, one transaction).
     auto write = [ctx](const httplib::Request& request, httplib::Response& response, std::string_view method) {
         const Caller caller = ctx->CallerOf(request);
         if (caller.refused) return SendError(response, MakeError(ErrorCode::Unauthenticated, "token not valid"));
@@ -297,11 +297,7 @@ void RealtimeModule::Install(ServerContext& context) {
         }
         auto result = ctx->loop.Ask<Error>(
             [ctx, who = caller.identity, changes = std::move(changes)](auto done) mutable {
-                for (const auto& [keys, value] : changes) {
-                    if (!ctx->database.AllowsWrite(keys, who, value))
-                        return done(MakeError(ErrorCode::PermissionDenied, "write refused"));
-                }
-                done(ctx->database.Apply(std::move(changes)));
+                done(ctx->database.ApplyAs(std::move(changes), who));
             },
             kAskTimeout);
         if (!result) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "backend/server/PgStore.h"
+#include "platform/cloud/DatabasePath.h"
 #include "platform/core/Log.h"
 
 namespace backend {
@@ -24,20 +26,40 @@ bool Server::Start(std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(m_options.dataDir, ec);
     if (ec) return fail("cannot make the data folder " + m_options.dataDir);
-    if (!m_options.db.empty()) return fail("this build has no PostgreSQL storage");
-
-    const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();
-    const auto key = Auth::LoadOrCreateKey(keyFile);
-    if (!key) return fail("cannot read or make the token key " + keyFile);
 
     platform::cloud::Database::Options dbOptions;
-    dbOptions.file = std::filesystem::path(m_options.dataDir) / "database.json";
-    dbOptions.durableWrites = true;
+    std::optional<std::string> key;
+    if (!m_options.db.empty()) {
+        // Never the connection text in a message: it may hold a password.
+        std::string why;
+        m_pg = PgStore::Open(m_options.db, why);
+        if (!m_pg) return fail("cannot open the PostgreSQL database: " + why);
+        // Every server of the database signs and checks tokens alike.
+        key = m_pg->SharedValue("token-key", RandomHex(32));
+        if (!key) return fail("cannot read or store the token key in the database");
+        // Listening before the tree is read: no change falls between the two.
+        const bool listening = m_pg->Listen([this](const std::string& path) {
+            m_loop.Post([this, path] {
+                const auto keys = platform::cloud::ParsePath(path);
+                if (!keys || !m_database) return;
+                if (auto value = m_pg->Read(*keys)) m_database->Refresh(*keys, std::move(*value));
+            });
+        });
+        if (!listening) return fail("cannot listen for changes in the PostgreSQL database");
+        dbOptions.store = m_pg;
+    } else {
+        const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();
+        key = Auth::LoadOrCreateKey(keyFile);
+        if (!key) return fail("cannot read or make the token key " + keyFile);
+        dbOptions.file = std::filesystem::path(m_options.dataDir) / "database.json";
+        dbOptions.durableWrites = true;
+    }
     m_database = std::make_unique<platform::cloud::Database>(dbOptions);
+    if (!m_database->loadError().empty()) return fail("cannot read the database: " + m_database->loadError());
     m_functions = std::make_unique<platform::cloud::Functions>(*m_database);
     m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds);
     m_context = std::make_unique<ServerContext>(
-        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options});
+        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get()});
 
     const int threads = m_options.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -69,6 +91,7 @@ void Server::Stop() {
     if (m_stopped) return;
     m_stopped = true;
     for (auto& module : m_modules) module->Stop();
+    if (m_pg) m_pg->StopListening();
     if (m_http) m_http->stop();
     if (m_httpThread.joinable()) m_httpThread.join();
     m_loop.Stop();

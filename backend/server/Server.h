@@ -34,6 +34,7 @@ private:
     ServerOptions m_options;
     std::unique_ptr<httplib::Server> m_http;
     ServerLoop m_loop;
+    std::shared_ptr<PgStore> m_pg;  // with --db: the store under the database
     std::unique_ptr<platform::cloud::Database> m_database;
     std::unique_ptr<platform::cloud::Functions> m_functions;
     std::unique_ptr<Auth> m_auth;

@@ -8,6 +8,12 @@
 namespace platform::cloud {
 
 void Database::Load() {
+    if (m_options.store) {
+        auto stored = m_options.store->LoadAll(m_loadError);
+        if (stored && stored->is_object()) m_root = tree::Normalised(std::move(*stored));
+        if (m_root.is_null()) m_root = nlohmann::json::object();
+        return;
+    }
     if (m_options.file.empty()) return;
     const auto text = storage::ReadFile(m_options.file);
     if (!text) return;  // first run: an empty tree
@@ -22,7 +28,7 @@ void Database::Load() {
 }
 
 bool Database::Flush() {
-    if (m_options.file.empty() || !m_dirty) return true;
+    if (m_options.store || m_options.file.empty() || !m_dirty) return true;
     // A failed write is retried after the interval, not every frame.
     m_lastFlush = std::chrono::steady_clock::now();
     try {

@@ -70,18 +70,17 @@ uint64_t Database::Watch(PathKeys keys, Watcher watcher) {
 
 void Database::Unwatch(uint64_t id) { m_watches.erase(id); }
 
-Error Database::Apply(std::vector<Change> changes) {
+Error Database::Validate(const std::vector<Change>& changes) const {
     for (const auto& [keys, value] : changes) {
         if (keys.size() > m_options.maxPathKeys)
             return MakeError(ErrorCode::InvalidPath, "the path is too deep: " + JoinPath(keys));
         const std::string refused = tree::CheckValue(value, m_options.limits);
         if (!refused.empty()) return MakeError(ErrorCode::InvalidData, refused + " at " + JoinPath(keys));
     }
-    // The watches this change touches: at, above or below a written node.
-    struct Touched {
-        uint64_t id;
-        nlohmann::json before;
-    };
+    return {};
+}
+
+std::vector<Database::Touched> Database::TouchedBy(const std::vector<Change>& changes) const {
     std::vector<Touched> touched;
     for (const auto& [id, entry] : m_watches) {
         for (const auto& change : changes) {
@@ -91,6 +90,46 @@ Error Database::Apply(std::vector<Change> changes) {
             }
         }
     }
+    return touched;
+}
+
+void Database::Deliver(std::vector<Touched> touched) {
+    for (auto& [id, before] : touched) {
+        auto it = m_watches.find(id);
+        if (it == m_watches.end()) continue;
+        nlohmann::json after = tree::ValueAt(m_root, it->second.keys);
+        if (after == before) continue;
+        Watcher watcher = it->second.watcher;
+        watcher(after);
+    }
+}
+
+void Database::AssignAndDeliver(std::vector<Change> changes) {
+    std::vector<Touched> touched = TouchedBy(changes);
+    for (auto& [keys, value] : changes) tree::Assign(m_root, keys, std::move(value));
+    Deliver(std::move(touched));
+}
+
+void Database::Refresh(const PathKeys& keys, nlohmann::json value) {
+    std::vector<Change> changes;
+    changes.emplace_back(keys, std::move(value));
+    AssignAndDeliver(std::move(changes));
+}
+
+Error Database::Apply(std::vector<Change> changes) {
+    if (Error refused = Validate(changes)) return refused;
+    if (m_options.store) {
+        // The rooms as stored first (another server may have changed them),
+        // then the change once it is stored.
+        const Error stored = m_options.store->Commit(changes, [this](const std::vector<Change>& current) {
+            for (const auto& [keys, value] : current) Refresh(keys, value);
+            return Error{};
+        });
+        if (stored) return stored;
+        AssignAndDeliver(std::move(changes));
+        return {};
+    }
+    std::vector<Touched> touched = TouchedBy(changes);
     std::optional<nlohmann::json> undo;
     if (m_options.durableWrites && !m_options.file.empty()) undo = m_root;
     for (auto& [keys, value] : changes) tree::Assign(m_root, keys, std::move(value));
@@ -103,15 +142,32 @@ Error Database::Apply(std::vector<Change> changes) {
     } else {
         ScheduleFlush();
     }
+    Deliver(std::move(touched));
+    return {};
+}
 
-    for (auto& [id, before] : touched) {
-        auto it = m_watches.find(id);
-        if (it == m_watches.end()) continue;
-        nlohmann::json after = tree::ValueAt(m_root, it->second.keys);
-        if (after == before) continue;
-        Watcher watcher = it->second.watcher;
-        watcher(after);
+Error Database::ApplyAs(std::vector<Change> changes, const Identity& who) {
+    return ApplyIf(std::move(changes), [&](const std::vector<Change>& asked) -> Error {
+        for (const auto& [keys, value] : asked) {
+            if (!AllowsWrite(keys, who, value)) return MakeError(ErrorCode::PermissionDenied, "write refused");
+        }
+        return {};
+    });
+}
+
+Error Database::ApplyIf(std::vector<Change> changes,
+                         const std::function<Error(const std::vector<Change>&)>& check) {
+    if (!m_options.store) {
+        if (Error refused = check(changes)) return refused;
+        return Apply(std::move(changes));
     }
+    if (Error refused = Validate(changes)) return refused;
+    const Error stored = m_options.store->Commit(changes, [&](const std::vector<Change>& current) {
+        for (const auto& [keys, value] : current) Refresh(keys, value);
+        return check(changes);
+    });
+    if (stored) return stored;
+    AssignAndDeliver(std::move(changes));
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,6 +33,24 @@ namespace platform::cloud {
 
 class Database {
 public:
+    using Change = std::pair<PathKeys, nlohmann::json>;
+
+    // Where the tree is kept instead of the file: a store that other servers
+    // may share. This database is then the store's cache, brought up to date
+    // through Refresh.
+    class Store {
+    public:
+        virtual ~Store() = default;
+        // The whole stored tree; nothing (with `error`) when it cannot be read.
+        virtual std::optional<nlohmann::json> LoadAll(std::string& error) = 0;
+        // Called inside the store's transaction with the stored value of each
+        // node the changes' rules may read (the changes' rooms), before they
+        // are written; an error undoes the transaction and is the answer.
+        using Inside = std::function<Error(const std::vector<Change>& current)>;
+        // Stores `changes` in one transaction; success once it is durable.
+        virtual Error Commit(const std::vector<Change>& changes, const Inside& inside) = 0;
+    };
+
     struct Options {
         std::filesystem::path file;  // empty: kept in memory only
         std::chrono::milliseconds flushInterval{1000};
@@ -41,6 +60,9 @@ public:
         // What one write may hold; writes beyond it fail with InvalidData.
         tree::Limits limits;
         size_t maxPathKeys = 32;
+        // When set, the tree is loaded from and written through the store
+        // (before a write completes), and `file` is not used.
+        std::shared_ptr<Store> store;
     };
 
     Database();
@@ -74,7 +96,6 @@ public:
     // The access a transport gives its clients: the rules asked with the
     // client's identity, then the change applied (and, with durable writes,
     // stored) as one step; watchers hear the new value of their node.
-    using Change = std::pair<PathKeys, nlohmann::json>;
     using Watcher = std::function<void(const nlohmann::json& value)>;
     // Called with the new value of `keys` after every change of it. A watcher
     // may unwatch itself or others.
@@ -88,8 +109,33 @@ public:
     // when one fails. With durable writes, a change that cannot be stored is
     // undone and fails with WriteFailed.
     Error Apply(std::vector<Change> changes);
+    // A client's write: the rules asked with `who` for every change, then
+    // Apply. With a store, the rules are asked inside its transaction on the
+    // stored data, so a check and its write are one step across servers.
+    Error ApplyAs(std::vector<Change> changes, const Identity& who);
+    // Apply once `check`, asked on the tree as it stands, succeeds; with a
+    // store, inside its transaction once the changes' rooms are read afresh
+    // (a check-then-write no other server can come between).
+    Error ApplyIf(std::vector<Change> changes, const std::function<Error(const std::vector<Change>&)>& check);
+
+    // With a store: the node at `keys` as the store now holds it (another
+    // writer changed it); watchers hear of it. No check, nothing stored.
+    void Refresh(const PathKeys& keys, nlohmann::json value);
+    // Why the store could not be read at start; empty when it was.
+    const std::string& loadError() const { return m_loadError; }
 
 private:
+    struct Touched {
+        uint64_t id;
+        nlohmann::json before;
+    };
+    Error Validate(const std::vector<Change>& changes) const;
+    // The watches at, above or below a changed node, with their values now.
+    std::vector<Touched> TouchedBy(const std::vector<Change>& changes) const;
+    // Tells each touched watcher whose value changed.
+    void Deliver(std::vector<Touched> touched);
+    // Puts `changes` into the tree and tells the watchers.
+    void AssignAndDeliver(std::vector<Change> changes);
 
     void Load();
     void ScheduleFlush();
@@ -108,6 +154,7 @@ private:
     bool m_flushPosted = false;
     std::optional<std::chrono::steady_clock::time_point> m_lastFlush;  // none before the first write
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::string m_loadError;
 };
 
 }  // namespace platform::cloud

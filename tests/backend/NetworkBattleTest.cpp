@@ -12,7 +12,8 @@ using server_test::ServerProcess;
 
 namespace {
 
-class NetworkBattleTest : public ::testing::Test {
+// Each case runs on both stores.
+class NetworkBattleTest : public ::testing::TestWithParam<server_test::Store> {
 protected:
     void SetUp() override {
         backend_test::UseGameStageLists();
@@ -26,11 +27,17 @@ protected:
         return json::parse(result.data, nullptr, false);
     }
 
+    static std::vector<std::string> Args(std::vector<std::string> extra) {
+        auto args = server_test::StoreArgs(GetParam());
+        extra.insert(extra.end(), args.begin(), args.end());
+        return extra;
+    }
+
     testing_support::TempDir dir;
-    ServerProcess server{(dir.path() / "server").string()};
+    ServerProcess server{(dir.path() / "server").string(), Args({})};
 };
 
-TEST_F(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) {
+TEST_P(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) {
     NetGame a(server.url()), b(server.url()), c(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     ASSERT_TRUE(b.SignIn("pB"));
@@ -120,7 +127,7 @@ TEST_F(NetworkBattleTest, ALateAnswerEndsInTheClientsTimeOutAndNothingHangs) {
     EXPECT_TRUE(PumpUntil([&] { return a.Read("pvpqueue/pA/uid").snapshot.Value() == "pA"; }));
 }
 
-TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
+TEST_P(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
     NetGame a(server.url()), b(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     ASSERT_TRUE(b.SignIn("pB"));
@@ -139,5 +146,9 @@ TEST_F(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
     EXPECT_EQ(errors, std::vector<ErrorCode>{ErrorCode::PermissionDenied});
     EXPECT_EQ(values.size(), 1u);  // the change that removed B was not delivered to B
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, NetworkBattleTest,
+                         ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
+                         server_test::StoreName);
 
 }  // namespace

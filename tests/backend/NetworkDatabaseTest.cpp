@@ -11,7 +11,8 @@ using server_test::ServerProcess;
 
 namespace {
 
-class NetworkDatabaseTest : public ::testing::Test {
+// Each case runs on both stores.
+class NetworkDatabaseTest : public ::testing::TestWithParam<server_test::Store> {
 protected:
     void SetUp() override {
         platform::Dispatch::Clear();
@@ -19,8 +20,14 @@ protected:
     }
     void TearDown() override { platform::Dispatch::Clear(); }
 
+    static std::vector<std::string> Args(std::vector<std::string> extra) {
+        auto args = server_test::StoreArgs(GetParam());
+        extra.insert(extra.end(), args.begin(), args.end());
+        return extra;
+    }
+
     testing_support::TempDir dir;
-    ServerProcess server{(dir.path() / "server").string(), {"--max-body", "200000"}};
+    ServerProcess server{(dir.path() / "server").string(), Args({"--max-body", "200000"})};
 };
 
 struct Heard {
@@ -34,7 +41,7 @@ struct Heard {
     }
 };
 
-TEST_F(NetworkDatabaseTest, IdentityIsTheIssuedTokenAndEachClientReachesOnlyItsOwnNodes) {
+TEST_P(NetworkDatabaseTest, IdentityIsTheIssuedTokenAndEachClientReachesOnlyItsOwnNodes) {
     NetGame a(server.url()), b(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     ASSERT_TRUE(b.SignIn("pB"));
@@ -67,7 +74,7 @@ TEST_F(NetworkDatabaseTest, IdentityIsTheIssuedTokenAndEachClientReachesOnlyItsO
     EXPECT_EQ(inUrl->status, 403);
 }
 
-TEST_F(NetworkDatabaseTest, OversizedAndMalformedBodiesAreRefusedByTheServer) {
+TEST_P(NetworkDatabaseTest, OversizedAndMalformedBodiesAreRefusedByTheServer) {
     NetGame a(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     struct Case {
@@ -94,7 +101,7 @@ TEST_F(NetworkDatabaseTest, OversizedAndMalformedBodiesAreRefusedByTheServer) {
     EXPECT_TRUE(a.Write("save_data/pA", {{"ok", true}}).ok());
 }
 
-TEST_F(NetworkDatabaseTest, AStreamHearsTheNodeFirstThenEachChangeWholeOnce) {
+TEST_P(NetworkDatabaseTest, AStreamHearsTheNodeFirstThenEachChangeWholeOnce) {
     NetGame a(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     Heard heard;
@@ -119,7 +126,7 @@ TEST_F(NetworkDatabaseTest, AStreamHearsTheNodeFirstThenEachChangeWholeOnce) {
     EXPECT_TRUE(other.values.empty());
 }
 
-TEST_F(NetworkDatabaseTest, AnAnsweredWriteSurvivesACrashAndStreamsResumeWithChangesOnly) {
+TEST_P(NetworkDatabaseTest, AnAnsweredWriteSurvivesACrashAndStreamsResumeWithChangesOnly) {
     NetGame a(server.url());
     ASSERT_TRUE(a.SignIn("pA"));
     Heard heard;
@@ -145,5 +152,9 @@ TEST_F(NetworkDatabaseTest, AnAnsweredWriteSurvivesACrashAndStreamsResumeWithCha
     EXPECT_EQ(link.back(), true);
     EXPECT_EQ(std::count(link.begin(), link.end(), false), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, NetworkDatabaseTest,
+                         ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
+                         server_test::StoreName);
 
 }  // namespace

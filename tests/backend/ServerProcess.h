@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,8 +23,35 @@
 #include "platform/cloud/RemoteLink.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Time.h"
+#include "support/PgCluster.h"
 
 namespace server_test {
+
+// Where a server keeps its database: the embedded file, or PostgreSQL.
+enum class Store { Embedded, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Embedded ? "Embedded" : "Postgres";
+}
+
+// One throwaway cluster for the whole test program, started when first asked.
+inline testing_support::PgCluster& SharedCluster() {
+    static testing_support::PgCluster cluster;
+    return cluster;
+}
+
+// The server arguments for `store`: with PostgreSQL a fresh database of the
+// shared cluster (give the same `database` to servers that share one).
+inline std::vector<std::string> StoreArgs(Store store, std::string database = {}) {
+    if (store == Store::Embedded) return {};
+    static int next = 0;
+    static std::map<std::string, std::string> made;
+    if (database.empty()) database = "db" + std::to_string(++next);
+    auto it = made.find(database);
+    if (it == made.end()) it = made.emplace(database, SharedCluster().CreateDatabase(database)).first;
+    EXPECT_TRUE(SharedCluster().ok()) << SharedCluster().error();
+    return {"--db", it->second};
+}
 
 class ServerProcess {
 public:

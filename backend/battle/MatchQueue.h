@@ -1,0 +1,41 @@
+#pragma once
+// The PvP queue's pairing, behind one call so that the queue can live where
+// the database does: on this thread's tree (the embedded store), or in
+// PostgreSQL, where servers sharing the database pair by locking queue rows
+// (SELECT ... FOR UPDATE SKIP LOCKED) and no player is paired twice.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/Database.h"
+
+namespace backend {
+class PgStore;
+}
+
+namespace backend::battle {
+
+class MatchQueue {
+public:
+    virtual ~MatchQueue() = default;
+    // Makes the room of the waiting `partner` and `me` (their queue entries)
+    // and answers its muid.
+    using OpenRoom = std::function<std::string(const nlohmann::json& partner, const nlohmann::json& me)>;
+    // Pairs the entry `queueRoot/uid` with the oldest other waiting entry (of
+    // `grade`, when given); both entries get "muid". Answers that muid, the
+    // one the entry already had, or empty when no one waits (or `uid` is not
+    // in the queue).
+    virtual std::string Pair(platform::cloud::Database& database, const std::string& queueRoot, const std::string& uid,
+                             std::optional<int> grade, const OpenRoom& open) = 0;
+};
+
+// Pairs on the tree as this thread sees it: one server alone.
+std::shared_ptr<MatchQueue> MakeTreeMatchQueue();
+// Pairs in the PostgreSQL store under `database`: servers of one database.
+std::shared_ptr<MatchQueue> MakePgMatchQueue(PgStore& store);
+
+}  // namespace backend::battle

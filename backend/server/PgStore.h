@@ -1,0 +1,107 @@
+#pragma once
+// The database of lumo-server kept in PostgreSQL (--db), so that several
+// servers share one tree and a restart loses nothing that was answered.
+//
+// The tree is stored as rows of "lumo_nodes" keyed by path: one row per room,
+// the node two keys down ("pvpmatch/{muid}", "pvpqueue/{uid}", "_auth/installs/
+// {id}"; three under "Dev/"), or a shallower row where a value that is not an
+// object sits higher up. A write locks the rows of the rooms it touches (an
+// upsert of the row; a write above room level takes the whole tree), reads
+// them, lets the caller check its rules on them, writes them back and
+// NOTIFYs "lumo_nodes" with each changed path (never the value: a payload
+// holds at most 8000 bytes), all in one transaction. Every server LISTENs on
+// a connection of its own and re-reads each path another server changed;
+// after a lost connection it re-reads everything.
+//
+// Statements are parameterised; the connection string is never logged.
+// Loop thread only, except Listen's callback, which runs on the listener.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cloud/Database.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace backend {
+
+// One statement's result, freed with the object.
+class PgResult {
+public:
+    explicit PgResult(PGresult* result = nullptr) : m_result(result) {}
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept : m_result(other.m_result) { other.m_result = nullptr; }
+    PgResult& operator=(PgResult&& other) noexcept;
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+
+    bool ok() const;  // a command or rows
+    std::string error() const;
+    std::string sqlState() const;  // "40P01": a deadlock
+    int rows() const;
+    bool null(int row, int column) const;
+    std::string text(int row, int column) const;
+
+private:
+    PGresult* m_result;
+};
+
+class PgStore : public platform::cloud::Database::Store {
+public:
+    // Connects and makes the schema; nothing (with `error`) when it cannot.
+    static std::shared_ptr<PgStore> Open(const std::string& conninfo, std::string& error);
+    ~PgStore() override;
+
+    std::optional<nlohmann::json> LoadAll(std::string& error) override;
+    platform::cloud::Error Commit(const std::vector<platform::cloud::Database::Change>& changes,
+                                  const Inside& inside) override;
+
+    // The node at `keys` as stored (null when absent); nothing when the
+    // database cannot be read.
+    std::optional<nlohmann::json> Read(const platform::cloud::PathKeys& keys);
+
+    // The value stored under `name` in "lumo_server", made from `fresh` by the
+    // first server that asks (the token key: every server signs alike).
+    std::optional<std::string> SharedValue(const std::string& name, const std::string& fresh);
+
+    // Runs `work` in one transaction; the writes Commit makes meanwhile join
+    // it. An error from `work` (or a failed write) undoes them all, and the
+    // paths written are handed to the listener's callback to be read again.
+    platform::cloud::Error Transaction(const std::function<platform::cloud::Error()>& work);
+    // Runs one statement with text parameters on the loop's connection.
+    PgResult Exec(const std::string& sql, const std::vector<std::string>& params = {});
+
+    // Starts the listener: `changed` gets each path another writer changed,
+    // or "" when anything may have changed (the listener reconnected). False
+    // when the first LISTEN fails. Before LoadAll, so that nothing is missed.
+    bool Listen(std::function<void(const std::string& path)> changed);
+    void StopListening();
+
+private:
+    explicit PgStore(std::string conninfo) : m_conninfo(std::move(conninfo)) {}
+    bool Connected(std::string& error);
+    platform::cloud::Error CommitOnce(const std::vector<platform::cloud::Database::Change>& changes, const Inside& inside,
+                                      bool wholeTree, bool& retryWhole);
+    std::optional<nlohmann::json> ReadRows(const std::string& sql, const std::vector<std::string>& params);
+    void ListenLoop(PGconn* conn);
+
+    std::string m_conninfo;  // may hold a password: never logged
+    PGconn* m_conn = nullptr;
+    bool m_inTransaction = false;  // Transaction is running: Commit joins it
+    bool m_transactionFailed = false;
+    std::vector<std::string> m_transactionPaths;
+
+    std::function<void(const std::string&)> m_changed;
+    std::thread m_listener;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_writerPid{0};  // our own notifications are skipped
+};
+
+}  // namespace backend

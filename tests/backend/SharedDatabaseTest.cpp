@@ -1,0 +1,214 @@
+// Two lumo-server processes on one PostgreSQL database: sign-in, streams and
+// the PvP queue work across them, and a restart loses nothing answered.
+
+#include <set>
+
+#include "ServerProcess.h"
+#include "support/TempDir.h"
+
+using namespace platform::cloud;
+using nlohmann::json;
+using server_test::NetGame;
+using server_test::PumpUntil;
+using server_test::ServerProcess;
+using server_test::Store;
+
+namespace {
+
+class SharedDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        platform::Time::Reset();
+    }
+    void TearDown() override { platform::Dispatch::Clear(); }
+
+    static json Answer(const FunctionResult& result) {
+        if (result.error) return {{"refused", std::string(ErrorCodeName(result.error.code))}};
+        return json::parse(result.data, nullptr, false);
+    }
+    // Reads until the node satisfies `want` (the other server hears of a
+    // change a moment after it was answered).
+    static json ReadUntil(NetGame& game, const std::string& path, const std::function<bool(const json&)>& want) {
+        json value;
+        PumpUntil([&] {
+            const ReadResult read = game.Read(path);
+            value = read.error ? json() : read.snapshot.Value();
+            return want(value);
+        });
+        return value;
+    }
+
+    testing_support::TempDir dir;
+    std::vector<std::string> db = server_test::StoreArgs(Store::Postgres);
+    ServerProcess one{(dir.path() / "one").string(), db};
+    ServerProcess two{(dir.path() / "two").string(), db};
+};
+
+TEST_F(SharedDatabaseTest, AWriteOnOneServerReachesAStreamOnTheOtherAndSignInIsShared) {
+    NetGame a(one.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    // The same install on the other server: its secret and player id hold there.
+    NetGame same(two.url());
+    bool done = false;
+    Error failure;
+    same.link.SignIn(a.credentials, [&](const Error& error, const RemoteLink::Credentials&) { failure = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    ASSERT_FALSE(failure) << failure.message;
+    done = false;
+    same.link.SignInPlayer("pA", [&](const Error& error) { failure = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    ASSERT_FALSE(failure) << failure.message;
+    // Another install cannot take the player id on either server.
+    NetGame other(two.url());
+    ASSERT_TRUE(other.SignIn());
+    done = false;
+    other.link.SignInPlayer("pA", [&](const Error& error) { failure = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(failure.code, ErrorCode::PermissionDenied);
+
+    std::vector<json> heard;
+    same.db.Subscribe("save_data/pA", [&](const ValueChangedEvent& e) {
+        if (!e.error) heard.push_back(e.snapshot.Value());
+    });
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 1; }));
+    EXPECT_TRUE(a.Write("save_data/pA", {{"coins", 3}}).ok());
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard.back(), json({{"coins", 3}}));
+    EXPECT_TRUE(a.Write("save_data/pA/coins", 4).ok());
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ(heard.back(), json({{"coins", 4}}));
+}
+
+TEST_F(SharedDatabaseTest, PlayersEnteringTheQueueOnBothServersAtOnceArePairedOnceEach) {
+    constexpr int kPlayers = 12;
+    std::vector<std::unique_ptr<NetGame>> games;
+    for (int i = 0; i < kPlayers; ++i) {
+        games.push_back(std::make_unique<NetGame>(i % 2 ? two.url() : one.url()));
+        ASSERT_TRUE(games.back()->SignIn("p" + std::to_string(i)));
+    }
+    // Every call in flight before any answer.
+    std::vector<std::optional<FunctionResult>> answers(kPlayers);
+    for (int i = 0; i < kPlayers; ++i) {
+        games[i]->functions.Call("pvp-callEnterMatchQueue", {{"uid", games[i]->uid()}, {"grade", 1}},
+                                 [&answers, i](const FunctionResult& r) { answers[i] = r; });
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& a : answers) if (!a) return false;
+        return true;
+    }, 10));
+    // Who is left waiting widens the search, as the game does after a while.
+    std::vector<std::string> muids(kPlayers);
+    for (int i = 0; i < kPlayers; ++i) {
+        ASSERT_FALSE(answers[i]->error) << answers[i]->error.message;
+        muids[i] = Answer(*answers[i]).value("muid", "");
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        const std::string path = "pvpqueue/" + games[i]->uid();
+        if (muids[i].empty()) {
+            const json entry = ReadUntil(*games[i], path, [](const json& v) { return v.contains("muid"); });
+            if (entry.contains("muid")) muids[i] = entry["muid"];
+        }
+        if (muids[i].empty()) muids[i] = Answer(games[i]->Call("pvp-callSetMatchAll", {{"uid", games[i]->uid()}})).value("muid", "");
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        if (muids[i].empty()) {
+            const json entry = ReadUntil(*games[i], "pvpqueue/" + games[i]->uid(), [](const json& v) { return v.contains("muid"); });
+            muids[i] = entry.value("muid", "");
+        }
+        ASSERT_FALSE(muids[i].empty()) << "player " << i << " was never paired";
+        // The entry and the answer agree.
+        EXPECT_EQ(ReadUntil(*games[i], "pvpqueue/" + games[i]->uid(), [](const json& v) { return v.contains("muid"); })
+                      .value("muid", ""),
+                  muids[i]);
+    }
+    std::map<std::string, std::set<std::string>> rooms;
+    for (int i = 0; i < kPlayers; ++i) rooms[muids[i]].insert(games[i]->uid());
+    EXPECT_EQ(rooms.size(), static_cast<size_t>(kPlayers / 2));
+    for (int i = 0; i < kPlayers; ++i) {
+        const auto& members = rooms[muids[i]];
+        EXPECT_EQ(members.size(), 2u) << muids[i];
+        const json room = ReadUntil(*games[i], "pvpmatch/" + muids[i] + "/roomData", [](const json& v) { return v.is_object(); });
+        std::set<std::string> listed;
+        for (const auto& [uid, p] : room.value("players", json::object()).items()) listed.insert(uid);
+        EXPECT_EQ(listed, members);
+    }
+}
+
+TEST_F(SharedDatabaseTest, TwoServersNeverPairOneWaitingPlayerTwice) {
+    // Rounds of three: one waits; then one newcomer on each server at once.
+    // One pair forms and one player is left waiting, whoever they are.
+    for (int round = 0; round < 8; ++round) {
+        const std::string tag = std::to_string(round);
+        NetGame waiting(one.url()), first(one.url()), second(two.url());
+        ASSERT_TRUE(waiting.SignIn("w" + tag));
+        ASSERT_TRUE(first.SignIn("f" + tag));
+        ASSERT_TRUE(second.SignIn("s" + tag));
+        ASSERT_EQ(Answer(waiting.Call("pvp-callEnterMatchQueue", {{"uid", waiting.uid()}, {"grade", 3}})).value("muid", "?"), "");
+        std::optional<FunctionResult> a, b;
+        first.functions.Call("pvp-callEnterMatchQueue", {{"uid", first.uid()}, {"grade", 3}}, [&](const FunctionResult& r) { a = r; });
+        second.functions.Call("pvp-callEnterMatchQueue", {{"uid", second.uid()}, {"grade", 3}}, [&](const FunctionResult& r) { b = r; });
+        ASSERT_TRUE(PumpUntil([&] { return a && b; }));
+        const std::string muidA = Answer(*a).value("muid", ""), muidB = Answer(*b).value("muid", "");
+        ASSERT_FALSE(muidA.empty() && muidB.empty()) << "round " << round << ": no one was paired";
+
+        NetGame* players[] = {&waiting, &first, &second};
+        std::map<std::string, std::string> entries;  // uid -> the muid its entry names
+        auto look = [&] {
+            entries.clear();
+            for (NetGame* p : players) {
+                const json entry = p->Read("pvpqueue/" + p->uid()).snapshot.Value();
+                if (entry.is_object() && entry.contains("muid")) entries[p->uid()] = entry["muid"];
+            }
+            return entries.size() >= 2;
+        };
+        ASSERT_TRUE(PumpUntil(look)) << "round " << round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        look();
+        std::set<std::string> rooms;
+        for (const auto& [uid, muid] : entries) rooms.insert(muid);
+        EXPECT_EQ(entries.size(), 2u) << "round " << round << ": a player was paired twice";
+        EXPECT_EQ(rooms.size(), 1u) << "round " << round << ": a player was paired twice";
+        for (const std::string& answered : {muidA, muidB}) {
+            if (!answered.empty()) EXPECT_EQ(answered, *rooms.begin()) << "round " << round;
+        }
+        for (NetGame* p : players) EXPECT_EQ(Answer(p->Call("pvp-callExitMatchQueue", {{"uid", p->uid()}}))["code"], 0);
+    }
+}
+
+TEST_F(SharedDatabaseTest, ARestartMidMatchKeepsTokensAndRooms) {
+    NetGame a(one.url()), b(one.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    EXPECT_EQ(Answer(a.Call("pvp-callEnterMatchQueue", {{"uid", "pA"}, {"grade", 2}}))["code"], 0);
+    const std::string muid = Answer(b.Call("pvp-callEnterMatchQueue", {{"uid", "pB"}, {"grade", 2}})).value("muid", "");
+    ASSERT_FALSE(muid.empty());
+    const std::string room = "pvpmatch/" + muid + "/roomData";
+    EXPECT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 3}, {"seed", 9}, {"difficult", 1}}))["code"], 0);
+
+    one.Kill(SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return !a.connection.IsConnected(); }, 3));
+    one.Restart();
+    ASSERT_TRUE(PumpUntil([&] { return a.connection.IsConnected() && b.connection.IsConnected(); }));
+    // The same tokens, the same room, as it was answered.
+    EXPECT_EQ(a.uid(), "pA");
+    const json kept = a.Read(room).snapshot.Value();
+    EXPECT_EQ(kept.value("owner", ""), "pA");
+    EXPECT_EQ(kept.value("stage", 0), 3);
+    EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}}))["code"], 0);
+    EXPECT_EQ(Answer(b.Call("pvp-callSetPlayerReady", {{"uid", "pB"}, {"muid", muid}}))["code"], 0);
+    EXPECT_EQ(ReadUntil(b, room, [](const json& v) { return v.value("state", "") == "play"; }).value("state", ""), "play");
+    // And the other server sees the room as it is now.
+    NetGame c(two.url());
+    bool done = false;
+    Error failure;
+    c.link.SignIn(b.credentials, [&](const Error& error, const RemoteLink::Credentials&) { failure = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    done = false;
+    c.link.SignInPlayer("pB", [&](const Error& error) { failure = error, done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    ASSERT_FALSE(failure) << failure.message;
+    EXPECT_EQ(ReadUntil(c, room, [](const json& v) { return v.value("state", "") == "play"; }).value("state", ""), "play");
+}
+
+}  // namespace
