@@ -96,9 +96,9 @@ TEST_P(NetworkBattleTest, TwoClientsArePairedAndSetTheirRoomUpThroughTheServer) 
 
 // A server that runs every call twice (as after lost answers): the pair still
 // gets one room, each entry naming it.
-TEST_F(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
+TEST_P(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
     testing_support::TempDir other;
-    ServerProcess twice{(other.path() / "server").string(), {"--test-duplicate-calls"}};
+    ServerProcess twice{(other.path() / "server").string(), Args({"--test-duplicate-calls"})};
     NetGame a(twice.url()), b(twice.url());
     ASSERT_TRUE(a.SignIn("pA"));
     ASSERT_TRUE(b.SignIn("pB"));
@@ -114,9 +114,9 @@ TEST_F(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
 
 // Answers later than the client waits: the call fails on the device in its
 // time-out, the work is done on the server, and the link stays up.
-TEST_F(NetworkBattleTest, ALateAnswerEndsInTheClientsTimeOutAndNothingHangs) {
+TEST_P(NetworkBattleTest, ALateAnswerEndsInTheClientsTimeOutAndNothingHangs) {
     testing_support::TempDir other;
-    ServerProcess slow{(other.path() / "server").string(), {"--test-delay-calls", "6"}};
+    ServerProcess slow{(other.path() / "server").string(), Args({"--test-delay-calls", "6"})};
     NetGame a(slow.url());
     ASSERT_TRUE(a.SignIn("pA"));
     const auto started = std::chrono::steady_clock::now();
