@@ -130,7 +130,8 @@ TEST_F(SharedDatabaseTest, PlayersEnteringTheQueueOnBothServersAtOnceArePairedOn
         EXPECT_EQ(members.size(), 2u) << muids[i];
         const json room = ReadUntil(*games[i], "pvpmatch/" + muids[i] + "/roomData", [](const json& v) { return v.is_object(); });
         std::set<std::string> listed;
-        for (const auto& [uid, p] : room.value("players", json::object()).items()) listed.insert(uid);
+        const json players = room.value("players", json::object());
+        for (const auto& [uid, p] : players.items()) listed.insert(uid);
         EXPECT_EQ(listed, members);
     }
 }
