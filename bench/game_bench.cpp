@@ -105,6 +105,14 @@ void KeepHintAndArrivals(InGameMgr& game) {
 
 enum class Motion { Shaking, HintAndExtraCards };
 
+// One steady frame, a function of its own so that a profiler can count it
+// alone (valgrind --tool=callgrind --toggle-collect='*SteadyFrame*').
+[[gnu::noinline]] void SteadyFrame(InGameMgr& game, platform::Engine& engine, Motion motion) {
+    if (motion == Motion::HintAndExtraCards) KeepHintAndArrivals(game);
+    KeepCardsMoving(game);
+    engine.Step(kFrame);
+}
+
 void RunFrames(benchmark::State& state, platform::Engine& engine, Motion motion = Motion::Shaking) {
     if (!DealBoard(engine)) {
         state.SkipWithError("the board was never dealt");
@@ -115,11 +123,7 @@ void RunFrames(benchmark::State& state, platform::Engine& engine, Motion motion 
         state.SkipWithError("the extra cards never came");
         return;
     }
-    const auto frame = [&] {
-        if (motion == Motion::HintAndExtraCards) KeepHintAndArrivals(game);
-        KeepCardsMoving(game);
-        engine.Step(kFrame);
-    };
+    const auto frame = [&] { SteadyFrame(game, engine, motion); };
     for (int i = 0; i < 30; ++i) frame();  // into the steady state
     int64_t ghostFrames = 0;
     for (auto _ : state) {

@@ -37,12 +37,22 @@ class ComponentRegistry {
 public:
     static void Add(T& component) {
         auto& all = All();
-        if (std::find(all.begin(), all.end(), &component) == all.end()) all.push_back(&component);
+        if (std::find(all.begin(), all.end(), &component) == all.end()) {
+            all.push_back(&component);
+            ++VersionCounter();
+        }
     }
     static void Remove(T& component) {
         auto& all = All();
-        all.erase(std::remove(all.begin(), all.end(), &component), all.end());
+        const auto end = std::remove(all.begin(), all.end(), &component);
+        if (end == all.end()) return;
+        all.erase(end, all.end());
+        ++VersionCounter();
     }
+    // Changes whenever a component joins or leaves the list (of any engine):
+    // while it stays the same, a copy of the list taken earlier still holds
+    // exactly the live components, in no fewer and no more.
+    static std::uint64_t Version() { return VersionCounter(); }
     // The enabled components of `engine`, in creation order (T has serial()).
     static std::vector<T*> Of(const Engine& engine) {
         std::vector<T*> found;
@@ -52,6 +62,13 @@ public:
                   [](const T* a, const T* b) { return a->serial() < b->serial(); });
         return found;
     }
+    // The enabled components of `engine` into `out` (emptied first), in no
+    // particular order; a reused list costs no allocation once it has grown.
+    static void Collect(const Engine& engine, std::vector<T*>& out) {
+        out.clear();
+        for (T* c : All())
+            if (&c->gameObject().engine() == &engine) out.push_back(c);
+    }
     // Those of the current engine (none without an engine).
     static std::vector<T*> Current() {
         const Engine* engine = Engine::CurrentOrNull();
@@ -59,6 +76,10 @@ public:
     }
 
 private:
+    static std::uint64_t& VersionCounter() {
+        static std::uint64_t version = 0;
+        return version;
+    }
     static std::vector<T*>& All() {
         static std::vector<T*> all;
         return all;

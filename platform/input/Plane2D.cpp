@@ -7,9 +7,9 @@
 namespace platform {
 
 Plane2D Plane2D::Of(const Transform& t) {
-    const Vector3 o = t.TransformPoint({0, 0, 0});
-    const Vector3 x = t.TransformPoint({1, 0, 0});
-    const Vector3 y = t.TransformPoint({0, 1, 0});
+    Vector3 points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    t.TransformPoints(points, 3);
+    const Vector3 o = points[0], x = points[1], y = points[2];
     return {{o.x, o.y}, {x.x - o.x, x.y - o.y}, {y.x - o.x, y.y - o.y}};
 }
 
@@ -22,7 +22,7 @@ bool Plane2D::ToLocal(Vector2 world, Vector2& local) const {
 }
 
 float Plane2D::AngleDegrees() const {
-    if (axisX.x == 0 && axisX.y == 0) return 0;
+    if (axisX.y == 0 && axisX.x >= 0) return 0;  // unturned, the common case
     constexpr double kDegreesPerRadian = 57.29577951308232;
     return static_cast<float>(std::atan2(axisX.y, axisX.x) * kDegreesPerRadian);
 }

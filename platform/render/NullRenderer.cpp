@@ -15,47 +15,43 @@ Rect IntersectRects(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-namespace {
-NullRenderer::Call MakeCall(NullRenderer::Kind kind, std::string name, const Quad& quad, Color color,
-                            SpriteDrawMode mode = SpriteDrawMode::Simple) {
-    NullRenderer::Call call;
-    call.kind = kind;
-    call.name = std::move(name);
-    call.quad = quad;
-    call.color = color;
-    call.mode = mode;
-    return call;
-}
-}  // namespace
-
 void NullRenderer::BeginFrame(Color clear) {
+    // Last frame's calls become the spares this frame's are moved into, so
+    // their names keep their buffers and a steady frame allocates nothing.
+    m_calls.swap(m_spare);
     m_calls.clear();
     m_clips.clear();
     m_clear = clear;
 }
 
-void NullRenderer::Record(Call call) {
+void NullRenderer::Record(Kind kind, std::string_view name, const Quad& quad, Color color, SpriteDrawMode mode) {
+    const std::size_t index = m_calls.size();
+    Call& call = index < m_spare.size() ? m_calls.emplace_back(std::move(m_spare[index])) : m_calls.emplace_back();
+    call.kind = kind;
+    call.name.assign(name);
+    call.quad = quad;
+    call.color = color;
+    call.mode = mode;
     call.clipped = !m_clips.empty();
-    if (call.clipped) call.clip = m_clips.back();
-    m_calls.push_back(std::move(call));
+    call.clip = call.clipped ? m_clips.back() : Rect{};
 }
 
 void NullRenderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
-    Record(MakeCall(Kind::Sprite, sprite.name, draw.quad, draw.color, draw.mode));
+    Record(Kind::Sprite, sprite.name, draw.quad, draw.color, draw.mode);
 }
 
 void NullRenderer::DrawFilledRect(const Rect& rect, Color color) {
     const Quad quad{{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}, {rect.width, rect.height}};
-    Record(MakeCall(Kind::FilledRect, {}, quad, color));
+    Record(Kind::FilledRect, {}, quad, color);
 }
 
 void NullRenderer::DrawTexture(const Texture& texture, const Quad& quad, Color color) {
-    Record(MakeCall(Kind::Texture, texture.name(), quad, color));
+    Record(Kind::Texture, texture.name(), quad, color);
 }
 
 void NullRenderer::DrawText(const Texture& text, Vector2 topLeft, Color tint) {
     const float w = static_cast<float>(text.width()), h = static_cast<float>(text.height());
-    Record(MakeCall(Kind::Text, text.name(), Quad{{topLeft.x + w * 0.5f, topLeft.y + h * 0.5f}, {w, h}}, tint));
+    Record(Kind::Text, text.name(), Quad{{topLeft.x + w * 0.5f, topLeft.y + h * 0.5f}, {w, h}}, tint);
 }
 
 void NullRenderer::PushClipRect(const Rect& rect) {

@@ -3,6 +3,7 @@
 // current frame, for headless runs and tests of the scene and UI layers.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/IRenderer.h"
@@ -45,12 +46,14 @@ public:
     int clipDepth() const { return static_cast<int>(m_clips.size()); }
 
 private:
-    void Record(Call call);
+    void Record(Kind kind, std::string_view name, const Quad& quad, Color color,
+                SpriteDrawMode mode = SpriteDrawMode::Simple);
 
     int m_width, m_height;
     int m_frames = 0;
     Color m_clear = Color::black();
     std::vector<Call> m_calls;
+    std::vector<Call> m_spare;  // the frame before's calls, for their buffers
     std::vector<Rect> m_clips;
 };
 

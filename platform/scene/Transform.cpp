@@ -84,23 +84,26 @@ struct Rotation {
     }
 };
 
-// Rotates v by the Euler angles (z, then x, then y), skipping zero axes.
-Vector3 Rotate(Vector3 e, Vector3 v) {
-    float s, c;
-    if (e.z != 0) {
-        SinCos(e.z, s, c);
-        v = {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+// The sines and cosines of a set of Euler angles, worked out once for the
+// points one transform turns.
+struct Turn {
+    explicit Turn(Vector3 e) : e(e) {
+        if (e.z != 0) SinCos(e.z, sz, cz);
+        if (e.x != 0) SinCos(e.x, sx, cx);
+        if (e.y != 0) SinCos(e.y, sy, cy);
     }
-    if (e.x != 0) {
-        SinCos(e.x, s, c);
-        v = {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+    // Rotates v by the angles (z, then x, then y), skipping zero axes.
+    Vector3 Apply(Vector3 v) const {
+        if (e.z != 0) v = {cz * v.x - sz * v.y, sz * v.x + cz * v.y, v.z};
+        if (e.x != 0) v = {v.x, cx * v.y - sx * v.z, sx * v.y + cx * v.z};
+        if (e.y != 0) v = {cy * v.x + sy * v.z, v.y, -sy * v.x + cy * v.z};
+        return v;
     }
-    if (e.y != 0) {
-        SinCos(e.y, s, c);
-        v = {c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
-    }
-    return v;
-}
+    Vector3 e;
+    float sz = 0, cz = 1, sx = 0, cx = 1, sy = 0, cy = 1;
+};
+
+Vector3 Rotate(Vector3 e, Vector3 v) { return Turn(e).Apply(v); }
 
 // The inverse of Rotate: y, then x, then z, each turned back.
 Vector3 Unrotate(Vector3 e, Vector3 v) {
@@ -159,6 +162,17 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
     for (const Transform* t = this; t != nullptr; t = t->parent_) p = t->ApplyLocal(p);
     return p;
+}
+
+void Transform::TransformPoints(Vector3* points, int count, const Transform* above) const {
+    for (const Transform* t = this; t != nullptr && t != above; t = t->parent_) {
+        const Turn turn(t->localEuler_);
+        const Vector3 s = t->localScale_;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 p = points[i];
+            points[i] = t->localPosition_ + turn.Apply({p.x * s.x, p.y * s.y, p.z * s.z});
+        }
+    }
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

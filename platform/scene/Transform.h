@@ -49,6 +49,10 @@ public:
     // Local point of this transform -> world point, and back.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // TransformPoint for several points at once (one walk up the hierarchy);
+    // with `above`, only up to that ancestor's local space (its own pose and
+    // those above it are left out).
+    void TransformPoints(Vector3* points, int count, const Transform* above = nullptr) const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }

@@ -16,6 +16,13 @@ public:
     int sortingOrder = 0;
     std::uint64_t serial() const { return serial_.value(); }
 
+protected:
+    // The enabled groups are listed, so the draw pass finds them without
+    // asking every object up a renderer's hierarchy for its components.
+    void OnEnable() override { ComponentRegistry<SortingGroup>::Add(*this); }
+    void OnDisable() override { ComponentRegistry<SortingGroup>::Remove(*this); }
+    void OnDestroy() override { ComponentRegistry<SortingGroup>::Remove(*this); }
+
 private:
     CreationSerial serial_;
 };
