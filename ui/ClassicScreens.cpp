@@ -1,5 +1,7 @@
 #include "ui/ClassicScreens.h"
 
+#include "app/ui/Ctr_CrossPromotionUI.h"
+#include "app/ui/Ctr_OtherGamePageUi.h"
 #include "app/ui/UiFactory.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
@@ -79,6 +81,8 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.dailyCollection->transform().SetAsLastSibling();  // over the calendar that opens it
     built.dailyResult = &BuildDailyResult(popupCanvas, controller);
     built.getTrophy = &BuildGetTrophy(popupCanvas);
+    built.crossPromotion = &BuildCrossPromotion(popupCanvas);
+    built.otherGamePage = &BuildOtherGamePage(popupCanvas);
 
     if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
         fit->portraitBands = kPortraitBands;
@@ -100,6 +104,8 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.UI_PanDailyChallenge = &built.dailyChallenge->gameObject();
     controller.Obj_PanDailyResult = &built.dailyResult->gameObject();
     controller.Ui_GetTrophy = built.getTrophy;
+    controller.UI_CrossPromotion = &built.crossPromotion->gameObject();
+    controller.Obj_PanOtherGamesPopupUi = &built.otherGamePage->gameObject();
     return built;
 }
 

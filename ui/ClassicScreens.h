@@ -11,6 +11,8 @@
 #include <string>
 
 class Ctr_AddExtraCardBtn;
+class Ctr_CrossPromotionUI;
+class Ctr_OtherGamePageUi;
 class Ctr_AddExtraCardUi;
 class Ctr_ComboIndicator;
 class Ctr_GameMainUi;
@@ -59,6 +61,8 @@ struct ClassicScreens {
     Ctr_DailyResultUi* dailyResult = nullptr;
     Ctr_DailyCollectionUi* dailyCollection = nullptr;
     Ctr_GetTrophyUi* getTrophy = nullptr;
+    Ctr_CrossPromotionUI* crossPromotion = nullptr;
+    Ctr_OtherGamePageUi* otherGamePage = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);
@@ -86,6 +90,8 @@ struct ClassicScreens {
     static Ctr_DailyCollectionUi& BuildDailyCollection(platform::Transform& canvas);
     // A classic leaderboard panel, hidden; its host hands it the category.
     static Ctr_RankingUi& BuildRanking(platform::Transform& canvas, const std::string& name);
+    static Ctr_CrossPromotionUI& BuildCrossPromotion(platform::Transform& canvas);
+    static Ctr_OtherGamePageUi& BuildOtherGamePage(platform::Transform& canvas);
 };
 
 // Adds the classic screens' builder to the game scene (once per run).

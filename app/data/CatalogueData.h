@@ -10,9 +10,15 @@
 namespace AppDefine {
 
 struct OtherGameData {
+    std::string url_AOS;  // store links; entries without the Android one are dropped
+    std::string url_iOS;
     std::string GameTitle;
-    std::string Texture_Main;  // picture names
-    std::string Texture_Icon;
+    std::string ImgUrl_Icon;  // image paths in the storage bucket
+    std::string ImgUrl_Inter;
+    std::string ImgUrl_Main;
+    std::string Texture_Icon;  // picture names
+    std::string Texture_Inter;
+    std::string Texture_Main;
 };
 
 struct CrossPromotionData {

@@ -4,6 +4,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectMap.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -19,6 +20,13 @@ void Ctr_OtherGamePageItem::SetRunningPlatform(DevicePlatform devicePlatform) { 
 
 void Ctr_OtherGamePageItem::Start() {
     if (ADS_Badge) ADS_Badge->SetActive(RunningPlatform() == DevicePlatform::IPhone);
+    WireButton();
+}
+
+void Ctr_OtherGamePageItem::WireButton() {
+    if (!btn_Down) return;
+    btn_Down->onClick.RemoveAllListeners();
+    btn_Down->onClick.AddListener([this] { BtnClick_GameDown(); });
 }
 
 void Ctr_OtherGamePageItem::RemapReferences(const platform::ObjectMap& map) {
@@ -26,6 +34,7 @@ void Ctr_OtherGamePageItem::RemapReferences(const platform::ObjectMap& map) {
     map.Remap(rimg_icon);
     map.Remap(lbl_name);
     map.Remap(ADS_Badge);
+    map.Remap(btn_Down);
 }
 
 void Ctr_OtherGamePageItem::BtnClick_GameDown() {
@@ -36,9 +45,8 @@ void Ctr_OtherGamePageItem::BtnClick_GameDown() {
             platform::device::UrlOpener::Instance().Open(iOS_URL);
             break;
         case DevicePlatform::Android:
+        case DevicePlatform::Other:  // the desktop build opens the Android store page
             platform::device::UrlOpener::Instance().Open(AOS_URL);
-            break;
-        case DevicePlatform::Other:
             break;
     }
 }
@@ -49,4 +57,5 @@ void Ctr_OtherGamePageItem::RefreshUi(const AppDefine::OtherGameData& _info) {
     if (rimg_icon) rimg_icon->SetSprite(sprites.GetTextureSprite(_info.Texture_Icon));
     if (lbl_name) lbl_name->SetText(_info.GameTitle);
     data_info = _info;
+    WireButton();
 }

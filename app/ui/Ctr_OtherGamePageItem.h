@@ -1,8 +1,7 @@
 #pragma once
 // One game of the other-games page: picture, icon, name and its store links.
-// Its button opens the iPhone link on iPhone and the Android link on Android
-// (only https or a store address); on other platforms it does nothing. The
-// ads badge shows only on iPhone.
+// Its button opens the iPhone link on iPhone and the Android link elsewhere
+// (only https or a store address). The ads badge shows only on iPhone.
 
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class Button;
 class GameObject;
 class Image;
 class Text;
@@ -36,9 +36,15 @@ public:
     std::string AOS_URL;
     std::string iOS_URL;
     platform::GameObject* ADS_Badge = nullptr;  // the ads badge object
+    // The download button; the item wires it to itself when it starts or is
+    // filled (a copy of the template to the copy, not to the template).
+    platform::Button* btn_Down = nullptr;
 
 protected:
     void Start() override;
     // A copy of the item template points at its own images and texts.
     void RemapReferences(const platform::ObjectMap& map) override;
+
+private:
+    void WireButton();
 };

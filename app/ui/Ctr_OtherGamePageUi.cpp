@@ -1,5 +1,6 @@
 #include "app/ui/Ctr_OtherGamePageUi.h"
 
+#include "app/data/AppDataMgr.h"
 #include "app/ui/Ctr_OtherGamePageItem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
@@ -11,8 +12,29 @@ void Ctr_OtherGamePageUi::Start() {
 }
 
 void Ctr_OtherGamePageUi::OnEnable() {
+    RefreshList();
     // The first showing comes before the first frame, which scrolls itself.
     if (isStart) ScrollToTop();
+}
+
+void Ctr_OtherGamePageUi::RefreshList() {
+    for (Ctr_OtherGamePageItem* item : listItems) {
+        item->gameObject().SetActive(false);
+        item->transform().SetParent(TR_PoolItem, false);
+    }
+    listItems.clear();
+    if (!TR_Content) return;
+    for (const AppDefine::OtherGameData& entry : AppDataMgr::Instance().Config_OtherGameList) {
+        Ctr_OtherGamePageItem* item = GetPool_Item();
+        if (!item) return;
+        item->transform().SetParent(TR_Content, false);
+        item->transform().SetAsLastSibling();
+        item->RefreshUi(entry);
+        item->AOS_URL = entry.url_AOS;
+        item->iOS_URL = entry.url_iOS;
+        item->gameObject().SetActive(true);
+        listItems.push_back(item);
+    }
 }
 
 void Ctr_OtherGamePageUi::ScrollToTop() {

@@ -1,6 +1,9 @@
 #pragma once
-// The other-games page: its items are authored in the scene; every showing
-// scrolls the list back to the top.
+// The other-games page: every showing lists the data manager's more-games
+// entries (one item each, taken from the pool or copied from the template)
+// and scrolls the list back to the top.
+
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -21,7 +24,12 @@ public:
     Ctr_OtherGamePageItem* PRF_OtherGameItem_Landscape = nullptr;
     platform::Transform* TR_PoolItem = nullptr;                    // parents of spare items
     platform::Transform* TR_PoolItem_Landscape = nullptr;
+    platform::Transform* TR_Content = nullptr;                     // parent of the listed items
     bool isStart = false;
+    std::vector<Ctr_OtherGamePageItem*> listItems;                 // the items listed now
+
+    // Lists the more-games entries; the items of an earlier listing go back to the pool.
+    void RefreshList();
 
     // The first spare item, or a new copy of the template when there is none
     // (null without a template).

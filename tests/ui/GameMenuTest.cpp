@@ -1,12 +1,17 @@
 // The game menu: which buttons are usable or locked, the locked buttons'
 // toasts, the tutorial and clear guards, and the winning-deal entry.
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/scene/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/ScreensFixture.h"
+#include "app/ui/Ctr_CrossPromotionUI.h"
+#include "app/ui/Ctr_OtherGamePageItem.h"
+#include "app/ui/Ctr_OtherGamePageUi.h"
+#include "platform/device/UrlOpener.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/UiKit.h"
 #include "ui/challenge/Ctr_LevelChallengeItem.h"
@@ -170,14 +175,12 @@ TEST_F(GameMenuTest, EveryLockedButtonLooksLockedAndATapSaysWhy) {
     Data().Data_User.Tier_Exp.SetNumber(0);  // tier 1, no mode opened, no game
     Reopen();
     const std::string noGame = CommonUi::GetLocalizeTextCheckString(Ctr_GamePopupUi::kNoGameToastTerm);
-    const std::string notOpen = CommonUi::GetLocalizeTextCheckString(uikit::kNotOpenYetTerm);
     struct Case { const char* name; platform::GameObject* form; std::string toast; };
     const Case cases[] = {
         {"winning deal", Menu().Obj_PanWinningDisable, "Winning Deal opens at tier 3."},
         {"daily challenge", Menu().Obj_PanDailyDisable, "The Daily Challenge opens at tier 5."},
         {"replay", Menu().Obj_PanRetryDisable, noGame},
         {"new game", Menu().Obj_PanNewGameDisable, noGame},
-        {"other games, no panel yet", Find(*Menu().Obj_BtnOtherGame, "Locked"), notOpen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +198,57 @@ TEST_F(GameMenuTest, EveryLockedButtonLooksLockedAndATapSaysWhy) {
         Click(c.form);
         EXPECT_EQ(MiddleToast(), c.toast);
     }
+}
+
+TEST_F(GameMenuTest, OtherGamesOpensThePageListingTheCatalogue) {
+    AppDefine::OtherGameData first, second;
+    first.GameTitle = "Tile Garden";
+    first.url_AOS = "https://play.example.com/store/apps/details?id=tile";
+    second.GameTitle = "Word Trail";
+    second.url_AOS = "market://details?id=word";
+    Data().Config_OtherGameList = {first, second};
+    Reopen();
+    platform::GameObject* locked = Find(*Menu().Obj_BtnOtherGame, "Locked");
+    EXPECT_TRUE(locked == nullptr || !locked->activeInHierarchy()) << "the page exists: the button is usable";
+    Click(Menu().Obj_BtnOtherGame);
+    Frames(2);
+    auto& page = *screens.otherGamePage;
+    ASSERT_TRUE(page.gameObject().activeInHierarchy());
+    ASSERT_EQ(page.listItems.size(), 2u);
+    EXPECT_EQ(page.listItems[0]->lbl_name->text(), "Tile Garden");
+    EXPECT_EQ(page.listItems[1]->lbl_name->text(), "Word Trail");
+    EXPECT_TRUE(page.listItems[1]->gameObject().activeInHierarchy());
+    platform::device::UrlOpener::Reset();
+    setenv("LUMO_HEADLESS", "1", 1);  // links are recorded, not opened
+    Click(Find(page.listItems[1]->gameObject(), "Download"));
+    EXPECT_EQ(platform::device::UrlOpener::Instance().opened(), std::vector<std::string>{"market://details?id=word"});
+    unsetenv("LUMO_HEADLESS");
+
+    // Shown again with one entry: one item, the other back in the pool.
+    page.gameObject().SetActive(false);
+    Data().Config_OtherGameList = {second};
+    page.gameObject().SetActive(true);
+    ASSERT_EQ(page.listItems.size(), 1u);
+    EXPECT_EQ(page.listItems[0]->lbl_name->text(), "Word Trail");
+    EXPECT_EQ(page.TR_Content->childCount(), 1);
+}
+
+TEST_F(GameMenuTest, TheSceneCarriesTheCrossPromotionPopup) {
+    AppDefine::CrossPromotionData promoted;
+    promoted.id = 4;
+    promoted.GameTitle = "Tile Garden";
+    promoted.url_AOS = "https://play.example.com/store/apps/details?id=tile";
+    promoted.viewCount = 1;
+    Data().Config_CrossPromotionList = {promoted};
+    Data().NowConfigData.CrossPromotion.listOrder = {4};
+    ASSERT_NE(Game().UI_CrossPromotion, nullptr);
+    auto* popup = Game().UI_CrossPromotion->GetComponent<Ctr_CrossPromotionUI>();
+    ASSERT_NE(popup, nullptr);
+    Game().CheckShowCrossPromotion();
+    ASSERT_TRUE(popup->gameObject().activeInHierarchy());
+    EXPECT_EQ(popup->txt_Title->text(), "Tile Garden");
+    popup->OnClickClose();
+    EXPECT_FALSE(popup->gameObject().activeSelf());
 }
 
 TEST_F(GameMenuTest, ReplayAndNewGameActOnTheLevelAfterTheTutorial) {

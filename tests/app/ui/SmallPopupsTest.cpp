@@ -152,13 +152,13 @@ TEST_F(SmallPopupsTest, CrossPromotionLogsTheClickAndOpensOnlySafeLinks) {
     }
 }
 
-TEST_F(SmallPopupsTest, OtherGameItemsOpenTheirPlatformsLinkOnly) {
+TEST_F(SmallPopupsTest, OtherGameItemsOpenTheirPlatformsLinkAndroidsOnTheDesktop) {
     auto& item = MakePopup<Ctr_OtherGamePageItem>("Item");
     item.AOS_URL = "market://details?id=game";
     item.iOS_URL = "https://apps.example/game";
     using P = Ctr_OtherGamePageItem::DevicePlatform;
     struct Case { P platform; std::vector<std::string> opened; };
-    const Case cases[] = {{P::Other, {}}, {P::Android, {"market://details?id=game"}},
+    const Case cases[] = {{P::Other, {"market://details?id=game"}}, {P::Android, {"market://details?id=game"}},
                           {P::IPhone, {"https://apps.example/game"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.platform));
