@@ -1,7 +1,9 @@
 // The configuration load chain: the install's A/B group, the built-in sets of
 // the asset "config", then the group's set and the battle configuration from
-// the cloud database, each step continued on the main thread.
+// the cloud database, each step continued on the main thread; after them the
+// more-games and cross-promotion catalogue.
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
@@ -134,25 +136,126 @@ void AppDataMgr::LoadDB_BattleConfig() {
     });
 }
 
-void AppDataMgr::LoadDB_ConfigOthergame() {
+namespace {
+
+// The catalogue is read only with a network and a database, on every platform.
+platform::cloud::DatabaseClient* CatalogueDatabase() {
     auto& services = AppServices::Get();
-    platform::cloud::DatabaseClient* database = DatabaseReadable() ? services.Database() : nullptr;
+    if (!services.isInternetConnected()) return nullptr;
+    return services.Database();
+}
+
+std::string TextOf(const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    if (found == entry.end()) return {};
+    if (found->is_string()) return found->get<std::string>();
+    if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
+    return {};
+}
+
+// Integer text (or a JSON integer); `fallback` for anything else.
+int32_t IntOf(const nlohmann::json& entry, const char* key, int32_t fallback) {
+    const std::string text = TextOf(entry, key);
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    return (text.empty() || parsed.ec != std::errc() || parsed.ptr != end) ? fallback : value;
+}
+
+// Split at each "," without trimming; an empty text gives an empty list.
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    if (text.empty()) return items;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        items.push_back(text.substr(start, comma - start));
+    items.push_back(text.substr(start));
+    return items;
+}
+
+}  // namespace
+
+void AppDataMgr::LoadDB_ConfigOthergame() {
+    platform::cloud::DatabaseClient* database = CatalogueDatabase();
     if (database == nullptr) return;
     std::weak_ptr<const bool> alive = gameObject().AliveToken();
-    database->GetValue(services.DatabasePath("config/MoreGame"), [this, alive](const platform::cloud::ReadResult& result) {
-        if (alive.expired() || result.error || !result.snapshot.Exists()) return;
-        const auto document = ParseConfigText(result.snapshot.GetRawJsonValue(), "the more-games list");
-        if (document.is_discarded() || !(document.is_array() || document.is_object())) return;
-        Config_OtherGameList.clear();
-        for (const auto& entry : document) {
-            if (!entry.is_object()) continue;
-            AppDefine::OtherGameData game;
-            game.GameTitle = entry.value("GameTitle", std::string());
-            game.Texture_Main = entry.value("Texture_Main", std::string());
-            game.Texture_Icon = entry.value("Texture_Icon", std::string());
-            Config_OtherGameList.push_back(std::move(game));
+    const std::string path = AppServices::Get().DatabasePath("config/MoreGame");
+    database->GetValue(path, [this, alive](const platform::cloud::ReadResult& result) {
+        if (alive.expired()) return;
+        if (!result.error && result.snapshot.Exists()) {
+            const std::string raw = result.snapshot.GetRawJsonValue();
+            if (!raw.empty()) {
+                const auto document = ParseConfigText(raw, "the more-games list");
+                if (!document.is_discarded() && document.is_array()) SetConfigOtherGameData(document);
+            }
         }
+        Invoke("SetConfigOtherGameImage", [this] { SetConfigOtherGameImage(); }, kChainStepDelay);
     });
+}
+
+void AppDataMgr::SetConfigOtherGameData(const nlohmann::json& list) {
+    if (!list.is_array() || list.empty()) return;
+    Config_OtherGameList.clear();
+    for (const auto& entry : list) {
+        if (!entry.is_object()) continue;
+        AppDefine::OtherGameData game;
+        game.url_AOS = TextOf(entry, "AOS_Url");
+        game.url_iOS = TextOf(entry, "IOS_Url");
+        game.GameTitle = TextOf(entry, "GameTitle");
+        game.ImgUrl_Icon = TextOf(entry, "IconImageUrl");
+        game.ImgUrl_Inter = TextOf(entry, "InterImageUrl");
+        game.ImgUrl_Main = TextOf(entry, "MainImageUrl");
+        if (!game.url_AOS.empty()) Config_OtherGameList.push_back(std::move(game));
+    }
+}
+
+void AppDataMgr::SetConfigOtherGameImage() {
+    // Without a more-games entry the chain ends: the promotion list is not read.
+    if (Config_OtherGameList.empty()) return;
+    Invoke("LoadDB_ConfigCrossPromotion", [this] { LoadDB_ConfigCrossPromotion(); }, kChainStepDelay);
+}
+
+void AppDataMgr::LoadDB_ConfigCrossPromotion() {
+    platform::cloud::DatabaseClient* database = CatalogueDatabase();
+    if (database == nullptr) return;
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    const std::string path = AppServices::Get().DatabasePath("config/TargetCrossPromotion");
+    database->GetValue(path, [this, alive](const platform::cloud::ReadResult& result) {
+        if (alive.expired() || result.error || !result.snapshot.Exists()) return;
+        const std::string raw = result.snapshot.GetRawJsonValue();
+        if (raw.empty()) return;
+        const auto document = ParseConfigText(raw, "the cross-promotion list");
+        if (!document.is_discarded() && document.is_array()) SetCrossPromotionData(document);
+    });
+}
+
+void AppDataMgr::SetCrossPromotionData(const nlohmann::json& list) {
+    if (!list.is_array() || list.empty()) return;
+    Config_CrossPromotionList.clear();
+    for (const auto& entry : list) {
+        if (!entry.is_object()) continue;
+        AppDefine::CrossPromotionData data;
+        data.id = IntOf(entry, "id", -1);
+        data.url_AOS = TextOf(entry, "url_AOS");
+        data.url_iOS = TextOf(entry, "url_iOS");
+        data.ImgUrl_Main = TextOf(entry, "ImgUrl_Main");
+        data.ImgUrl_Icon = TextOf(entry, "ImgUrl_Icon");
+        data.GameTitle = TextOf(entry, "GameTitle");
+        data.viewCount = IntOf(entry, "viewCount", 0);
+        const std::pair<const char*, std::vector<std::string>*> lists[] = {
+            {"targetCountry_AOS", &data.targetCountry_AOS},
+            {"targetLang_AOS", &data.targetLang_AOS},
+            {"targetCountry_iOS", &data.targetCountry_iOS},
+            {"targetLang_iOS", &data.targetLang_iOS},
+        };
+        for (const auto& [key, target] : lists) {
+            const std::string text = TextOf(entry, key);
+            *target = SplitList(text);
+            if (!text.empty())
+                Debug::LogError(platform::Format(std::string(key) + " {2} : [{0}] - {1}", text, target->size(), data.id));
+        }
+        Config_CrossPromotionList.push_back(std::move(data));
+    }
 }
 
 std::optional<AppDataMgr::ConfigData> AppDataMgr::GetConfigData(const nlohmann::json& dic) {

@@ -144,7 +144,13 @@ public:
     static std::optional<ConfigData> GetConfigData(const nlohmann::json& dic);
     void SetBattleConfig(const std::string& json);
     void LoadDB_BattleConfig();
+    // The catalogue chain: the more-games list, then (only when it has an
+    // entry) the cross-promotion list, each read once from the database.
     void LoadDB_ConfigOthergame();
+    void SetConfigOtherGameData(const nlohmann::json& list);
+    void SetConfigOtherGameImage();
+    void LoadDB_ConfigCrossPromotion();
+    void SetCrossPromotionData(const nlohmann::json& list);
     void CheckConfig_Invoke();
     bool isInternetConnected() const;
 

@@ -28,9 +28,13 @@ struct CrossPromotionData {
     std::string Texture_Icon;
     std::string url_AOS;  // store links
     std::string url_iOS;
+    std::string ImgUrl_Main;  // image paths in the storage bucket
+    std::string ImgUrl_Icon;
     int32_t viewCount = 0;                       // views before moving on
     std::vector<std::string> targetCountry_AOS;  // lower-case country codes
     std::vector<std::string> targetLang_AOS;     // language codes
+    std::vector<std::string> targetCountry_iOS;  // read and kept; the Android lists are used
+    std::vector<std::string> targetLang_iOS;
 };
 
 }  // namespace AppDefine

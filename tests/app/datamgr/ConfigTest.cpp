@@ -464,3 +464,48 @@ TEST_F(ConfigTest, UnreadableStoredSetIsKeptAsideAndTheBuiltInSetStays) {
         EXPECT_TRUE(Mgr().LoadDbCompleted);
     }
 }
+
+TEST_F(ConfigChainTest, CatalogueReadsTheGamesWithALinkThenThePromotionList) {
+    Json more = Json::array();
+    more.push_back({{"AOS_Url", "market://details?id=a"}, {"GameTitle", "A"}, {"MainImageUrl", "img/a.png"}});
+    more.push_back({{"AOS_Url", ""}, {"GameTitle", "no link"}});
+    ASSERT_TRUE(backend.database().Set("config/MoreGame", more).ok());
+    Json cross = Json::array();
+    cross.push_back({{"id", "7"}, {"url_AOS", "https://play.example.com/a"}, {"viewCount", "2"},
+                     {"targetCountry_AOS", "kr, us"}, {"targetLang_AOS", ""}});
+    ASSERT_TRUE(backend.database().Set("config/TargetCrossPromotion", cross).ok());
+
+    Mgr().LoadDB_ConfigOthergame();
+    ASSERT_TRUE(engine->RunUntil([this] { return !Mgr().Config_CrossPromotionList.empty(); }, 240));
+    ASSERT_EQ(Mgr().Config_OtherGameList.size(), 1u);
+    EXPECT_EQ(Mgr().Config_OtherGameList[0].GameTitle, "A");
+    EXPECT_EQ(Mgr().Config_OtherGameList[0].ImgUrl_Main, "img/a.png");
+    const auto& promoted = Mgr().Config_CrossPromotionList[0];
+    EXPECT_EQ(promoted.id, 7);
+    EXPECT_EQ(promoted.viewCount, 2);
+    EXPECT_EQ(promoted.targetCountry_AOS, (std::vector<std::string>{"kr", " us"})) << "\", \" keeps the space";
+    EXPECT_TRUE(promoted.targetLang_AOS.empty());
+}
+
+TEST_F(ConfigChainTest, NoGameWithALinkEndsTheChainBeforeThePromotionList) {
+    Json more = Json::array();
+    more.push_back({{"AOS_Url", ""}, {"GameTitle", "no link"}});
+    ASSERT_TRUE(backend.database().Set("config/MoreGame", more).ok());
+    Json cross = Json::array();
+    cross.push_back({{"id", "7"}, {"url_AOS", "https://play.example.com/a"}});
+    ASSERT_TRUE(backend.database().Set("config/TargetCrossPromotion", cross).ok());
+    Mgr().LoadDB_ConfigOthergame();
+    engine->RunFrames(240);
+    EXPECT_TRUE(Mgr().Config_OtherGameList.empty());
+    EXPECT_TRUE(Mgr().Config_CrossPromotionList.empty());
+}
+
+TEST_F(ConfigChainTest, CatalogueIsNotReadWithoutANetwork) {
+    Json more = Json::array();
+    more.push_back({{"AOS_Url", "market://details?id=a"}});
+    ASSERT_TRUE(backend.database().Set("config/MoreGame", more).ok());
+    services.online = false;
+    Mgr().LoadDB_ConfigOthergame();
+    engine->RunFrames(120);
+    EXPECT_TRUE(Mgr().Config_OtherGameList.empty());
+}
