@@ -65,6 +65,8 @@ bool Server::Start(std::string* error) {
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     m_http->set_payload_max_length(m_options.maxBodyBytes);
     m_http->set_keep_alive_timeout(5);
+    // Answers go out at once: a header and a body written apart would wait on the peer's delayed ACK.
+    m_http->set_tcp_nodelay(true);
     m_http->set_read_timeout(10);
     m_http->set_write_timeout(10);
     for (auto& module : m_modules) module->Install(*m_context);

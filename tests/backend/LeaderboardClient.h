@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -41,7 +42,9 @@ struct Forge {
 class LeaderboardClient {
 public:
     using Forge = leaderboard_test::Forge;
-    explicit LeaderboardClient(int port) : m_http("127.0.0.1", port) { m_http.set_keep_alive(true); }
+    explicit LeaderboardClient(int port) : m_http("127.0.0.1", port) { m_http.set_keep_alive(true);
+        m_http.set_tcp_nodelay(true);
+    }
 
     std::string token;  // sent as "Authorization: Bearer" when set
 
@@ -104,18 +107,21 @@ public:
     }
     std::string installId;
 
-    // Now in Unix ms, never the same twice from one client (two requests of
-    // one path in the same millisecond would otherwise be one signature).
-    std::string UniqueTimestamp() {
-        int64_t now = std::stoll(platform::net::TimestampNow());
-        if (now <= m_last) now = m_last + 1;
-        m_last = now;
-        return std::to_string(now);
+    // Now in Unix ms, never the same twice (two requests of one path in the
+    // same millisecond would otherwise be one signature).
+    // Shared by every client of the process, so no two of them sign alike either.
+    static std::string UniqueTimestamp() {
+        static std::atomic<int64_t> last{0};
+        const int64_t now = std::stoll(platform::net::TimestampNow());
+        int64_t seen = last.load();
+        int64_t next = 0;
+        do next = std::max(now, seen + 1);
+        while (!last.compare_exchange_weak(seen, next));
+        return std::to_string(next);
     }
 
 private:
     httplib::Client m_http;
-    int64_t m_last = 0;
 };
 
 inline std::string Prefix() { return std::string(platform::net::kLeaderboardPathPrefix); }

@@ -8,6 +8,7 @@
 #include "LeaderboardClient.h"
 #include "ServerProcess.h"
 #include "backend/leaderboard/Season.h"
+#include "support/PgCluster.h"
 #include "support/TempDir.h"
 
 using leaderboard_test::LeaderboardClient;
@@ -18,12 +19,18 @@ using nlohmann::json;
 
 namespace {
 
-class LeaderboardServerTest : public ::testing::Test {
+// Each case runs on the embedded file store and on PostgreSQL (a throwaway cluster).
+class LeaderboardServerTest : public ::testing::TestWithParam<const char*> {
 protected:
-    LeaderboardServerTest() {
+    void SetUp() override {
         std::ofstream(settingsFile) << leaderboard_test::SettingsJson();
-        server = std::make_unique<server_test::ServerProcess>(
-            (dir.path() / "server").string(), std::vector<std::string>{"--settings", settingsFile.string()});
+        std::vector<std::string> args = {"--settings", settingsFile.string()};
+        if (std::string(GetParam()) == "postgres") {
+            cluster = std::make_unique<testing_support::PgCluster>();
+            ASSERT_TRUE(cluster->ok()) << cluster->error();
+            args.insert(args.end(), {"--db", cluster->ConnectionString()});
+        }
+        server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string(), args);
     }
 
     // Signs in as `uid` (a games-service player id) and uploads.
@@ -45,10 +52,14 @@ protected:
 
     testing_support::TempDir dir;
     std::filesystem::path settingsFile = dir.path() / "settings.json";
+    std::unique_ptr<testing_support::PgCluster> cluster;
     std::unique_ptr<server_test::ServerProcess> server;
 };
 
-TEST_F(LeaderboardServerTest, UploadsMergeByDirectionListOwnEntryAndDelete) {
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardServerTest, ::testing::Values("file", "postgres"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(LeaderboardServerTest, UploadsMergeByDirectionListOwnEntryAndDelete) {
     LeaderboardClient ann(server->port()), bob(server->port()), cat(server->port());
     ASSERT_TRUE(ann.SignIn("ann"));
     ASSERT_TRUE(bob.SignIn("bob"));
@@ -66,6 +77,9 @@ TEST_F(LeaderboardServerTest, UploadsMergeByDirectionListOwnEntryAndDelete) {
     EXPECT_EQ(times["ranks"][0]["rank"], 1);
     EXPECT_EQ(json::parse(times["ranks"][0]["payload"].get<std::string>()), json({{"nickname", "Ann"}, {"tier", 3}}));
     EXPECT_FALSE(times.contains("startDt"));
+    // The rows are where --db says: board files only without it.
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "server" / "leaderboard" / "9-level_challenge-all.json"),
+              std::string(GetParam()) == "file");
 
     // Scores rank descending; the other category's board is its own.
     ASSERT_EQ(Upload(ann, 8, "ann", "daily_challenge", "800", "DESC").status, 200);
@@ -114,7 +128,7 @@ TEST_F(LeaderboardServerTest, UploadsMergeByDirectionListOwnEntryAndDelete) {
               (std::vector<std::pair<std::string, int64_t>>{{"bob", 95}, {"cat", 300}}));
 }
 
-TEST_F(LeaderboardServerTest, BattleBoardsRunBySeasonOverwriteAndTakeTheGuestId) {
+TEST_P(LeaderboardServerTest, BattleBoardsRunBySeasonOverwriteAndTakeTheGuestId) {
     LeaderboardClient guest(server->port()), player(server->port());
     ASSERT_TRUE(guest.SignIn());  // not signed in to the games service: its id is the install's
     ASSERT_TRUE(player.SignIn("pia"));
@@ -154,7 +168,7 @@ TEST_F(LeaderboardServerTest, BattleBoardsRunBySeasonOverwriteAndTakeTheGuestId)
     EXPECT_EQ(guest.Delete(Prefix() + "lb/17/" + secondGuest, "categoryAll=true").body["value"], true);
 }
 
-TEST_F(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
+TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
     LeaderboardClient ann(server->port()), stranger(server->port());
     ASSERT_TRUE(ann.SignIn("ann"));
     ASSERT_TRUE(stranger.SignIn("eve"));

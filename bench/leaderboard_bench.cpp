@@ -1,0 +1,156 @@
+// The leaderboard service under load, in-process on 127.0.0.1: requests per
+// second and p99 latency of an upload and of a top-20 list on a board of
+// 10,000 rows, on the file store and on PostgreSQL (a throwaway cluster).
+//   build/bench/leaderboard_bench [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "backend/leaderboard/LeaderboardModule.h"
+#include "backend/server/CoreModules.h"
+#include "backend/server/Server.h"
+#include "support/PgCluster.h"
+#include "tests/backend/LeaderboardClient.h"
+
+namespace {
+
+using namespace backend::leaderboard;
+using leaderboard_test::LeaderboardClient;
+using leaderboard_test::Prefix;
+
+constexpr int kRows = 10'000;
+constexpr int kPlayers = 8;
+
+// A scratch folder, removed at the end.
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumo-lb-bench-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    std::filesystem::path path() const { return m_path; }
+    std::filesystem::path m_path;
+};
+
+struct Setup {
+    ScratchDir dir;
+    std::unique_ptr<testing_support::PgCluster> cluster;
+    std::unique_ptr<backend::Server> server;
+    std::vector<std::string> tokens;  // one signed-in player per bench thread
+    bool ok = false;
+};
+
+std::unique_ptr<Setup> Start(bool postgres) {
+    auto setup = std::make_unique<Setup>();
+    std::string error;
+    std::unique_ptr<BoardStore> store;
+    if (postgres) {
+        setup->cluster = std::make_unique<testing_support::PgCluster>();
+        if (!setup->cluster->ok()) return setup;
+        store = OpenPostgresStore(setup->cluster->ConnectionString(), 8, &error);
+    } else {
+        store = OpenFileStore((setup->dir.path() / "leaderboard").string(), &error);
+    }
+    if (!store) return setup;
+    // The 10,000 rows go in through the store: the bench measures requests, not sign-ins.
+    const BoardId board{8, "level_challenge", "all"};
+    for (int i = 0; i < kRows; ++i)
+        store->Submit(board, Order::DESC,
+                      {"seed-" + std::to_string(i), (i * 7919) % 1'000'000, R"({"nickname":"Seed","tier":1})", i}, true);
+    LeaderboardSettings settings = LeaderboardSettings::Defaults();
+    settings.clientKey = leaderboard_test::kKey;
+    settings.clientSecret = leaderboard_test::kSecret;
+    settings.replayCacheMax = 10'000'000;
+    backend::ServerOptions options;
+    options.dataDir = (setup->dir.path() / "server").string();
+    options.threads = 32;
+    setup->server = std::make_unique<backend::Server>(options);
+    setup->server->AddModule(std::make_unique<backend::AuthModule>());
+    setup->server->AddModule(std::make_unique<backend::LeaderboardModule>(std::move(store), settings));
+    if (!setup->server->Start(&error)) return setup;
+    for (int i = 0; i < kPlayers; ++i) {
+        LeaderboardClient client(setup->server->port());
+        if (!client.SignIn("bench-player-" + std::to_string(i))) return setup;
+        setup->tokens.push_back(client.token);
+    }
+    setup->ok = true;
+    return setup;
+}
+
+Setup* Shared(bool postgres) {
+    static std::mutex mutex;
+    static std::map<bool, std::unique_ptr<Setup>> setups;
+    std::lock_guard lock(mutex);
+    auto& slot = setups[postgres];
+    if (!slot) slot = Start(postgres);
+    return slot.get();
+}
+
+double P99Ms(std::vector<double>& ms) {
+    if (ms.empty()) return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
+}
+
+template <class Request>
+void Measure(benchmark::State& state, Setup* setup, Request request) {
+    if (!setup || !setup->ok) return state.SkipWithError("the server or its store did not start");
+    std::vector<double> ms;
+    int failures = 0;
+    int lastRefusal = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = request();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (status != 200) ++failures, lastRefusal = status;
+    }
+    if (failures) state.SkipWithError(("requests refused, the last with status " + std::to_string(lastRefusal)).c_str());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["p99_ms"] = benchmark::Counter(P99Ms(ms), benchmark::Counter::kAvgThreads);
+}
+
+void BM_Upload(benchmark::State& state, bool postgres) {
+    Setup* setup = Shared(postgres);
+    if (!setup->ok) return state.SkipWithError("the server or its store did not start");
+    LeaderboardClient client(setup->server->port());
+    client.token = setup->tokens[state.thread_index() % kPlayers];
+    const std::string uid = "bench-player-" + std::to_string(state.thread_index() % kPlayers);
+    static std::atomic<int64_t> score{1'000'000};
+    Measure(state, setup, [&] {
+        // A better score each time: every upload changes the board.
+        const std::string value = std::to_string(++score);
+        return client.Post(Prefix() + "lb/8/" + uid,
+                           leaderboard_test::UploadForm(8, uid, "level_challenge", value, "DESC")).status;
+    });
+}
+
+void BM_Top20(benchmark::State& state, bool postgres) {
+    Setup* setup = Shared(postgres);
+    if (!setup->ok) return state.SkipWithError("the server or its store did not start");
+    LeaderboardClient client(setup->server->port());
+    Measure(state, setup, [&] {
+        return client.Get(Prefix() + "lb/8/board/list", "category=level_challenge&minRank=1&maxRank=20&direction=DESC")
+            .status;
+    });
+}
+
+BENCHMARK_CAPTURE(BM_Upload, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Top20, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Upload, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Top20, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
