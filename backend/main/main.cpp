@@ -94,11 +94,6 @@ int main(int argc, char** argv) {
     auto boards = options.db.empty()
                       ? backend::leaderboard::OpenFileStore((std::filesystem::path(options.dataDir) / "leaderboard").string(), &error)
                       : backend::leaderboard::OpenPostgresStore(options.db, 8, &error);
-    if (!boards && !options.db.empty() && error == "this build has no PostgreSQL storage") {
-        // Until the leaderboard's own PostgreSQL store is built, its boards stay
-        // in files while the realtime database uses --db.
-        boards = backend::leaderboard::OpenFileStore((std::filesystem::path(options.dataDir) / "leaderboard").string(), &error);
-    }
     if (!boards) {
         std::cerr << "lumo-server: leaderboard store: " << error << "\n";
         return 1;
