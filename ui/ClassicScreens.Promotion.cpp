@@ -94,25 +94,12 @@ Ctr_OtherGamePageUi& ClassicScreens::BuildOtherGamePage(platform::Transform& can
                 TextAnchor::MiddleCenter, true);
 
     RectTransform& view = uikit::Rect(panel, "Scroll", {0, 0}, {1, 1}, {0, -40}, {-60, -170});
-    view.gameObject().AddComponent<platform::RectMask2D>();
-    uikit::Plain(view, {0, 0, 0, 0.06f}, true);
-    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
-    layout.spacing = 12;
-    layout.padding = {10, 10, 10, 10};
-    layout.childControlHeight = false;
-    layout.childForceExpandHeight = false;
-    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
-    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
-    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
-    scroll.content = &content;
-    scroll.horizontal = false;
-    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    auto& scroll = uikit::VerticalScrollList(view, 0.06f, 12, 10);
 
     RectTransform& pool = uikit::At(root, "Pool", {0.5f, 0.5f}, {0, 0}, {0, 0});
     pool.gameObject().SetActive(false);
     page.Scroll_Games = &scroll;
-    page.TR_Content = &content;
+    page.TR_Content = scroll.content;
     page.TR_PoolItem = &pool;
     RectTransform& templates = uikit::At(root, "Templates", {0.5f, 0.5f}, {0, 0}, {0, 0});
     templates.gameObject().SetActive(false);

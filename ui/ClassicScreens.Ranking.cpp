@@ -72,20 +72,7 @@ Page BuildPage(RectTransform& area, const char* name) {
     RectTransform& page = uikit::Fill(area, name);
     out.page = &page.gameObject();
     RectTransform& view = uikit::Rect(page, "Scroll", {0, 0}, {1, 1}, {0, 50}, {0, -100});
-    view.gameObject().AddComponent<platform::RectMask2D>();
-    uikit::Plain(view, {0, 0, 0, 0.08f}, true);
-    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
-    layout.spacing = 6;
-    layout.padding = {8, 8, 8, 8};
-    layout.childControlHeight = false;
-    layout.childForceExpandHeight = false;
-    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
-    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
-    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
-    scroll.content = &content;
-    scroll.horizontal = false;
-    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    auto& scroll = uikit::VerticalScrollList(view, 0.08f, 6, 8);
     out.scroll = &scroll;
 
     // The player's own line.

@@ -181,23 +181,10 @@ Ctr_TierInfoUi& ClassicScreens::BuildTierInfo(platform::Transform& canvas) {
     viewShape.TR_OrientObject = &view;
     viewShape.SizeDelta_Portait = {580, 660};
     viewShape.SizeDelta_Landscape = {580, 500};
-    uikit::Plain(view, {0, 0, 0, 0.08f}, true);
-    view.gameObject().AddComponent<platform::RectMask2D>();
-    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
-    layout.spacing = 8;
-    layout.padding = {10, 10, 10, 10};
-    layout.childControlHeight = false;
-    layout.childForceExpandHeight = false;
-    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
-    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
-    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
-    scroll.content = &content;
-    scroll.horizontal = false;
-    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    auto& scroll = uikit::VerticalScrollList(view, 0.08f, 8, 10);
     screen.Scroll_Tier = &scroll;
 
-    Ctr_TierInfoItem& templateRow = TierRow(content);
+    Ctr_TierInfoItem& templateRow = TierRow(*scroll.content);
     templateRow.gameObject().SetActive(false);
     screen.PRF_TierItem = &templateRow;
     root.gameObject().SetActive(false);

@@ -10,9 +10,13 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/OrientationPlacement.h"
 #include "ui/ScreenFit.h"
@@ -190,6 +194,24 @@ platform::RectTransform& Placed(platform::RectTransform& parent, const std::stri
     placement.portraitPosition = portraitPos;
     placement.landscapePosition = landscapePos;
     return rect;
+}
+
+platform::ScrollRect& VerticalScrollList(platform::RectTransform& view, float shade, float spacing, float padding) {
+    view.gameObject().AddComponent<platform::RectMask2D>();
+    Plain(view, {0, 0, 0, shade}, true);
+    platform::RectTransform& content = Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
+    layout.spacing = spacing;
+    layout.padding = {padding, padding, padding, padding};
+    layout.childControlHeight = false;
+    layout.childForceExpandHeight = false;
+    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
+    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
+    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
+    scroll.content = &content;
+    scroll.horizontal = false;
+    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    return scroll;
 }
 
 void RequireScreen(platform::Button& button, std::function<bool()> isAvailable) {

@@ -11,6 +11,7 @@
 #include "platform/ui/TextAnchor.h"
 
 namespace platform {
+class ScrollRect;
 class Button;
 class GameObject;
 class Image;
@@ -91,6 +92,11 @@ platform::RectTransform& OrientedPanel(platform::RectTransform& root, platform::
 platform::Button& CloseButton(platform::RectTransform& panel, float size = 76);
 platform::RectTransform& Placed(platform::RectTransform& parent, const std::string& name, platform::Vector2 size,
                                 platform::Vector2 portraitPos, platform::Vector2 landscapePos);
+
+// A vertical list that scrolls inside `view`: the view clips and takes taps
+// on a faint shade, its "Content" child stacks entries top down with
+// `spacing` between them and `padding` around, and grows to fit them.
+platform::ScrollRect& VerticalScrollList(platform::RectTransform& view, float shade, float spacing, float padding);
 
 // While `isAvailable` answers false, `button` is inert under a locked cover
 // whose tap shows a toast that this is not open yet (kNotOpenYetTerm).

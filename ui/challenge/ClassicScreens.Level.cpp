@@ -120,20 +120,7 @@ void BuildChapterList(RectTransform& root, Ctr_LevelChallengeUi& screen) {
     uikit::CloseButton(box, 64).onClick.AddListener([&screen] { screen.OnClickCloseSelectChapterUI(); });
 
     RectTransform& view = uikit::Rect(box, "Scroll", {0, 0}, {1, 1}, {0, -30}, {-60, -160});
-    view.gameObject().AddComponent<platform::RectMask2D>();
-    uikit::Plain(view, {0, 0, 0, 0.08f}, true);
-    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = content.gameObject().AddComponent<platform::VerticalLayoutGroup>();
-    layout.spacing = 8;
-    layout.padding = {10, 10, 10, 10};
-    layout.childControlHeight = false;
-    layout.childForceExpandHeight = false;
-    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
-    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
-    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
-    scroll.content = &content;
-    scroll.horizontal = false;
-    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    auto& scroll = uikit::VerticalScrollList(view, 0.08f, 8, 10);
     screen.Scroll_Chapter = &scroll;
     screen.PRF_ItemChapter = &MakeChapterEntry;
     screen.List_ObjPanChapter.push_back(&popup.gameObject());
