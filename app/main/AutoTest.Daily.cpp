@@ -91,16 +91,7 @@ struct Watch {
 
 LUMO_AUTOTEST_GOAL(daily, "a new player with the daily challenge open: today's deal from the calendar, the crown and gauge, the collection, then the level list") {
     using namespace Lumo;
-    autotest::AgreeOnConsent(script);
-    autotest::WaitForGameScene(script);
-    autotest::PlayTutorial(script);
-    autotest::TapResultButton(script, "the tutorial's next button", [](InGameMgr& game) -> const platform::GameObject* {
-        auto* result = dynamic_cast<Ctr_GameResultUi*>(game.UI_GameResult);
-        if (!result || !result->Obj_TutorialBtns || result->Obj_TutorialBtns->transform().childCount() == 0)
-            return nullptr;
-        return &result->Obj_TutorialBtns->transform().GetChild(0).gameObject();
-    });
-    autotest::WaitForLevel(script, 1);
+    autotest::NewPlayerToLevelOne(script);
     autotest::OpenGameMenu(script);
 
     script.Then("open the calendar from the game menu", [](AutoTest& t) {

@@ -252,16 +252,7 @@ void SeeFiveArrive(AutoTest::Script& script, std::string what, std::shared_ptr<S
 LUMO_AUTOTEST_GOAL(extracards, "a new player: level 1 undone by button and Space, a hint, the stock dry, extra cards from the button and the offer") {
     using namespace Lumo;
     auto s = std::make_shared<Seen>();
-    autotest::AgreeOnConsent(script);
-    autotest::WaitForGameScene(script);
-    autotest::PlayTutorial(script);
-    autotest::TapResultButton(script, "the tutorial's next button", [](InGameMgr& game) -> const platform::GameObject* {
-        auto* result = dynamic_cast<Ctr_GameResultUi*>(game.UI_GameResult);
-        if (!result || !result->Obj_TutorialBtns || result->Obj_TutorialBtns->transform().childCount() == 0)
-            return nullptr;
-        return &result->Obj_TutorialBtns->transform().GetChild(0).gameObject();
-    });
-    autotest::WaitForLevel(script, 1);
+    autotest::NewPlayerToLevelOne(script);
 
     script.Then("see three undos and the undo button greyed at the deal's start", [s](AutoTest& t) {
         InGameMgr& game = *AutoTest::Game();

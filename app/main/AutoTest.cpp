@@ -431,6 +431,19 @@ void TapResultButton(AutoTest::Script& script, std::string what,
     });
 }
 
+void NewPlayerToLevelOne(AutoTest::Script& script) {
+    AgreeOnConsent(script);
+    WaitForGameScene(script);
+    PlayTutorial(script);
+    TapResultButton(script, "the tutorial's next button", [](InGameMgr& game) -> const platform::GameObject* {
+        auto* result = dynamic_cast<Ctr_GameResultUi*>(game.UI_GameResult);
+        if (!result || !result->Obj_TutorialBtns || result->Obj_TutorialBtns->transform().childCount() == 0)
+            return nullptr;
+        return &result->Obj_TutorialBtns->transform().GetChild(0).gameObject();
+    });
+    WaitForLevel(script, 1);
+}
+
 void WaitForLevel(AutoTest::Script& script, int level) {
     script.Then("wait for level " + std::to_string(level), [level](AutoTest& t) {
         InGameMgr* game = AutoTest::Game();

@@ -180,6 +180,9 @@ void TapResultButton(AutoTest::Script& script, std::string what,
                      std::function<const platform::GameObject*(InGameMgr&)> button);
 // Waits for a game of `level` in play on a full board.
 void WaitForLevel(AutoTest::Script& script, int level);
+// A new player's first minutes: consent agreed, the tutorial played and its
+// result's next button tapped, then level 1 waited for.
+void NewPlayerToLevelOne(AutoTest::Script& script);
 // Plays the deal on the board on the exact solver's clearing path, by taps,
 // `share` of the path (1: to the end, then waits for the result screen).
 void PlayPath(AutoTest::Script& script, float share);
