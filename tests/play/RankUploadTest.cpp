@@ -49,7 +49,7 @@ protected:
         LeaderboardClient& client = LeaderboardClient::Instance();
         client.SetSender([this](Vexa::NetRequestUrlData data) { sent.push_back(std::move(data)); });
         client.SetConfig([] { return LeaderboardClient::Config{"https://lb.test", "k", "s"}; });
-        client.SetIdentity([] { return LeaderboardClient::Identity{"player-1", "Me", 1, "player-1"}; });
+        client.SetIdentity([] { return LeaderboardClient::Identity{"player-1", "Me", 1, "player-1", ""}; });
     }
     void TearDown() override {
         LeaderboardClient::Instance() = LeaderboardClient();

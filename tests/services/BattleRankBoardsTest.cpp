@@ -58,7 +58,7 @@ protected:
         client.SetConfig([] { return LeaderboardClient::Config{"https://lb.test", "k", "s"}; });
         client.SetIdentity([this] {
             return LeaderboardClient::Identity{services.signedIn ? "player-1" : "", "", 1,
-                                               services.signedIn ? "player-1" : "device-1"};
+                                               services.signedIn ? "player-1" : "device-1", ""};
         });
         boards.onWeeklyRank = [this](int rank) { bestRanks.push_back(rank); };
     }

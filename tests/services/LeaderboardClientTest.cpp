@@ -47,7 +47,7 @@ protected:
 
     LeaderboardClient client;
     LeaderboardClient::Config config{kRoot, "client-key", kSecret};
-    LeaderboardClient::Identity identity{"player-1", "Ann", 7, "player-1"};
+    LeaderboardClient::Identity identity{"player-1", "Ann", 7, "player-1", ""};
     std::vector<Vexa::NetRequestUrlData> sent;
     std::vector<bool> loading;
 };

@@ -48,7 +48,7 @@ protected:
         LeaderboardClient& client = LeaderboardClient::Instance();
         client.SetSender([this](Vexa::NetRequestUrlData data) { sent.push_back(std::move(data)); });
         client.SetConfig([] { return LeaderboardClient::Config{"https://lb.test", "k", "s"}; });
-        client.SetIdentity([] { return LeaderboardClient::Identity{"me", "Me", 1, "me"}; });
+        client.SetIdentity([] { return LeaderboardClient::Identity{"me", "Me", 1, "me", ""}; });
         Boot();
         AppServices::Set(&services);
         Data().Data_User.UserID = "me";
