@@ -30,6 +30,8 @@ void MatchManager::SetModeInstallers(ModeInstaller pvp, ModeInstaller survival) 
     SurvivalInstaller() = std::move(survival);
 }
 
+void MatchManager::SetPvpInstaller(ModeInstaller pvp) { PvpInstaller() = std::move(pvp); }
+
 MatchManager& MatchManager::Instance() {
     if (_instance) return *_instance;
     auto& object = platform::Engine::Current().scenes().ActiveScene().CreateGameObject("MatchManager");

@@ -43,6 +43,7 @@ public:
     // Instance; without one the slot stays empty.
     using ModeInstaller = std::function<MatchMode*(platform::GameObject& object, platform::cloud::DatabaseClient* db)>;
     static void SetModeInstallers(ModeInstaller pvp, ModeInstaller survival);
+    static void SetPvpInstaller(ModeInstaller pvp);
 
     // The manager, made on a new object "MatchManager" of the active scene when
     // there is none (also after its scene was unloaded).

@@ -35,6 +35,7 @@ public:
 
     const Battle::PvP::PlayerSync& myActions() const { return m_myActions; }
     bool syncInProgress() const { return m_syncInProgress; }
+    bool hasQueued() const { return !m_syncQueue.empty(); }
     int writesStarted() const { return m_writes; }
 
 private:

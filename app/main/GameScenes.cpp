@@ -8,6 +8,7 @@
 #include "app/title/TitleScene.h"
 #include "app/ui/SamplesScene.h"
 #include "app/util/SpriteManager.h"
+#include "battle/PvpMode.h"
 #include "engine/data/StageListLoader.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Sprite.h"
@@ -72,6 +73,8 @@ void GameScenes::Register(platform::Engine& engine) {
     scenes.RegisterScene(std::string(kTitleScene), [](platform::Scene&) { TitleScene::Build(); });
     // The game scene: the board, then the screens of the layers above it.
     RegisterClassicScreens();
+    // The battle manager's PvP match, added when the manager is first made.
+    PvpMode::RegisterInstaller();
     scenes.RegisterScene(std::string(kGameScene), [](platform::Scene& scene) { BuildInGameScene(scene); });
     SamplesScene::RegisterIfDeveloper(engine, DeveloperMode());
 }
