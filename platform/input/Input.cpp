@@ -122,6 +122,19 @@ void Input::Latch() { State().Latch(); }
 
 void Input::Clear() { State() = InputState{}; }
 
+void Input::Withhold(bool pointer, bool keys) {
+    Snapshot& current = State().current;
+    if (pointer) {
+        for (int b = 0; b < kButtonCount; ++b) current.buttonDown[b] = current.buttonUp[b] = false;
+        current.wheel = {};
+    }
+    if (keys) {
+        current.keysDown.clear();
+        current.keysUp.clear();
+        current.text.clear();
+    }
+}
+
 bool Input::GetKeyDown(KeyCode key) { return State().current.keysDown.count(key) > 0; }
 bool Input::GetKey(KeyCode key) { return State().current.keysHeld.count(key) > 0; }
 bool Input::GetKeyUp(KeyCode key) { return State().current.keysUp.count(key) > 0; }

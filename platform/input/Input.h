@@ -37,6 +37,7 @@ enum class KeyCode {
     LeftArrow = 276,
     Home = 278,
     End = 279,
+    F12 = 293,
 };
 
 class Input {
@@ -82,6 +83,10 @@ public:
     static void Latch();
     // Drops the pending events and the snapshot of the current input.
     static void Clear();
+    // Hides this frame's pointer presses, releases and wheel (pointer) and its
+    // key presses, releases and text (keys) from everything that reads the
+    // input after the call: an overlay that took them for itself.
+    static void Withhold(bool pointer, bool keys);
 };
 
 }  // namespace platform

@@ -25,6 +25,7 @@ KeyCode Translate(SDL_Keycode key) {
         case SDLK_RIGHT: return KeyCode::RightArrow;
         case SDLK_HOME: return KeyCode::Home;
         case SDLK_END: return KeyCode::End;
+        case SDLK_F12: return KeyCode::F12;
         default: return KeyCode::None;
     }
 }
@@ -47,7 +48,7 @@ SDL_FingerID g_finger = 0;
 
 int32_t SdlInput::SdlKeyOf(KeyCode key) {
     for (SDL_Keycode sdl : {SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_TAB, SDLK_DELETE, SDLK_UP,
-                            SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END})
+                            SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_F12})
         if (Translate(sdl) == key) return sdl;
     return 0;
 }

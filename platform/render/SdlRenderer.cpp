@@ -359,7 +359,7 @@ void SdlRenderer::Replay(const Command& c) {
 void SdlRenderer::EndFrame() {
     if (deferred()) {
         const int w = width(), h = height();
-        const bool same = !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
+        const bool same = !m_overlay && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
                           m_frame == m_shown;
         m_presented = !same;
         if (same) return;
@@ -371,7 +371,13 @@ void SdlRenderer::EndFrame() {
         m_shownHeight = h;
         m_invalid = false;
     }
+    if (m_overlay) m_overlay();
     Present();
+}
+
+void SdlRenderer::SetOverlay(std::function<void()> overlay) {
+    m_overlay = std::move(overlay);
+    m_invalid = true;
 }
 
 void SdlRenderer::Present() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,11 @@ public:
     // (tests of the unchanged-frame skip).
     void KeepFrames() { m_keepFrames = true; }
     SDL_Renderer* native() const { return m_renderer; }
+    // Drawn over each frame just before it is presented (a developer panel);
+    // while one is set no frame is skipped as unchanged. Null removes it, and
+    // the next frame is drawn without it.
+    void SetOverlay(std::function<void()> overlay);
+    bool hasOverlay() const { return static_cast<bool>(m_overlay); }
     // Uploaded textures still held (tests check that freed ones are dropped).
     size_t cachedTextureCount() const { return m_textures.size(); }
 
@@ -120,6 +126,7 @@ private:
     Color m_clear, m_shownClear;
     int m_shownWidth = -1, m_shownHeight = -1;
     bool m_invalid = true;
+    std::function<void()> m_overlay;
     bool m_keepFrames = false;
     bool m_presented = false;
     long long m_presentedFrames = 0;
