@@ -28,6 +28,12 @@ bool Better(int value, int than, Direction direction) {
     return direction == Direction::ASC ? value < than : value > than;
 }
 
+// The developer operations run for the facade in developer mode, and for a
+// program started with the setting "developer_mode" (its developer panel).
+bool DeveloperToolsAllowed() {
+    return AppServices::Get().DevMode() || platform::Settings::Instance().GetBool("developer_mode", false);
+}
+
 }  // namespace
 
 void InGameMgr::UpdateMyRank_Local() {
@@ -167,7 +173,7 @@ int InGameMgr::CheatClearTime(int nowTime) {
 
 void InGameMgr::CheatClear(bool showTween) {
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!AppServices::Get().DevMode() || !data.Data_Playing) return;
+    if (!DeveloperToolsAllowed() || !data.Data_Playing) return;
     if (NowGameState() == GameState::CLEAR) return;
     SetNowGameState(GameState::CLEAR);
     KillGameTimer();
@@ -186,7 +192,7 @@ void InGameMgr::CHEAT_CLAER() { CheatClear(true); }
 void InGameMgr::CHEAT_CLEAR_NO_TWEEN() { CheatClear(false); }
 
 void InGameMgr::CHEAT_CLEARDAILY() {
-    if (!AppServices::Get().DevMode()) return;
+    if (!DeveloperToolsAllowed()) return;
     auto& records = AppDataMgr::Instance().Data_User.Data_DailyChallenge;
     for (int day = 1; day <= 31; ++day) {
         if ((day >= 1 && day <= 4) || (day >= 16 && day <= 18) || day == 23) continue;
@@ -198,10 +204,14 @@ void InGameMgr::CHEAT_CLEARDAILY() {
 
 // ---- rank report ----
 
-std::string InGameMgr::WebhookBody(const WebhookMsg& msg) { return nlohmann::json{{"text", msg.text}}.dump(); }
+// The text escaped as one JSON string; bytes that are not UTF-8 (a name from
+// the service or the device) become U+FFFD instead of failing the dump.
+std::string InGameMgr::WebhookBody(const WebhookMsg& msg) {
+    return nlohmann::json{{"text", msg.text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 void InGameMgr::SendRankWebHook(const std::string& msg) {
-    if (!AppServices::Get().DevMode()) return;
+    if (!DeveloperToolsAllowed()) return;
     StartTask(sendRankWebhook(msg));
 }
 

@@ -304,4 +304,13 @@ TEST_F(RankUploadTest, ARankReportWithQuotesAndLineBreaksArrivesAsOneJsonString)
     EXPECT_EQ(accept, "application/json");
 }
 
+// A name that is not UTF-8 (a device nickname, a row the service passed
+// through) still makes one valid JSON body instead of throwing mid-post.
+TEST(RankWebhookBodyTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const std::string body = InGameMgr::WebhookBody({"[1] 이름:\xff\xfe" "Bob\n\"<<\""});
+    const Json parsed = Json::parse(body, nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << body;
+    EXPECT_EQ(parsed.value("text", ""), "[1] 이름:\xEF\xBF\xBD\xEF\xBF\xBD" "Bob\n\"<<\"");
+}
+
 }  // namespace
