@@ -15,6 +15,7 @@ int RunGameShot(Args args);     // tools/GameShotCommand.cpp
 int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
 int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
 int RunExtraCardShot(Args args);  // tools/ExtraCardShotCommand.cpp
+int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -36,11 +37,12 @@ int main(int argc, char** argv) {
         {"screens", RunScreensShot},
         {"challenges", RunChallengeShot},
         {"extracards", RunExtraCardShot},
+        {"debugpanel", RunDebugPanelShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel; see lumo-tool --help\n");
     return 2;
 }

@@ -24,6 +24,7 @@
 #include "services/Vexa_AppHelper.h"
 #include "ui/ClassicScreenHooks.h"
 #include "ui/ClassicScreens.h"
+#include "ui/debug/DebugOptions.h"
 
 namespace Lumo {
 namespace {
@@ -67,6 +68,10 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
 }
 
 bool GameScenes::DeveloperMode() { return platform::Settings::Instance().GetBool("developer_mode", false); }
+
+void GameScenes::InstallDebugPanel(platform::Engine& engine, platform::render::SdlRenderer& renderer) {
+    DebugOptions::InstallPanel(engine, &renderer, DeveloperMode());
+}
 
 void GameScenes::Register(platform::Engine& engine) {
     auto& scenes = engine.scenes();

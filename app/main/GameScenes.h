@@ -12,6 +12,9 @@ class Engine;
 namespace audio {
 class AudioDevice;
 }
+namespace render {
+class SdlRenderer;
+}
 }  // namespace platform
 
 namespace Lumo {
@@ -31,6 +34,8 @@ public:
     static void Register(platform::Engine& engine);
     // Developer mode (the setting "developer_mode").
     static bool DeveloperMode();
+    // In developer mode only: the developer panel (F12) over `renderer`.
+    static void InstallDebugPanel(platform::Engine& engine, platform::render::SdlRenderer& renderer);
 };
 
 }  // namespace Lumo

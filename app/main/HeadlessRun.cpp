@@ -17,6 +17,7 @@ std::unique_ptr<HeadlessRun> HeadlessRun::Start(int width, int height) {
     platform::Engine& engine = run->window_->engine();
     GameScenes::Prepare(engine, &run->window_->audio());
     GameScenes::Register(engine);
+    GameScenes::InstallDebugPanel(engine, run->window_->renderer());
     engine.scenes().LoadScene(GameScenes::kTitleScene);
     return run;
 }

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Lumo::GameScenes::Register(window->engine());
+    Lumo::GameScenes::InstallDebugPanel(window->engine(), window->renderer());
     window->engine().scenes().LoadScene(options.samples ? Lumo::GameScenes::kSamplesScene
                                                         : Lumo::GameScenes::kTitleScene);
 

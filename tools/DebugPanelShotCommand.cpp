@@ -1,0 +1,79 @@
+// lumo-tool debugpanel OUT_DIR: the developer panel over a winning deal in
+// play, rendered offscreen in both orientations (debugpanel_portrait.png,
+// debugpanel_landscape.png), on a fresh data folder.
+
+#include <functional>
+#include <string>
+
+#include "app/audio/AudioOutput.h"
+#include "platform/audio/SilentAudio.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "platform/debug/DebugPanel.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/OrientationShots.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/debug/DebugOptions.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+
+    ClearInGameSceneBuilders();
+    AddInGameSceneBuilder([](platform::Scene& scene, InGameMgr& game) { ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    game()->NewWinningDeal(1);
+    if (!Until(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    window->RunFrames(60);
+
+    platform::debug::DebugPanel* panel = DebugOptions::InstallPanel(engine, &window->renderer(), true);
+    if (!panel) return false;
+    panel->options()->Set("경험치", 12);
+    panel->Show(true);
+    window->RunFrames(3);
+    const bool ok = panel->koreanFontLoaded() &&
+                    window->SavePng(outDir / (std::string("debugpanel_") + suffix + ".png"));
+    ClearInGameSceneBuilders();
+    window.reset();
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunDebugPanelShot(Args args) {
+    return ShootBothOrientations(args, "debugpanel", Shoot, "the developer panel in portrait and landscape");
+}
+
+}  // namespace lumo_tool
