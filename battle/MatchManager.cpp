@@ -32,6 +32,8 @@ void MatchManager::SetModeInstallers(ModeInstaller pvp, ModeInstaller survival) 
 
 void MatchManager::SetPvpInstaller(ModeInstaller pvp) { PvpInstaller() = std::move(pvp); }
 
+void MatchManager::SetSurvivalInstaller(ModeInstaller survival) { SurvivalInstaller() = std::move(survival); }
+
 MatchManager& MatchManager::Instance() {
     if (_instance) return *_instance;
     auto& object = platform::Engine::Current().scenes().ActiveScene().CreateGameObject("MatchManager");

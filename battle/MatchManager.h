@@ -44,6 +44,7 @@ public:
     using ModeInstaller = std::function<MatchMode*(platform::GameObject& object, platform::cloud::DatabaseClient* db)>;
     static void SetModeInstallers(ModeInstaller pvp, ModeInstaller survival);
     static void SetPvpInstaller(ModeInstaller pvp);
+    static void SetSurvivalInstaller(ModeInstaller survival);
 
     // The manager, made on a new object "MatchManager" of the active scene when
     // there is none (also after its scene was unloaded).

@@ -103,6 +103,11 @@ bool GameRules::AllowsValue(const PathKeys& keys, const Identity& who, const nlo
                             const nlohmann::json& value) const {
     const bool dev = !keys.empty() && keys[0] == kDevRoot;
     const PathKeys rel(keys.begin() + (dev ? 1 : 0), keys.end());
+    // A Survival room's data is written once: an initialised record stays.
+    if (rel.size() >= 3 && rel[0] == "survival" && rel[2] == "roomData") {
+        const nlohmann::json* initialized = RoomView(root, dev, rel[0], rel[1]).Find({"roomData", "initialized"});
+        return !(initialized && initialized->is_boolean() && initialized->get<bool>());
+    }
     if (rel.size() < 3 || rel[0] != "pvpmatch" || rel[2] != "playersAction") return true;
     // Allows let only the writer's own stream (or below it) through.
     return rel.size() == 4 && AllowsStream(RoomView(root, dev, rel[0], rel[1]), who.uid, value);

@@ -18,6 +18,7 @@
 //                                       survival/{muid}/roomState/userUIDs
 //   survival/{muid}/roomData, .../ai    write: the room owner named at
 //                                       survival/{muid}/roomState/owner
+//                                       (roomData once: an initialised record stays)
 //
 // Everything else is refused, and a client without an identity may only read
 // "config". Room membership and ownership are what the server wrote, so the

@@ -1,0 +1,270 @@
+// The Survival state machine against the embedded cloud running the same
+// Survival functions as lumo-server: several players, each its own mode,
+// connection and identity, in one headless scene.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "app/AppServices.h"
+#include "app/data/AppDataMgr.h"
+#include "backend/battle/BattleFunctions.h"
+#include "battle/SurvivalMode.h"
+#include "engine/data/StageListLoader.h"
+#include "platform/cloud/CloudTestSupport.h"
+#include "platform/core/Dispatch.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/Resources.h"
+
+using namespace Battle::Survival;
+using State = SurvivalMode::State;
+using nlohmann::json;
+
+namespace {
+
+// The server's clock follows the frames.
+class FrameScheduler : public backend::battle::Scheduler {
+public:
+    double Now() const override { return now; }
+    uint64_t After(double seconds, std::function<void()> task) override {
+        tasks.emplace(now + seconds, std::make_pair(++next, std::move(task)));
+        return next;
+    }
+    void Cancel(uint64_t id) override {
+        for (auto it = tasks.begin(); it != tasks.end(); ++it)
+            if (it->second.first == id) return void(tasks.erase(it));
+    }
+    void Advance(double seconds) {
+        now += seconds;
+        while (!tasks.empty() && tasks.begin()->first <= now) {
+            auto task = std::move(tasks.begin()->second.second);
+            tasks.erase(tasks.begin());
+            task();
+        }
+    }
+    double now = 100;
+    uint64_t next = 0;
+    std::multimap<double, std::pair<uint64_t, std::function<void()>>> tasks;
+};
+
+class OnlineServices : public AppServices {
+public:
+    bool isInternetConnected() const override { return true; }
+};
+
+struct Player {
+    Player(platform::cloud::Backend& backend, platform::Scene& scene, const std::string& id)
+        : uid(id), game(backend, id) {
+        mode = &scene.CreateGameObject("MatchManager " + id).AddComponent<SurvivalMode>();
+        mode->Initialize(&game.db);
+        mode->UseLink({&game.db, &game.functions, id, "name " + id});
+    }
+    std::string uid;
+    cloud_test::Game game;
+    SurvivalMode* mode = nullptr;
+    std::vector<State> states;
+    int matched = 0;
+};
+
+class SurvivalModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        AppServices::Set(&services);
+        Lumo::Data::StageListLoader::Instance().SetTextSource(
+            [](std::string_view name) { return platform::Resources::LoadText(name); });
+        AppDataMgr::Instance().battleConfig.survival.undo = 5;
+        SurvivalMode::Hooks().PlaySurvival = [this](SurvivalMode& mode) { started.push_back(&mode); };
+        SurvivalMode::Hooks().OnGetFinalRankSuccess = [this](SurvivalMode& mode) { ranked.push_back(&mode); };
+    }
+    void TearDown() override {
+        SurvivalMode::Hooks() = {};
+        AppServices::Set(nullptr);
+        platform::Dispatch::Clear();
+    }
+
+    Player& Join(const std::string& uid) {
+        players.push_back(std::make_unique<Player>(backend, engine.scenes().ActiveScene(), uid));
+        Player& p = *players.back();
+        p.mode->StartSurvival([&p](MatchResultCode code) {
+            if (code == MatchResultCode::MATCH_SUCCESS) ++p.matched;
+        });
+        return p;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.RunFrames(1);
+            clock.Advance(1.0 / 60);
+            for (auto& p : players)
+                if (p->states.empty() || p->states.back() != p->mode->currentState) p->states.push_back(p->mode->currentState);
+        }
+    }
+    void RunUntil(const std::function<bool()>& done, int most) {
+        for (int i = 0; i < most && !done(); ++i) Frames(1);
+    }
+    json Room(const std::string& muid) { return backend.database().Get("survival/" + muid); }
+
+    OnlineServices services;
+    platform::Engine engine;
+    platform::cloud::Backend backend;
+    FrameScheduler clock;
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<SurvivalMode*> started, ranked;
+};
+
+TEST_F(SurvivalModeTest, ThreePeopleShareOneRoomAndItsDataAndTheOwnerStartsAfterTheCutCountdown) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+    ASSERT_EQ(a.mode->currentState, State::WAIT_IN_ROOM);
+    ASSERT_TRUE(a.mode->IsOwner());
+    const std::string muid = a.mode->info->muid;
+    const RoomData& data = *a.mode->info->sync.roomData;
+    EXPECT_TRUE(data.IsValidShape());
+    EXPECT_EQ(data.aiDatas.size(), 9u);
+    std::set<int32_t> stages;
+    for (const auto& stage : data.stages) stages.insert(stage.stage);
+    EXPECT_EQ(stages.size(), 3u);  // three different battle stages
+    EXPECT_FLOAT_EQ(a.mode->remainSecToSurvivalStart, 8.0f);
+
+    Player& b = Join("B");
+    Player& c = Join("C");
+    RunUntil([&] { return b.mode->roomDataSynced && c.mode->roomDataSynced; }, 120);
+    EXPECT_EQ(b.mode->info->muid, muid);
+    EXPECT_EQ(c.mode->info->muid, muid);
+    EXPECT_EQ(b.mode->info->sync.roomData->ToJson(), data.ToJson());
+    EXPECT_LE(a.mode->remainSecToSurvivalStart, 4.0f);  // cut from three people on
+
+    RunUntil([&] { return started.size() == 3; }, 6 * 60);
+    ASSERT_EQ(started.size(), 3u);
+    for (Player* p : {&a, &b, &c}) {
+        SCOPED_TRACE(p->uid);
+        EXPECT_EQ(p->mode->currentState, State::PLAY);
+        EXPECT_FALSE(p->mode->info->isVersusAI);
+        EXPECT_EQ(p->matched, 1);
+        EXPECT_EQ(p->mode->info->sync.userInfos.size(), 3u);
+        EXPECT_EQ(p->mode->info->undoPrice, 5);
+        const int ais = p->mode->info->sync.roomState->aiCount;
+        EXPECT_GE(ais, 4);
+        EXPECT_LE(ais, 7);
+        EXPECT_EQ(p->mode->info->sync.aiStates.aiInfos.size(), static_cast<size_t>(ais));
+    }
+    EXPECT_EQ(a.states, (std::vector<State>{State::JOIN_REQUEST, State::WAIT_IN_ROOM, State::REQUEST_START, State::PLAY}));
+    EXPECT_EQ(b.states, (std::vector<State>{State::JOIN_REQUEST, State::WAIT_IN_ROOM, State::PLAY}));
+
+    // The owner's AI states reach the others; a state the replay cannot
+    // reach is held to its heals.
+    a.mode->info->sync.aiStates.aiInfos[0]->hp = 41;
+    a.mode->info->sync.aiStates.aiInfos[1]->hp = 99;  // at its first step: one play's heal at most
+    RunUntil([&] { return b.mode->info->sync.aiStates.aiInfos[0]->hp == 41; }, 60);
+    EXPECT_FLOAT_EQ(b.mode->info->sync.aiStates.aiInfos[0]->hp, 41);
+    EXPECT_FLOAT_EQ(b.mode->info->sync.aiStates.aiInfos[1]->hp, data.MaxAiHp(0, 0));
+    EXPECT_LE(data.MaxAiHp(0, 0), 53);
+    EXPECT_EQ(b.mode->info->sync.aiStates.aiInfos[0]->uid, a.mode->info->sync.aiStates.aiInfos[0]->uid);
+    a.mode->info->sync.aiStates.aiInfos[1]->hp = 50;
+    Frames(30);
+
+    // Heartbeats: the server holds the hit points and answers the rank.
+    std::vector<bool> answered;
+    b.mode->RequestHeartBeat(30, [&](bool ok) { answered.push_back(ok); });
+    c.mode->RequestHeartBeat(60, [&](bool ok) { answered.push_back(ok); });
+    a.mode->RequestHeartBeat(45, [&](bool ok) { answered.push_back(ok); });
+    RunUntil([&] { return answered.size() == 3; }, 60);
+    EXPECT_EQ(answered, (std::vector<bool>{true, true, true}));
+    EXPECT_FLOAT_EQ(Room(muid)["user"]["B"]["hp"].get<float>(), 30);
+
+    // The game over: each player's rank is the server's.
+    for (Player* p : {&a, &b, &c}) p->mode->SetWaitResult();
+    RunUntil([&] { return ranked.size() == 3; }, 120);
+    ASSERT_EQ(ranked.size(), 3u);
+    const int ais = a.mode->info->sync.roomState->aiCount;
+    // C at 60 stands above all; A at 45 below C and the AIs at 50 (one is
+    // at 41); B at 30 below everyone.
+    EXPECT_EQ(c.mode->info->rank, 1);
+    EXPECT_EQ(a.mode->info->rank, 1 + 1 + (ais - 1));
+    EXPECT_EQ(b.mode->info->rank, 1 + 2 + ais);
+    for (Player* p : {&a, &b, &c}) EXPECT_EQ(p->mode->currentState, State::RESULT);
+}
+
+TEST_F(SurvivalModeTest, ALoneOwnerFallsBackToAnAiGameOnItsOwnRoomData) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return !started.empty(); }, 12 * 60);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(a.mode->currentState, State::FALLBACK_AI);
+    // REQUEST_START saw one person and fell back in the same frame.
+    EXPECT_EQ(a.states, (std::vector<State>{State::JOIN_REQUEST, State::WAIT_IN_ROOM, State::FALLBACK_AI}));
+    EXPECT_EQ(a.mode->prevState, State::REQUEST_START);
+    EXPECT_TRUE(a.mode->info->isVersusAI);
+    EXPECT_FALSE(a.mode->IsHeartBeatNeed());
+    EXPECT_EQ(a.matched, 1);
+    const int ais = a.mode->info->sync.roomState->aiCount;
+    EXPECT_GE(ais, 6);
+    EXPECT_LE(ais, 9);
+    EXPECT_EQ(a.mode->info->sync.roomData->ToJson(), a.mode->roomData->ToJson());  // the record it wrote
+    Frames(10);
+    EXPECT_TRUE(Room(a.mode->info->muid)["roomState"]["userUIDs"].empty());  // it left the room
+}
+
+TEST_F(SurvivalModeTest, AJoinThatIsNeverAnsweredFallsBackWithinItsWait) {
+    std::vector<platform::cloud::Reply> kept;  // held, never answered
+    backend.functions().Register("survival-callJoinRoom",
+                                 [&](const platform::cloud::CallContext&, const json&, platform::cloud::Reply reply) {
+                                     kept.push_back(std::move(reply));
+                                 });
+    Player& a = Join("A");
+    Frames(5 * 60 - 5);
+    EXPECT_EQ(a.mode->currentState, State::JOIN_REQUEST);
+    RunUntil([&] { return !started.empty(); }, 10 * 60);
+    EXPECT_EQ(a.states.at(1), State::FALLBACK_AI);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(a.mode->info->isVersusAI);
+}
+
+TEST_F(SurvivalModeTest, TheAiCountNeverGoesBelowNoneAndAHeartbeatOutsidePlayAnswersAtOnce) {
+    Player& a = Join("A");
+    a.mode->info->sync.roomState = RoomState{};
+    for (int users : {4, 10}) {
+        a.mode->info->sync.roomState->userCount = users;
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) seen.insert(a.mode->GetAICount());
+        if (users == 4) EXPECT_EQ(seen, (std::set<int>{3, 4, 5, 6}));
+        else EXPECT_EQ(seen, (std::set<int>{0}));
+    }
+    int heard = 0;
+    a.mode->RequestHeartBeat(20, [&](bool ok) { heard += ok ? 10 : 1; });
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(SurvivalModeTest, RoomDataIsWrittenOnceAndANewOwnerKeepsTheFirstRecord) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+    Player& b = Join("B");
+    RunUntil([&] { return b.mode->roomDataSynced; }, 120);
+    const std::string first = a.mode->info->sync.roomData->ToJson();
+
+    // A second write of the room's data is refused.
+    std::optional<platform::cloud::Error> error;
+    RoomData other = *a.mode->info->sync.roomData;
+    other.stages[0].seed += 1;
+    a.game.db.SetRawJsonValue("survival/" + a.mode->info->muid + "/roomData", other.ToJson(),
+                              [&](const platform::cloud::Error& e) { error = e; });
+    Frames(3);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(*error);
+    EXPECT_EQ(backend.database().Get("survival/" + a.mode->info->muid + "/roomData").dump(), json::parse(first).dump());
+
+    // The owner leaves while waiting: B owns the room and starts it with the
+    // first record (alone now, it falls back on that record).
+    a.mode->TimeOutLose();
+    RunUntil([&] { return !started.empty(); }, 12 * 60);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], b.mode);
+    EXPECT_EQ(b.mode->info->sync.roomData->ToJson(), first);
+}
+
+}  // namespace
