@@ -22,6 +22,27 @@ std::string TextOf(const Json& value, const char* key) {
     return {};
 }
 
+// A board reply the rows can be read from: "ranks" absent or a list whose
+// every element carries a "payload" object text with "nickname" and "tier";
+// the current week's also names its bounds.
+bool WellFormed(const Json& value, bool needsBounds) {
+    if (!value.is_object()) return false;
+    if (needsBounds && (TextOf(value, "startDt").empty() || TextOf(value, "endDt").empty())) return false;
+    auto ranks = value.find("ranks");
+    if (ranks == value.end()) return true;
+    if (!ranks->is_array()) return false;
+    for (const Json& element : *ranks) {
+        if (!element.is_object()) return false;
+        auto payloadText = element.find("payload");
+        if (payloadText == element.end() || !payloadText->is_string()) return false;
+        const Json payload = Json::parse(payloadText->get<std::string>(), nullptr, false);
+        if (payload.is_discarded() || !payload.is_object() || !payload.contains("nickname") ||
+            !payload["nickname"].is_string() || !payload.contains("tier") || !payload["tier"].is_number())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 BattleRankBoards::BattleRankBoards(LeaderboardClient& client) : m_client(client) {}
@@ -79,8 +100,10 @@ void BattleRankBoards::RefreshBoard(Board board, Listener listener) {
     m_client.GetMinMaxRankInfo(
         1, 50, group, Category::battle, Direction::DESC,
         [this, board, group, isPrev](bool ok, const Json& value) {
-            if (!ok || !value.is_object()) {
-                FinishRefresh(board, false);  // the board keeps its rows
+            // Rows are other players' text: a reply of the wrong shape is a
+            // failure, and the board keeps what it showed.
+            if (!ok || !WellFormed(value, board == Board::Week)) {
+                FinishRefresh(board, false);
                 return;
             }
             if (board == Board::Week) {
@@ -113,8 +136,8 @@ void BattleRankBoards::RefreshBoard(Board board, Listener listener) {
             record.MyRank = own;
             m_client.GetUserRankInfo(
                 battleId, group, Category::battle, Direction::DESC,
-                [this, board, own](bool found, const Json& entry) {
-                    if (found && entry.is_object()) {
+                [this, board, own](bool answered, const Json& entry) {
+                    if (answered && entry.is_object()) {
                         if (auto rank = entry.contains("rank") ? LeaderboardClient::ReadNumber(entry["rank"])
                                                                : std::nullopt)
                             own->rank = *rank;
@@ -123,12 +146,24 @@ void BattleRankBoards::RefreshBoard(Board board, Listener listener) {
                             own->value = *score;
                         if (board == Board::Week && onWeeklyRank) onWeeklyRank(own->rank);
                     }
+                    // The previous week's own entry is what its season reward is
+                    // granted from: its listeners wait for it, and a failed
+                    // request (no answer, not "no entry") is a failed refresh.
                     if (board == Board::Week) FinishRefresh(board, true);
+                    else if (board == Board::PrevWeek) FinishRefresh(board, answered);
                 },
                 isPrev);
-            if (board != Board::Week) FinishRefresh(board, true);
+            if (board == Board::Honor) FinishRefresh(board, true);
         },
         isPrev, false);
+}
+
+void BattleRankBoards::Reset() {
+    m_week = {};
+    m_prevWeek = {};
+    m_honor = {};
+    m_weeklyTask.Reset();
+    m_honorTask.Reset();
 }
 
 // ---- uploads ----

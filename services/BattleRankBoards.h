@@ -56,6 +56,10 @@ public:
     bool WeeklyUploadRunning() const { return m_weeklyTask.IsRunning(); }
     bool HonorUploadRunning() const { return m_honorTask.IsRunning(); }
 
+    // Drops every refresh in flight with its listeners, unheard, and forgets
+    // the upload tasks (a new game scene, a test).
+    void Reset();
+
     // ---- after a sign-in ----
     void OverWriteGuestBattleRank();
     void OverWriteGuestWeeklyBattleRank();

@@ -24,6 +24,7 @@
 #include "services/Vexa_AppHelper.h"
 #include "ui/ClassicScreenHooks.h"
 #include "ui/ClassicScreens.h"
+#include "ui/battle/BattleResultScreens.h"
 #include "ui/debug/DebugOptions.h"
 
 namespace Lumo {
@@ -80,6 +81,7 @@ void GameScenes::Register(platform::Engine& engine) {
     RegisterClassicScreens();
     // The battle manager's PvP match, added when the manager is first made.
     PvpMode::RegisterInstaller();
+    RegisterBattleResultScreens();
     scenes.RegisterScene(std::string(kGameScene), [](platform::Scene& scene) { BuildInGameScene(scene); });
     SamplesScene::RegisterIfDeveloper(engine, DeveloperMode());
 }

@@ -144,7 +144,7 @@ TEST_F(BattleRankBoardsTest, TheFirstWeeklyAnswerStartsTheSeasonClockAndLaterOne
     EXPECT_EQ(BattleSeasonManager::Instance().dtCurrentSeasonEndTime(), end);
 }
 
-TEST_F(BattleRankBoardsTest, AWeekWithoutThePlayerWaitsForTheOwnEntryThePreviousWeekAndHonourDoNot) {
+TEST_F(BattleRankBoardsTest, BothWeeksWithoutThePlayerWaitForTheOwnEntryHonourDoesNot) {
     Json rows = Json::array();
     for (int i = 1; i <= 50; ++i) rows.push_back(Row("other-" + std::to_string(i), i, 1000 - i));
     std::vector<std::string> heard;
@@ -162,12 +162,27 @@ TEST_F(BattleRankBoardsTest, AWeekWithoutThePlayerWaitsForTheOwnEntryThePrevious
     EXPECT_EQ(battle.Weekly.MyRank->value, 12);
     EXPECT_EQ(bestRanks, (std::vector<int>{77}));
 
+    // The previous week's season reward is granted from the own entry: its
+    // listeners wait for it, and a failed own-entry request fails the refresh.
     boards.RefreshBattlePrevWeekRank([&](bool ok) { heard.push_back(ok ? "prev+" : "prev-"); });
     Answer(true, Accepted({{"ranks", rows}}));
-    EXPECT_EQ(heard.back(), "prev+");  // before its own-entry answer
+    EXPECT_EQ(heard.back(), "week+");
     EXPECT_NE(sent.back().tag.find("/lb-prev/17/board/device-1"), std::string::npos);
     EXPECT_EQ(battle.PrevWeekly.MyRank->rank, -1);
     Answer(true, Json{{"resultCode", 4}});
+    EXPECT_EQ(heard.back(), "prev-");
+    EXPECT_EQ(battle.PrevWeekly.MyRank->rank, -1);
+    boards.RefreshBattlePrevWeekRank([&](bool ok) { heard.push_back(ok ? "prev+" : "prev-"); });
+    Answer(true, Accepted({{"ranks", rows}}));
+    Answer(true, Accepted({{"rank", 77}, {"score", 1234}}));
+    EXPECT_EQ(heard.back(), "prev+");
+    EXPECT_EQ(battle.PrevWeekly.MyRank->rank, 77);
+    EXPECT_EQ(battle.PrevWeekly.MyRank->value, 1234);
+    // No entry at all is an answer: the refresh succeeds with no rank.
+    boards.RefreshBattlePrevWeekRank([&](bool ok) { heard.push_back(ok ? "prev+" : "prev-"); });
+    Answer(true, Accepted({{"ranks", rows}}));
+    Answer(true, Json{{"resultCode", 0}, {"value", nullptr}});
+    EXPECT_EQ(heard.back(), "prev+");
     EXPECT_EQ(battle.PrevWeekly.MyRank->rank, -1);
 
     boards.RefreshBattleHonorRank([&](bool ok) { heard.push_back(ok ? "honor+" : "honor-"); });
@@ -284,3 +299,37 @@ TEST_F(BattleRankBoardsTest, AStartWithNothingPendingOrOfflineLeavesNoTaskMarked
 }
 
 }  // namespace
+
+TEST_F(BattleRankBoardsTest, AReplyOfTheWrongShapeFailsAndTheBoardKeepsItsRows) {
+    Json rows = Json::array();
+    rows.push_back(Row("device-1", 1, 300));
+    boards.RefreshBattleWeekRank();
+    Answer(true, Accepted({{"ranks", rows}, {"startDt", "1714953600000"}, {"endDt", "1715558400000"}}));
+    auto& battle = Data().Data_BattleRanking.Battle;
+    ASSERT_EQ(battle.Weekly.Ranking.size(), 1u);
+
+    Json noNickname = Row("x", 1, 5);
+    noNickname["payload"] = Json{{"tier", 1}}.dump();
+    Json textPayload = Row("x", 1, 5);
+    textPayload["payload"] = "<b>boss</b>";
+    const struct {
+        const char* name;
+        Json value;
+    } cases[] = {
+        {"no startDt", {{"ranks", Json::array()}, {"endDt", "1715558400000"}}},
+        {"no endDt", {{"ranks", Json::array()}, {"startDt", "1714953600000"}}},
+        {"ranks not a list", {{"ranks", "all"}, {"startDt", "1"}, {"endDt", "2"}}},
+        {"payload without nickname", {{"ranks", Json::array({noNickname})}, {"startDt", "1"}, {"endDt", "2"}}},
+        {"payload not an object", {{"ranks", Json::array({textPayload})}, {"startDt", "1"}, {"endDt", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> heard;
+        boards.RefreshBattleWeekRank([&heard](bool ok) { heard.push_back(ok); });
+        Answer(true, Accepted(c.value));
+        EXPECT_EQ(heard, std::vector<bool>{false});
+        ASSERT_EQ(battle.Weekly.Ranking.size(), 1u);
+        EXPECT_EQ(battle.Weekly.Ranking[0]->value, 300);
+        EXPECT_EQ(battle.dtWeekEnd, "1715558400000");
+    }
+}
