@@ -24,6 +24,8 @@
 #include "ui/battle/Ctr_TierInfoUi.h"
 #include "ui/battle/Ctr_TierUpUi.h"
 #include "ui/options/Ctr_SkinGiftPopup.h"
+#include "ui/options/Ctr_ThemeUi.h"
+#include "ui/options/ThemeShopBuilder.h"
 #include "ui/challenge/Ctr_DailyChallengeUi.h"
 #include "ui/challenge/Ctr_DailyCollectionUi.h"
 #include "ui/challenge/Ctr_DailyResultUi.h"
@@ -83,6 +85,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.getTrophy = &BuildGetTrophy(popupCanvas);
     built.crossPromotion = &BuildCrossPromotion(popupCanvas);
     built.otherGamePage = &BuildOtherGamePage(popupCanvas);
+    built.theme = &BuildThemeShop(popupCanvas);
 
     if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
         fit->portraitBands = kPortraitBands;
@@ -106,6 +109,8 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     controller.Ui_GetTrophy = built.getTrophy;
     controller.UI_CrossPromotion = &built.crossPromotion->gameObject();
     controller.Obj_PanOtherGamesPopupUi = &built.otherGamePage->gameObject();
+    controller.Obj_PanThemeUi = &built.theme->gameObject();
+    controller.Ui_Theme = &built.theme->gameObject();
     return built;
 }
 

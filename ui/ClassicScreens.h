@@ -23,6 +23,7 @@ class Ctr_GameStartNotice;
 class Ctr_GameUiBG;
 class Ctr_ModeOpenUI;
 class Ctr_SkinGiftPopup;
+class Ctr_ThemeUi;
 class Ctr_TierInfoUi;
 class Ctr_TierUpUi;
 class Ctr_DailyChallengeUi;
@@ -63,6 +64,7 @@ struct ClassicScreens {
     Ctr_GetTrophyUi* getTrophy = nullptr;
     Ctr_CrossPromotionUI* crossPromotion = nullptr;
     Ctr_OtherGamePageUi* otherGamePage = nullptr;
+    Ctr_ThemeUi* theme = nullptr;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);

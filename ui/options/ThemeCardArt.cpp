@@ -1,0 +1,41 @@
+#include "ui/options/ThemeCardArt.h"
+
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace theme_art {
+
+namespace {
+constexpr float kCardWidth = 1.0f;  // units, as the board's cards
+constexpr float kCardHeight = 1.4f;
+}  // namespace
+
+std::shared_ptr<const platform::render::Sprite> AtlasSprite(std::string_view atlas, std::string_view name) {
+    return platform::render::SpriteLibrary::Instance().GetSprite(atlas, name);
+}
+
+void SetCardPiece(platform::Image* image, std::shared_ptr<const platform::render::Sprite> sprite) {
+    if (!image) return;
+    if (sprite) {
+        const platform::Vector2 size = sprite->size();
+        const float left = kCardWidth * 0.5f - sprite->pivot.x * size.x;
+        const float bottom = kCardHeight * 0.5f - sprite->pivot.y * size.y;
+        if (auto* rect = image->gameObject().GetComponent<platform::RectTransform>()) {
+            rect->SetAnchors({left / kCardWidth, bottom / kCardHeight},
+                             {(left + size.x) / kCardWidth, (bottom + size.y) / kCardHeight});
+            rect->SetSizeDelta({0, 0});
+            rect->SetAnchoredPosition({0, 0});
+        }
+    }
+    SetPicture(image, std::move(sprite));
+}
+
+void SetPicture(platform::Image* image, std::shared_ptr<const platform::render::Sprite> sprite) {
+    if (!image) return;
+    image->SetSprite(std::move(sprite));
+}
+
+}  // namespace theme_art
