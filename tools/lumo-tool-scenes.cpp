@@ -16,6 +16,7 @@ int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
 int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
 int RunExtraCardShot(Args args);  // tools/ExtraCardShotCommand.cpp
 int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
+int RunThemeShot(Args args);      // tools/ThemeShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
         {"challenges", RunChallengeShot},
         {"extracards", RunExtraCardShot},
         {"debugpanel", RunDebugPanelShot},
+        {"themes", RunThemeShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes; see lumo-tool --help\n");
     return 2;
 }

@@ -38,6 +38,7 @@ constexpr ToolCommand kCommands[] = {
     {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", nullptr},
     {"extracards", "extracards OUT_DIR   render a hint in flight, the extra-card button, the offer panel and the extra cards arriving in both orientations", nullptr},
     {"debugpanel", "debugpanel OUT_DIR   render the developer panel over a deal in play in both orientations", nullptr},
+    {"themes", "themes OUT_DIR   render the theme shop's four tabs in both orientations", nullptr},
 };
 
 void PrintUsage(std::FILE* out) {

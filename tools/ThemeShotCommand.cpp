@@ -1,0 +1,92 @@
+// lumo-tool themes OUT_DIR: the theme shop rendered offscreen in both
+// orientations, one shot per tab (themes_front_, themes_back_, themes_bg_,
+// themes_ani_ with _portrait and _landscape), on a fresh data folder.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/audio/AudioOutput.h"
+#include "platform/audio/SilentAudio.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Toggle.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/OrientationShots.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/options/Ctr_ThemeUi.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    // A player some way in: a tier reached shows its skins with NEW marks.
+    data.Data_User.Tier_Exp.SetNumber(60);
+
+    ClearInGameSceneBuilders();
+    ClassicScreens screens;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    window->RunFrames(40);
+
+    Ctr_ThemeUi& shop = *screens.theme;
+    shop.gameObject().SetActive(true);
+    window->RunFrames(5);
+    struct TabShot {
+        const char* name;
+        std::vector<platform::Toggle*>* toggles;
+    };
+    const TabShot tabs[] = {{"front", &shop.List_ToggleCardFront},
+                            {"back", &shop.List_ToggleCardBack},
+                            {"bg", &shop.List_ToggleCardBG},
+                            {"ani", &shop.List_ToggleCardAni}};
+    bool ok = true;
+    for (const TabShot& tab : tabs) {
+        tab.toggles->front()->SetIsOn(true);
+        window->RunFrames(5);
+        ok = window->SavePng(outDir / (std::string("themes_") + tab.name + "_" + suffix + ".png")) && ok;
+    }
+    ClearInGameSceneBuilders();
+    window.reset();
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunThemeShot(Args args) {
+    return ShootBothOrientations(args, "themes", Shoot, "the theme shop's four tabs in portrait and landscape");
+}
+
+}  // namespace lumo_tool
