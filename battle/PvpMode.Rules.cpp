@@ -72,17 +72,40 @@ void PvpMode::ReadyForVsAI() {
     StartPvp();
 }
 
+Battle::PvP::BattleResult PvpMode::OutcomeVersusPerson(const PlayerSync& mine, const PlayerSync& theirs) {
+    using Battle::PvP::BattleResult;
+    auto byScore = [&] {
+        return mine.score > theirs.score ? BattleResult::WIN : mine.score < theirs.score ? BattleResult::LOSE
+                                                                                         : BattleResult::DRAW;
+    };
+    if (mine.remainCard == 0 && theirs.remainCard > 0) return BattleResult::WIN;
+    if (mine.remainCard > 0 && theirs.remainCard == 0) return BattleResult::LOSE;
+    if (mine.remainCard == 0 && theirs.remainCard == 0) {
+        if (mine.remainSec > theirs.remainSec) return BattleResult::WIN;
+        if (mine.remainSec < theirs.remainSec) return BattleResult::LOSE;
+    }
+    return byScore();
+}
+
+Battle::PvP::BattleResult PvpMode::OutcomeVersusAI(bool playerCleared, bool aiCleared, int32_t score,
+                                                   int32_t aiScore) {
+    using Battle::PvP::BattleResult;
+    if (playerCleared && !aiCleared) return BattleResult::WIN;
+    if (!playerCleared && aiCleared) return BattleResult::LOSE;
+    return score > aiScore ? BattleResult::WIN : score < aiScore ? BattleResult::LOSE : BattleResult::DRAW;
+}
+
 void PvpMode::SelectWinnerByLocalData() {
-    if (m_currentState != State::WAIT_RESULT || !info) return;
+    using Battle::PvP::BattleResult;
+    if (!info) return;
     AppDefine::GamePlayingData* playing = m_player->Playing();
-    const PlayerSync& mine = m_stream->myActions();
+    const PlayerSync& mine = info->pvpSync.myActions;
     const std::optional<PlayerSync>& theirs = info->pvpSync.otherActions;
-    auto& winner = info->pvpSync.roomData.winner;
 
     // Only what this device saw is trusted of the opponent: its cards left
     // and its score from our replay of its stream, its seconds within the clock.
     PlayerSync them;
-    int outcome = 1;  // 1 win, -1 loss, 0 draw
+    BattleResult outcome = BattleResult::WIN;
     if (!theirs) {
         LUMO_LOG_ERROR(">>>>>>>>>>>>>>>>>>>ERROR<<<<<<<<<<<<<<<<<<<<<");
         if (playing) playing->pvpOtherScore = static_cast<int32_t>(mine.score * 0.8);
@@ -92,22 +115,17 @@ void PvpMode::SelectWinnerByLocalData() {
         const int32_t replayed = game ? game->OpponentRemainPlayCardCount() : -1;
         them.remainCard = replayed >= 0 ? replayed : std::clamp(theirs->remainCard, 0, 52);
         them.remainSec = std::clamp(theirs->remainSec, 0.0f, 60.0f);
-        auto byScore = [&] { return mine.score > them.score ? 1 : mine.score < them.score ? -1 : 0; };
-        if (mine.remainCard == 0 && them.remainCard > 0) outcome = 1;
-        else if (mine.remainCard > 0 && them.remainCard == 0) outcome = -1;
-        else if (mine.remainCard == 0 && them.remainCard == 0)
-            outcome = mine.remainSec > them.remainSec ? 1 : mine.remainSec < them.remainSec ? -1 : byScore();
-        else outcome = byScore();
+        outcome = OutcomeVersusPerson(mine, them);
     }
     if (playing) playing->score = mine.score;
-    if (outcome > 0) {
+    if (outcome == BattleResult::WIN) {
         SetLocalWinner(m_player->BattleUUID(), mine);
         if (playing) playing->pvpWinnerRemainSec = mine.remainSec;
-    } else if (outcome < 0) {
+    } else if (outcome == BattleResult::LOSE) {
         SetLocalWinner(info->pvpSync.roomData.otherData.uid, them);
         if (playing) playing->pvpWinnerRemainSec = them.remainSec;
     } else {
-        winner.uid = "draw";
+        info->pvpSync.roomData.winner.uid = "draw";
     }
     ChangeState(State::RESULT);
 }

@@ -133,7 +133,16 @@ public:
     bool IsRoomOwner() const;
     int32_t GetPvpDifficulty(int32_t userGrade) const;
     int32_t GetPvpAIGrade(int32_t day) const;
+    // The local winner from the own stream as last written and the
+    // opponent's as this device replayed it; then RESULT.
     void SelectWinnerByLocalData();
+    // A game against a person: cards cleared first, then (both cleared) more
+    // seconds left, then the higher score. Against the AI: cleared first,
+    // then the higher score. Equal is a draw.
+    static Battle::PvP::BattleResult OutcomeVersusPerson(const Battle::PvP::PlayerSync& mine,
+                                                         const Battle::PvP::PlayerSync& theirs);
+    static Battle::PvP::BattleResult OutcomeVersusAI(bool playerCleared, bool aiCleared, int32_t score,
+                                                     int32_t aiScore);
     void ReadyForVsAI();
     void ClearPvpMode();
     void UnsubscribeAllListener();
