@@ -3,17 +3,19 @@
 // its wait on entering, so a call that never answers still ends the state;
 // the answers then only add what they know (a failure ends it at once).
 
+#include <algorithm>
+
+#include "app/config/BattleConfig.h"
+#include "app/define/GamePlayingData.h"
 #include "battle/FirebaseDBSubscriber.h"
 #include "battle/PvpActionStream.h"
 #include "battle/PvpGameHooks.h"
 #include "battle/PvpMode.h"
 #include "battle/SimpleWaitTimer.h"
+#include "engine/data/DataStageInfo.h"
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "app/config/BattleConfig.h"
-#include "app/define/GamePlayingData.h"
-#include "engine/data/DataStageInfo.h"
 
 using State = PvpMode::State;
 using Battle::PvP::PlayerSync;
@@ -36,11 +38,8 @@ void PvpMode::InitVariables() {
 void PvpMode::OnEnterJoinRequest() {
     ShowOverlay();
     InitVariables();
-    idTimerJoinRequest = ArmWait(SEC_DEFAULT_TIMEOUT, State::JOIN_REQUEST, [this] {
-        // The entry may have been made without our hearing of it: take it out again.
-        CallAndForget("pvp-callExitMatchQueue", {{"uid", m_player->BattleUUID()}});
-        ChangeState(State::FALLBACK_AI);
-    });
+    idTimerJoinRequest =
+        ArmWait(SEC_DEFAULT_TIMEOUT, State::JOIN_REQUEST, [this] { ChangeState(State::FALLBACK_AI); });
     Call("pvp-callEnterMatchQueue",
          {{"uid", m_player->BattleUUID()}, {"username", m_player->BattleNickName()}, {"grade", m_player->BattleGrade()}},
          [this](const std::string& text) {
@@ -51,10 +50,17 @@ void PvpMode::OnEnterJoinRequest() {
          });
 }
 
+void PvpMode::OnExitJoinRequest() {
+    KillWait(idTimerJoinRequest);
+    // Left before the answer (a cancel, the wait): the server may have made
+    // the entry without our hearing of it, and a stale entry pairs a ghost.
+    if (m_currentState != State::QUEUE_WAITING)
+        CallAndForget("pvp-callExitMatchQueue", {{"uid", m_player->BattleUUID()}});
+}
+
 // ---- QUEUE_WAITING
 
 void PvpMode::OnEnterQueueWaiting() {
-    KillWait(idTimerJoinRequest);
     dbPathQueue = Path("pvpqueue/" + m_player->BattleUUID());
     if (!subscriber->Subscribe(dbPathQueue, [this](const auto& event) { OnValueChangeQueue(event); }))
         return ChangeState(State::FALLBACK_AI);

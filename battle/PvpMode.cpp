@@ -5,11 +5,11 @@
 
 #include "battle/PvpMode.h"
 
+#include "app/define/GamePlayingData.h"
 #include "battle/FirebaseDBSubscriber.h"
 #include "battle/PvpActionStream.h"
 #include "battle/PvpGameHooks.h"
 #include "battle/SimpleWaitTimer.h"
-#include "app/define/GamePlayingData.h"
 #include "platform/cloud/FunctionsClient.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
@@ -80,6 +80,7 @@ void PvpMode::Initialize(platform::cloud::DatabaseClient* db, std::unique_ptr<Pv
         {State::APPLICATION_QUIT, &PvpMode::OnEnterQuit},
     };
     dicExitState = {
+        {State::JOIN_REQUEST, &PvpMode::OnExitJoinRequest},
         {State::QUEUE_WAITING, &PvpMode::OnExitQueueWaiting},
         {State::ROOM_ENTER, &PvpMode::OnExitRoomEnter},
         {State::ROOM_WAIT_FOR_START, &PvpMode::OnExitRoomWaitForStart},

@@ -176,6 +176,7 @@ private:
 
     // State handlers.
     void OnEnterJoinRequest();
+    void OnExitJoinRequest();
     void OnEnterQueueWaiting();
     void OnExitQueueWaiting();
     void OnEnterRoomEnter();

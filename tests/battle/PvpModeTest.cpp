@@ -619,6 +619,17 @@ TEST_F(PvpMatchTest, CancelOnTheOverlayQuitsAndAnAppQuitLeavesTheRoom) {
     EXPECT_TRUE(a.heard.empty());
     EXPECT_TRUE(a.game.calls.empty());
 
+    // A cancel before the queue request answers still takes the entry out.
+    server->delaySeconds = 1;
+    Start(a);
+    Frames(10);
+    ASSERT_EQ(a.state(), State::JOIN_REQUEST);
+    a.overlay.PressCancel();
+    Seconds(2);
+    EXPECT_TRUE(backend.database().Get("pvpqueue/pA").is_null());
+    EXPECT_EQ(a.state(), State::QUIT);
+    server->delaySeconds = 0;
+
     Side& b = Add("pB", "Bo");
     PairAndStart(a, b);
     const std::string muid = a.mode->info->muid;
