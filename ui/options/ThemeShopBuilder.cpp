@@ -257,6 +257,7 @@ platform::Toggle& Tab(RectTransform& row, const char* name, float from, float to
                       platform::ToggleGroup& group, std::vector<platform::GameObject*>* notices) {
     RectTransform& rect = uikit::Rect(row, name, {from, 0}, {to, 1}, {0, 0}, {-10, 0});
     platform::Image& off = uikit::Sprite(rect, "btn_grey", true);
+    off.raycastTarget = true;  // the tap's target
     auto& toggle = rect.gameObject().AddComponent<platform::Toggle>();
     toggle.targetGraphic = &off;
     platform::Image& on = uikit::Sprite(uikit::Fill(rect, "On"), "btn_blue", true);
@@ -369,13 +370,12 @@ RectTransform& BuildCopy(RectTransform& root, const char* name, const Layout& la
 
 Ctr_ThemeUi& BuildThemeShop(platform::Transform& canvas) {
     RectTransform& root = uikit::Fill(canvas, "ThemeUi");
-    // Built hidden: the cells' set-up runs when the panel first shows, wired.
-    root.gameObject().SetActive(false);
     uikit::Plain(root, colors::kShade, true);
     auto& screen = root.gameObject().AddComponent<Ctr_ThemeUi>();
     root.gameObject().AddComponent<BackKeyHandler>();
     RectTransform& portrait = BuildCopy(root, "Portrait", kPortrait, screen);
     RectTransform& landscape = BuildCopy(root, "Landscape", kLandscape, screen);
     uikit::OrientationCopies(root.gameObject(), portrait.gameObject(), landscape.gameObject());
+    root.gameObject().SetActive(false);
     return screen;
 }

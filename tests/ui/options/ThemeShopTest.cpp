@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/input/Input.h"
 #include "services/Achievements.h"
 #include "services/GameManager.h"
 #include "tests/ui/ScreensFixture.h"
@@ -637,4 +638,29 @@ TEST_F(ThemeShopTest, TheFirstResultScreensGiftNoticeGoOpensTheShopAndTheChainGo
     EXPECT_EQ(screens.result->postPhase, phase) << "the chain waits while the shop is open";
     Shop().BtnClick_CloseSave();
     ASSERT_TRUE(RunUntil([&] { return screens.result->postPhase != phase; }, 120));
+}
+
+// ---- taps as a person makes them ----
+
+TEST_F(ThemeShopTest, TapsOnTheScreenReachTheTabsTheCellsAndTheSaveButton) {
+    User().List_CardBackSkin = {1, 2};
+    Open();
+    auto tapOn = [&](const platform::GameObject& widget) {
+        auto* rect = widget.GetComponent<platform::RectTransform>();
+        platform::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        platform::Input::InjectTap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        Frames(2);
+    };
+    tapOn(Shop().List_ToggleCardBack.front()->gameObject());
+    ASSERT_EQ(Shop().NowTab, Tab::CardBack);
+    tapOn(CellOf<Ctr_ThemeItemCardBack>(2)->gameObject());
+    EXPECT_EQ(Shop().preId_CardBack, 2);
+    platform::GameObject* save = nullptr;
+    for (auto* button : platform::FindObjectsOfType<platform::Button>(false))
+        if (button->gameObject().name() == "BtnCloseSave") save = &button->gameObject();
+    ASSERT_NE(save, nullptr);
+    tapOn(*save);
+    EXPECT_FALSE(Shop().gameObject().activeSelf());
+    EXPECT_EQ(User().Selected_CardBackSkin, 2);
 }
