@@ -23,9 +23,13 @@ void SetCardPiece(platform::Image* image, std::shared_ptr<const platform::render
         const platform::Vector2 size = sprite->size();
         const float left = kCardWidth * 0.5f - sprite->pivot.x * size.x;
         const float bottom = kCardHeight * 0.5f - sprite->pivot.y * size.y;
-        if (auto* rect = image->gameObject().GetComponent<platform::RectTransform>()) {
-            rect->SetAnchors({left / kCardWidth, bottom / kCardHeight},
-                             {(left + size.x) / kCardWidth, (bottom + size.y) / kCardHeight});
+        // A cell redrawn with the same sprite keeps its place: moving anchors
+        // re-lays the rectangle out, which a refresh of many cells would pay.
+        const platform::Vector2 min{left / kCardWidth, bottom / kCardHeight};
+        const platform::Vector2 max{(left + size.x) / kCardWidth, (bottom + size.y) / kCardHeight};
+        auto* rect = dynamic_cast<platform::RectTransform*>(&image->transform());
+        if (rect && (rect->anchorMin() != min || rect->anchorMax() != max)) {
+            rect->SetAnchors(min, max);
             rect->SetSizeDelta({0, 0});
             rect->SetAnchoredPosition({0, 0});
         }
