@@ -71,6 +71,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : m_rende
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, uploaded] : m_textures) SDL_DestroyTexture(uploaded.texture);
+    if (m_picture) SDL_DestroyTexture(m_picture);
     SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
@@ -279,11 +280,11 @@ void SdlRenderer::DrawText(const Texture& text, Vector2 topLeft, Color tint) {
 }
 
 void SdlRenderer::ApplyClip() {
-    if (m_clips.empty()) {
+    if (m_clips.empty() && !m_damage) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
-    const Rect& c = m_clips.back();
+    const Rect c = m_clips.empty() ? *m_damage : m_damage ? IntersectRects(m_clips.back(), *m_damage) : m_clips.back();
     const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
     const int x1 = static_cast<int>(std::ceil(c.x + c.width)), y1 = static_cast<int>(std::ceil(c.y + c.height));
     // An empty clip must hide everything; a zero-sized SDL clip is not reliable
@@ -357,21 +358,55 @@ void SdlRenderer::Replay(const Command& c) {
 }
 
 void SdlRenderer::EndFrame() {
-    if (deferred()) {
-        const int w = width(), h = height();
-        const bool same = !m_overlay && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
-                          m_frame == m_shown;
-        m_presented = !same;
-        if (same) return;
-        Clear(m_clear);
-        for (const Command& command : m_frame) Replay(command);
-        m_frame.swap(m_shown);
-        m_shownClear = m_clear;
-        m_shownWidth = w;
-        m_shownHeight = h;
-        m_invalid = false;
+    const int w = width(), h = height();
+    if (!deferred()) {
+        m_lastRedrawn = static_cast<long long>(w) * h;
+        Present();
+        return;
     }
-    if (m_overlay) m_overlay();
+    // An overlay drawn on an offscreen surface lands in its picture: those
+    // frames are drawn whole.
+    const bool kept = KeepsPicture(w, h) && !(m_surface && m_overlay);
+    const bool same = !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
+                      m_frame == m_shown;
+    // An overlay is drawn over every frame, so none is skipped while it is set.
+    m_presented = !same || m_overlay;
+    if (!m_presented) return;
+    if (same && kept && m_picture) {
+        m_lastRedrawn = 0;  // the kept picture is the frame: copied, overlaid, presented
+        Present();
+        return;
+    }
+    // A kept picture of this size that shows the last frame is drawn again
+    // only where draws changed.
+    std::optional<RectInt> damage;
+    if (kept && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear)
+        damage = DamagedArea(w, h);
+    if (m_picture) SDL_SetRenderTarget(m_renderer, m_picture);
+    if (damage) {
+        m_damage = Rect{static_cast<float>(damage->x), static_cast<float>(damage->y),
+                        static_cast<float>(damage->width), static_cast<float>(damage->height)};
+        m_clips.clear();
+        ApplyClip();
+        // Clearing ignores the clip: the damaged area is filled instead.
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, ToByte(m_clear.r), ToByte(m_clear.g), ToByte(m_clear.b),
+                               ToByte(m_clear.a));
+        const SDL_Rect area{damage->x, damage->y, damage->width, damage->height};
+        SDL_RenderFillRect(m_renderer, &area);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        m_lastRedrawn = static_cast<long long>(damage->width) * damage->height;
+    } else {
+        Clear(m_clear);
+        m_lastRedrawn = static_cast<long long>(w) * h;
+    }
+    for (const Command& command : m_frame) Replay(command);
+    m_damage.reset();
+    if (!same) m_frame.swap(m_shown);
+    m_shownClear = m_clear;
+    m_shownWidth = w;
+    m_shownHeight = h;
+    m_invalid = false;
     Present();
 }
 
@@ -380,14 +415,87 @@ void SdlRenderer::SetOverlay(std::function<void()> overlay) {
     m_invalid = true;
 }
 
+namespace {
+
+// The output pixels a draw may touch, padded for filtering and rounding;
+// null for draws without an area of their own (clips).
+std::optional<Rect> BoundsOf(const Quad& quad) {
+    float hw = std::fabs(quad.size.x) * 0.5f, hh = std::fabs(quad.size.y) * 0.5f;
+    if (quad.rotation != 0.0f) hw = hh = std::sqrt(hw * hw + hh * hh);
+    constexpr float kPad = 2;
+    return Rect{quad.center.x - hw - kPad, quad.center.y - hh - kPad, 2 * (hw + kPad), 2 * (hh + kPad)};
+}
+
+}  // namespace
+
+std::optional<RectInt> SdlRenderer::DamagedArea(int width, int height) const {
+    if (m_frame.size() != m_shown.size()) return std::nullopt;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    auto add = [&](const Command& c) -> bool {
+        std::optional<Rect> b;
+        switch (c.kind) {
+            case Command::Kind::Sprite: b = BoundsOf(c.draw.quad); break;
+            case Command::Kind::Texture: b = BoundsOf(c.quad); break;
+            case Command::Kind::FilledRect: b = Rect{c.rect.x - 1, c.rect.y - 1, c.rect.width + 2, c.rect.height + 2}; break;
+            default: return false;  // a changed clip changes everything under it
+        }
+        if (!any) x0 = b->x, y0 = b->y, x1 = b->x + b->width, y1 = b->y + b->height;
+        x0 = std::min(x0, b->x), y0 = std::min(y0, b->y);
+        x1 = std::max(x1, b->x + b->width), y1 = std::max(y1, b->y + b->height);
+        any = true;
+        return true;
+    };
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        if (m_frame[i] == m_shown[i]) continue;
+        if (!add(m_shown[i]) || !add(m_frame[i])) return std::nullopt;
+    }
+    if (!any) return std::nullopt;
+    const int left = std::max(0, static_cast<int>(std::floor(x0))), top = std::max(0, static_cast<int>(std::floor(y0)));
+    const int right = std::min(width, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(height, static_cast<int>(std::ceil(y1)));
+    if (right <= left || bottom <= top) return RectInt{0, 0, 0, 0};
+    // Past half the output a whole redraw costs about the same.
+    const long long area = static_cast<long long>(right - left) * (bottom - top);
+    if (area * 2 > static_cast<long long>(width) * height) return std::nullopt;
+    return RectInt{left, top, right - left, bottom - top};
+}
+
+bool SdlRenderer::KeepsPicture(int width, int height) {
+    if (m_surface) return true;
+    if (m_targetsFailed) return false;
+    if (m_picture && m_pictureWidth == width && m_pictureHeight == height) return true;
+    if (m_picture) SDL_DestroyTexture(m_picture);
+    m_picture = nullptr;
+    if (SDL_RenderTargetSupported(m_renderer)) {
+        m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    }
+    if (!m_picture) {
+        // Drawing goes straight to the window, whole frames only.
+        m_targetsFailed = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_picture, SDL_BLENDMODE_NONE);
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+    m_invalid = true;  // a new picture holds nothing yet
+    return true;
+}
+
 void SdlRenderer::Present() {
     ++m_presentedFrames;
     if (!m_clips.empty()) LUMO_LOG_ERROR("frame ended with clip rectangles still pushed");
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_surface) {
+        if (m_overlay) m_overlay();
         SDL_RenderFlush(m_renderer);
     } else {
+        if (m_picture) {
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            SDL_RenderCopy(m_renderer, m_picture, nullptr, nullptr);
+        }
+        if (m_overlay) m_overlay();
         SDL_RenderPresent(m_renderer);
     }
     if (++m_framesSincePurge >= kPurgeEveryFrames) {

@@ -6,13 +6,17 @@
 //
 // A window renderer keeps each frame's draws as a list and carries them out
 // at EndFrame; a frame whose list is the one last shown (same draws, same
-// textures, same output size) is neither drawn nor presented. The offscreen
-// renderer draws at once, so what is drawn can be read back mid-frame.
+// textures, same output size) is neither drawn nor presented. A frame that
+// changes a few of the shown draws is drawn again only where they were and
+// are (the damaged area, clipped), over the kept picture: a window renderer
+// keeps its picture in a target texture, copied to the window to present. The
+// offscreen renderer draws at once, so what is drawn can be read back mid-frame.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +67,9 @@ public:
     bool presentedLastFrame() const { return m_presented; }
     // Frames drawn and presented since the renderer was made.
     long long presentedFrames() const { return m_presentedFrames; }
+    // Output pixels the last presented frame drew again (the whole output for
+    // a full redraw, less for a damaged area).
+    long long lastRedrawnPixels() const { return m_lastRedrawn; }
     // The next frame is drawn and presented even when unchanged (the window
     // was exposed, resized or lost its contents).
     void Invalidate() { m_invalid = true; }
@@ -109,6 +116,12 @@ private:
     void PushClipNow(const Rect& rect);
     void PopClipNow();
     void Present();
+    // The area to draw again when this frame changes few of the shown draws;
+    // nothing when the whole frame must be drawn.
+    std::optional<RectInt> DamagedArea(int width, int height) const;
+    // Where the kept picture lives: true once drawing goes to a picture that
+    // survives presenting (the offscreen surface, or the window's target).
+    bool KeepsPicture(int width, int height);
     SDL_Texture* Upload(const Texture& texture);
     void DropFreedTextures();
     void ApplyClip();
@@ -130,6 +143,13 @@ private:
     bool m_keepFrames = false;
     bool m_presented = false;
     long long m_presentedFrames = 0;
+    long long m_lastRedrawn = 0;
+    // A window's kept picture (a render target), and whether targets work.
+    SDL_Texture* m_picture = nullptr;
+    int m_pictureWidth = 0, m_pictureHeight = 0;
+    bool m_targetsFailed = false;
+    // While a damaged area is drawn again, every clip is cut to it.
+    std::optional<Rect> m_damage;
 };
 
 }  // namespace platform::render

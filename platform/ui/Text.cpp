@@ -135,14 +135,22 @@ int Text::fontSizeUsedForBestFit() const {
         return layout.width <= area.width * scale + 0.5f &&
                BlockHeight(layout, static_cast<int>(layout.lines.size())) <= area.height * scale + 0.5f;
     };
+    const render::TextStyle style = StyleAt(fontSize);
+    const BestFitKey key{area.width, area.height, scale, wrap, lineSpacing, resizeTextMinSize,
+                         resizeTextMaxSize, static_cast<int>(style.weight), style.richText};
+    if (key == bestFitKey_ && bestFitText_ == text_) return bestFitSize_;
     int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
     int hi = std::max(lo, resizeTextMaxSize);
-    if (!fits(lo)) return lo;
-    while (lo < hi) {  // lo always fits
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
+    if (fits(lo)) {
+        while (lo < hi) {  // lo always fits
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (fits(mid)) lo = mid;
+            else hi = mid - 1;
+        }
     }
+    bestFitKey_ = key;
+    bestFitText_ = text_;
+    bestFitSize_ = lo;
     return lo;
 }
 

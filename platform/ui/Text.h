@@ -83,6 +83,17 @@ private:
     std::string text_;
     struct CachedLayout;
     mutable std::vector<std::shared_ptr<CachedLayout>> cache_;  // most recent first
+    // The last best-fit answer and what it was found for: a search lays the
+    // text out at several sizes, more than the layout cache keeps.
+    struct BestFitKey {
+        float width = -1, height = -1, pixelsPerUnit = 0, wrap = 0, lineSpacing = 0;
+        int minSize = 0, maxSize = 0, weight = 0;
+        bool rich = false;
+        bool operator==(const BestFitKey&) const = default;
+    };
+    mutable BestFitKey bestFitKey_;
+    mutable std::string bestFitText_;
+    mutable int bestFitSize_ = 0;
 };
 
 }  // namespace platform

@@ -98,6 +98,10 @@ void Window::HandleEvent(const SDL_Event& event) {
             return;
         case SDL_USEREVENT:
             return;  // a wake-up only
+        case SDL_RENDER_TARGETS_RESET:
+            // The kept picture's contents are gone: the next frame is drawn whole.
+            renderer_->Invalidate();
+            return;
         case SDL_WINDOWEVENT:
             // Shown, exposed, resized, restored: the window's contents may be gone.
             renderer_->Invalidate();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <memory>
 
 #include "platform/core/Log.h"
@@ -258,6 +260,7 @@ TEST(KeptFrames, DrawTheSamePictureAndSkipAFrameThatChangesNothing) {
 
     draw(*kept, 90);  // the framed sprite moves
     EXPECT_TRUE(kept->presentedLastFrame());
+    EXPECT_LT(kept->lastRedrawnPixels(), 200 * 400) << "only where the sprite was and is";
     draw(*atOnce, 90);
     EXPECT_EQ(kept->ReadPixels(), atOnce->ReadPixels());
 
@@ -265,4 +268,100 @@ TEST(KeptFrames, DrawTheSamePictureAndSkipAFrameThatChangesNothing) {
     draw(*kept, 90);
     EXPECT_TRUE(kept->presentedLastFrame());
     EXPECT_EQ(kept->presentedFrames(), 3);
+}
+
+// A frame that changes a few draws is drawn again only over their old and
+// new places, under and over draws that did not change (a rotated card, a
+// text whose texture is new, a half-transparent veil above both); the picture
+// is the one a whole redraw gives. A changed clip or another number of draws
+// redraws everything.
+TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
+    auto felt = SolidSprite(8, 8, {20, 160, 60, 255});
+    auto card = SolidSprite(20, 28, {250, 250, 250, 255});
+    auto veil = SolidSprite(4, 4, {0, 0, 0, 120});
+    auto label = [](Color32 c) { return SolidSprite(30, 12, c)->texture; };
+    std::shared_ptr<Texture> text = label({200, 30, 30, 255});
+    struct Scene {
+        float cardX = 60, rotation = 15;
+        float clipWidth = 300;
+        bool extra = false;
+    };
+    auto draw = [&](SdlRenderer& r, const Scene& scene) {
+        r.BeginFrame(Color{0.1f, 0.1f, 0.2f, 1});
+        SpriteDraw board;
+        board.mode = SpriteDrawMode::Tiled;
+        board.quad = {{150, 200}, {300, 400}};
+        board.tileSize = {16, 16};
+        r.DrawSprite(*felt, board);
+        SpriteDraw c;
+        c.quad = {{scene.cardX, 120}, {80, 112}};
+        c.quad.rotation = scene.rotation;
+        r.DrawSprite(*card, c);
+        r.PushClipRect({0, 0, scene.clipWidth, 400});
+        r.DrawText(*text, {200, 40}, Color::white());
+        r.PopClipRect();
+        SpriteDraw v;
+        v.quad = {{150, 150}, {300, 120}};
+        r.DrawSprite(*veil, v);
+        if (scene.extra) r.DrawFilledRect({10, 380, 30, 10}, Color{0, 0, 1, 1});
+        r.EndFrame();
+    };
+    auto kept = SdlRenderer::CreateOffscreen(300, 400);
+    ASSERT_TRUE(kept);
+    kept->KeepFrames();
+    auto expect = [&](const Scene& scene, bool partial, const char* what) {
+        draw(*kept, scene);
+        auto whole = SdlRenderer::CreateOffscreen(300, 400);
+        draw(*whole, scene);
+        EXPECT_EQ(kept->ReadPixels(), whole->ReadPixels()) << what;
+        if (partial) EXPECT_LT(kept->lastRedrawnPixels(), 300 * 400 / 2) << what;
+        else EXPECT_EQ(kept->lastRedrawnPixels(), 300 * 400) << what;
+    };
+    Scene scene;
+    expect(scene, false, "the first frame");
+    scene.cardX = 220;
+    scene.rotation = 30;
+    expect(scene, true, "the rotated card moves away and turns under the veil");
+    text = label({30, 30, 200, 255});
+    expect(scene, true, "the text gets a new texture");
+    scene.clipWidth = 220;
+    expect(scene, false, "a clip changes");
+    scene.extra = true;
+    expect(scene, false, "a draw is added");
+}
+
+// A window renderer keeps its picture in a target texture and copies it to
+// the window: after a frame drawn only where it changed, the window shows
+// what a whole redraw shows.
+TEST(KeptFrames, AWindowShowsTheWholePictureAfterADamagedFrame) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("kept", 0, 0, 200, 300, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto onWindow = SdlRenderer::CreateForWindow(window, false);
+        ASSERT_TRUE(onWindow);
+        auto felt = SolidSprite(8, 8, {20, 160, 60, 255});
+        auto card = SolidSprite(20, 28, {250, 250, 250, 255});
+        auto draw = [&](SdlRenderer& r, float x) {
+            r.BeginFrame(Color::black());
+            SpriteDraw board;
+            board.mode = SpriteDrawMode::Tiled;
+            board.quad = {{100, 150}, {200, 300}};
+            board.tileSize = {16, 16};
+            r.DrawSprite(*felt, board);
+            SpriteDraw c;
+            c.quad = {{x, 80}, {40, 56}};
+            r.DrawSprite(*card, c);
+            r.EndFrame();
+        };
+        draw(*onWindow, 40);
+        draw(*onWindow, 150);
+        EXPECT_LT(onWindow->lastRedrawnPixels(), 200 * 300);
+        auto whole = SdlRenderer::CreateOffscreen(200, 300);
+        draw(*whole, 150);
+        EXPECT_EQ(onWindow->ReadPixels(), whole->ReadPixels());
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

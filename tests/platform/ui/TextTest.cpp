@@ -75,6 +75,11 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
 
     text.SetText("Hi");
     EXPECT_GT(text.fontSizeUsedForBestFit(), best) << "a shorter text grows";
+    const int shortText = text.fontSizeUsedForBestFit();
+    RectOf(text).SetSizeDelta({150, 30});
+    EXPECT_LT(text.fontSizeUsedForBestFit(), shortText) << "a smaller box shrinks the text it kept";
+    RectOf(text).SetSizeDelta({300, 60});
+    EXPECT_EQ(text.fontSizeUsedForBestFit(), shortText) << "and the box's old size gives the old answer";
     text.SetText(std::string(200, 'W'));
     EXPECT_EQ(text.fontSizeUsedForBestFit(), 8) << "never below the minimum";
     text.resizeTextForBestFit = false;
