@@ -68,6 +68,7 @@ std::vector<Token> SplitChars(const Token& token) {
 }  // namespace
 
 TextLayout FontLibrary::Layout(std::string_view text, const TextStyle& style, float maxWidth) {
+    ++m_layoutCount;
     std::vector<ColoredRun> runs =
         style.richText ? ParseRichText(text, style.color) : std::vector<ColoredRun>{{std::string(text), style.color}};
     std::string plain;

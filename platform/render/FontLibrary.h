@@ -88,6 +88,8 @@ public:
     Mask RenderMask(std::string_view text, int size, FontWeight weight);
 
     size_t cachedTextCount() const { return m_lru.size(); }
+    // Texts laid out since the library was made (tests of the callers' caches).
+    size_t layoutCount() const { return m_layoutCount; }
 
 private:
     enum class Face { Regular, Bold, CjkRegular, CjkBold };
@@ -106,6 +108,7 @@ private:
     std::map<std::pair<int, int>, _TTF_Font*> m_fonts;  // (face, size)
     bool m_ttfReady = false;
     bool m_warnedMissing = false;
+    size_t m_layoutCount = 0;
     std::list<CacheEntry> m_lru;  // most recent first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_cacheIndex;
 };

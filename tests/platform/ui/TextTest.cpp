@@ -86,6 +86,38 @@ TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_EQ(text.fontSizeUsedForBestFit(), 32);
 }
 
+// A best-fit text drawn again unchanged keeps its size without laying itself
+// out anew (the search tries more sizes than the layout cache holds); any
+// input of the fit asks again.
+TEST_F(TextTest, BestFitIsSearchedOnceUntilSomethingItDependsOnChanges) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& text = MakeText(canvas, "A sentence that needs room", {300, 60});
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 8;
+    text.resizeTextMaxSize = 60;
+    const int best = text.fontSizeUsedForBestFit();
+    auto& fonts = render::FontLibrary::Instance();
+    const size_t layouts = fonts.layoutCount();
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_EQ(text.fontSizeUsedForBestFit(), best);
+        text.visibleLineCount();
+    }
+    EXPECT_EQ(fonts.layoutCount(), layouts) << "an unchanged text was laid out again";
+
+    RectOf(text).SetSizeDelta({600, 120});
+    EXPECT_GT(text.fontSizeUsedForBestFit(), best) << "a larger box fits a larger size";
+    RectOf(text).SetSizeDelta({300, 60});
+    EXPECT_EQ(text.fontSizeUsedForBestFit(), best);
+    text.resizeTextMaxSize = best - 2;
+    EXPECT_EQ(text.fontSizeUsedForBestFit(), best - 2) << "a lower maximum is heard";
+    text.resizeTextMaxSize = 60;
+    text.fontStyle = Text::FontStyle::Bold;
+    EXPECT_LE(text.fontSizeUsedForBestFit(), best) << "bold is wider";
+    text.fontStyle = Text::FontStyle::Normal;
+    text.SetText("Hi");
+    EXPECT_GT(text.fontSizeUsedForBestFit(), best) << "a shorter text grows";
+}
+
 TEST_F(TextTest, TruncateDropsLinesThatDoNotFit) {
     Canvas& canvas = MakeCanvas("Canvas");
     Text& text = MakeText(canvas, "one\ntwo\nthree", {400, 10});
