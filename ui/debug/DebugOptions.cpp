@@ -1,5 +1,6 @@
 #include "ui/debug/DebugOptions.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,16 @@ int NumberOr(const Json& object, const char* key, int fallback) {
 }
 
 InGameMgr* Game() { return InGameMgr::Instance(); }
+
+// The panel's set, which keeps the options object alive for the run.
+struct OwnedSet : platform::debug::DebugOptionSet {
+    DebugOptions options;
+};
+// The sets InstallPanel made, to tell them from any other.
+std::vector<const platform::debug::DebugOptionSet*>& OwnedSets() {
+    static std::vector<const platform::debug::DebugOptionSet*> sets;
+    return sets;
+}
 
 }  // namespace
 
@@ -107,15 +118,23 @@ platform::debug::DebugPanel* DebugOptions::InstallPanel(platform::Engine& engine
     if (!developerMode) return nullptr;
     auto& panel = platform::debug::DebugPanel::Install(engine, renderer);
     if (!panel.options()) {
-        // The set keeps the options object alive for the run.
-        struct Owned : platform::debug::DebugOptionSet {
-            DebugOptions options;
-        };
-        auto set = std::make_shared<Owned>();
+        auto set = std::shared_ptr<OwnedSet>(new OwnedSet(), [](OwnedSet* owned) {
+            auto& sets = OwnedSets();
+            sets.erase(std::remove(sets.begin(), sets.end(), owned), sets.end());
+            delete owned;
+        });
         set->options.Register(*set);
+        OwnedSets().push_back(set.get());
         panel.SetOptions(std::move(set));
     }
     return &panel;
+}
+
+DebugOptions* DebugOptions::Of(const platform::debug::DebugPanel& panel) {
+    platform::debug::DebugOptionSet* set = panel.options();
+    const auto& sets = OwnedSets();
+    if (!set || std::find(sets.begin(), sets.end(), set) == sets.end()) return nullptr;
+    return &static_cast<OwnedSet*>(set)->options;
 }
 
 // ---- 치트 ----

@@ -51,6 +51,8 @@ public:
     // DebugOptions; null without developer mode.
     static platform::debug::DebugPanel* InstallPanel(platform::Engine& engine, platform::render::SdlRenderer* renderer,
                                                      bool developerMode);
+    // The options object a panel of InstallPanel lists; null for another panel.
+    static DebugOptions* Of(const platform::debug::DebugPanel& panel);
 
     // ---- 치트 ----
     void 빠른게임클리어();

@@ -66,15 +66,9 @@ protected:
         return posted.empty() ? std::string() : posted[0];
     }
     void PostsTo(std::vector<std::string>& posted) {
-        // The options object is the one the panel's set owns; reach it through
-        // the members' effect on posts.
-        Options().postText = [&posted](const std::string& text) { posted.push_back(text); };
-    }
-    DebugOptions& Options() {
-        struct Owned : platform::debug::DebugOptionSet {
-            DebugOptions options;
-        };
-        return static_cast<Owned*>(set)->options;
+        DebugOptions* options = DebugOptions::Of(*panel);
+        ASSERT_NE(options, nullptr);
+        options->postText = [&posted](const std::string& text) { posted.push_back(text); };
     }
 
     std::string SavedUser() {
