@@ -112,7 +112,9 @@ void BattleSeasonManager::SavePlayBattleSeasonByLoad(const std::string& seasonSt
 void BattleSeasonManager::SavePrevSeasonRewarded() { SetFlag(KEY_BATTLE_REWARD_SEASON, PrevSeasonEndTimeString()); }
 
 platform::TimeSpan BattleSeasonManager::RemainSecondCurrentSeason() const {
-    const double remain = realTimeCurrentSeasonEnd - (RealTimeNow() - realTimeInit);
+    // realTimeCurrentSeasonEnd is a moment on the real-time clock (realTimeInit
+    // plus the seconds left then), so what is left now is the distance to it.
+    const double remain = realTimeCurrentSeasonEnd - RealTimeNow();
     return platform::TimeSpan::FromTicks(static_cast<int64_t>(std::trunc(remain)) * platform::TimeSpan::TicksPerSecond);
 }
 
