@@ -12,10 +12,12 @@ public:
     std::function<void(int evtID)> NotifyOnAnimEvt;
     std::function<void()> NotifyOnAnimFinished;
 
+    // Each calls a copy, so a subscriber may unsubscribe (or subscribe
+    // another) while it is being told.
     void OnAnimFinished() {
-        if (NotifyOnAnimFinished) NotifyOnAnimFinished();
+        if (auto notify = NotifyOnAnimFinished) notify();
     }
     void OnAnimEvt(int evtID) {
-        if (NotifyOnAnimEvt) NotifyOnAnimEvt(evtID);
+        if (auto notify = NotifyOnAnimEvt) notify(evtID);
     }
 };
