@@ -50,6 +50,7 @@
 #include "app/define/InitResult.h"
 #include "app/define/RankUploadData.h"
 #include "app/define/SlotData.h"
+#include "app/ui/BattleScreenInterfaces.h"
 #include "engine/Enums.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Math.h"
@@ -220,9 +221,11 @@ public:
     IBattleSeasonResultPopup* UI_BattleSeasonResult = nullptr;
     ITierUpUi* UI_TierUp = nullptr;
     platform::GameObject* UI_BattleResult = nullptr;
-    platform::GameObject* UI_BattleLoading = nullptr;
-    platform::GameObject* UI_BattleOverWin = nullptr;
-    platform::GameObject* UI_BattleOverLose = nullptr;
+    IBattleLoadingUI* UI_BattleLoading = nullptr;
+    IBattleOverPopup* UI_BattleOverWin = nullptr;
+    IBattleOverPopup* UI_BattleOverLose = nullptr;
+    IPvpStartNotice* uiPvpStartNotice = nullptr;
+    ISurvivalStartNotice* uiSurvivalStartNotice = nullptr;
     platform::GameObject* UI_CheckNetworkPopup = nullptr;
     platform::Transform* TR_PopupUI_Root = nullptr;
     platform::Transform* TR_PanTouchFX = nullptr;

@@ -86,6 +86,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.crossPromotion = &BuildCrossPromotion(popupCanvas);
     built.otherGamePage = &BuildOtherGamePage(popupCanvas);
     built.theme = &BuildThemeShop(popupCanvas);
+    built.battle = BattleScreens::Build(popupCanvas, controller);
 
     if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
         fit->portraitBands = kPortraitBands;

@@ -58,6 +58,8 @@ TEST_F(ClassicFlowTest, MenuDealClearResultAndTheNextDeal) {
     Boot();
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::MODE_WINNING_OPENED, 1);
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::PREREGISTRATION, 1);
+    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::MODE_BATTLE_PVP_OPENED, 1);
+    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::MODE_BATTLE_SURVIVAL_OPENED, 1);
     Ctr_GamePopupUi& menu = *screens.gameMenu;
     ASSERT_TRUE(menu.gameObject().activeSelf()) << "the scene opens the game menu";
     menu.gameObject().SetActive(false);

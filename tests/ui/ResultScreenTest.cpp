@@ -52,6 +52,8 @@ protected:
         platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
         platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 1);
         platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+        platform::Preferences::SetInt(Keys::MODE_BATTLE_PVP_OPENED, 1);
+        platform::Preferences::SetInt(Keys::MODE_BATTLE_SURVIVAL_OPENED, 1);
     }
     void TearDown() override {
         AppServices::Set(nullptr);
