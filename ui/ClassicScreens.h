@@ -66,11 +66,8 @@ struct ClassicScreens {
     Ctr_GetTrophyUi* getTrophy = nullptr;
     Ctr_CrossPromotionUI* crossPromotion = nullptr;
     Ctr_OtherGamePageUi* otherGamePage = nullptr;
-<<<<<<< HEAD
     Ctr_ThemeUi* theme = nullptr;
-=======
     BattleScreens battle;  // the lobby, the matching overlay, the start notices, the banners
->>>>>>> 7676dfa (Battle lobby, matching overlay, PvP and Survival start notices and battle-over banners, in both orientations)
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);

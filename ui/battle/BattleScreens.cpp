@@ -7,6 +7,11 @@
 #include "app/ui/CheckNetworkPopup.h"
 #include "app/ui/LoadingIcon.h"
 #include "app/util/GameUtils.h"
+#include "battle/MatchManager.h"
+#include "battle/PvpGameHooks.h"
+#include "battle/PvpMode.h"
+#include "battle/SurvivalMode.h"
+#include "platform/core/Log.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -68,6 +73,33 @@ Entry ModeEntry(RectTransform& panel, const char* name, const char* term, const 
     uikit::Sprite(padlock, "icon_lock");
     entry.lockImage = &padlock.gameObject();
     return entry;
+}
+
+// The lobby's way into the scene's match modes (MatchManager's PvP and
+// Survival modes), unless something else filled the entries.
+void DefaultMatchEntries() {
+    if (!BattleMatchEntry::StartPvp())
+        BattleMatchEntry::StartPvp() = [](BattleMatchEntry::ResultCallback done) {
+            auto* mode = dynamic_cast<PvpMode*>(MatchManager::Instance().pvpMode);
+            if (!mode) {
+                LUMO_LOG_ERROR("BattleScreens: no PvP mode in the match manager");
+                return;
+            }
+            mode->StartPVP([done](MatchResultCode code) {
+                if (done) done(static_cast<int>(code));
+            });
+        };
+    if (!BattleMatchEntry::StartSurvival())
+        BattleMatchEntry::StartSurvival() = [](BattleMatchEntry::ResultCallback done) {
+            auto* mode = dynamic_cast<SurvivalMode*>(MatchManager::Instance().survivalMode);
+            if (!mode) {
+                LUMO_LOG_ERROR("BattleScreens: no Survival mode in the match manager");
+                return;
+            }
+            mode->StartSurvival([done](MatchResultCode code) {
+                if (done) done(static_cast<int>(code));
+            });
+        };
 }
 
 }  // namespace
@@ -273,5 +305,7 @@ BattleScreens BattleScreens::Build(platform::Transform& popupCanvas, InGameMgr& 
     controller.uiSurvivalStartNotice = built.survivalNotice;
     controller.UI_BattleOverWin = built.overWin;
     controller.UI_BattleOverLose = built.overLose;
+    PvpHooks::SetOverlay(built.loading);
+    DefaultMatchEntries();
     return built;
 }

@@ -7,6 +7,10 @@
 #include "platform/scene/GameObject.h"
 #include "ui/ScreenUtil.h"
 
+Ctr_BattleLoadingUI::~Ctr_BattleLoadingUI() {
+    if (PvpHooks::Overlay() == this) PvpHooks::SetOverlay(nullptr);
+}
+
 void Ctr_BattleLoadingUI::ShowPvpLoading(std::function<void()> OnCancel) { Show(true, std::move(OnCancel)); }
 
 void Ctr_BattleLoadingUI::ShowSurvivalLoading(std::function<void()> OnCancel) { Show(false, std::move(OnCancel)); }

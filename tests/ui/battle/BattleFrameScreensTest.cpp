@@ -5,6 +5,7 @@
 #include "app/ui/AnimEventListener.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "app/util/SpriteManager.h"
+#include "battle/PvpGameHooks.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Image.h"
@@ -87,6 +88,19 @@ TEST_F(BattleFrameScreensTest, TheOverlayLoopsAndOnlyTheLatestCancelRunsOnce) {
     EXPECT_EQ(queueCancels, 0);
     EXPECT_EQ(rematchCancels, 1);
     EXPECT_EQ(Stops(), 1);
+}
+
+TEST_F(BattleFrameScreensTest, ThePvpMatchFindsTheSceneOverlayUntilTheSceneGoes) {
+    PvpMatchingOverlay* overlay = PvpHooks::Overlay();
+    ASSERT_EQ(overlay, static_cast<PvpMatchingOverlay*>(screens.battle.loading));
+    int cancels = 0;
+    overlay->ShowPvpLoading([&] { ++cancels; });
+    EXPECT_TRUE(screens.battle.loading->gameObject().activeSelf());
+    EXPECT_TRUE(screens.battle.loading->Obj_Pvp->activeSelf());
+    overlay->Hide();
+    EXPECT_EQ(cancels, 0);
+    engine.reset();
+    EXPECT_EQ(PvpHooks::Overlay(), nullptr);
 }
 
 TEST_F(BattleFrameScreensTest, HideNeverCancelsAndTheBackKeyCancelsLikeTheButton) {

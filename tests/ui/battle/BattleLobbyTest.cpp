@@ -81,6 +81,9 @@ protected:
                                                                std::to_string(end)));
     }
     std::string MiddleToast() { return Common().lbl_MiddleToastMsg ? Common().lbl_MiddleToastMsg->text() : ""; }
+    // The countdown's and the period's captions in the player's language.
+    static std::string Reset() { return CommonUi::GetLocalizeTextCheckString("KEY_STATISTICS_RESET") + " : "; }
+    static std::string Period() { return CommonUi::GetLocalizeTextCheckString("KEY_GAMES_PLAY_TIME") + " : "; }
     float Gauge() { return Lobby().imgGradeExp->fillAmount(); }
 
     OnlineServices services;
@@ -191,20 +194,20 @@ TEST_F(BattleLobbyTest, TheCountdownShowsWholeHoursAndMovesToTheNextSeason) {
 
     StartSeason(30 * 3600 + 5 * 60 + 9.5);
     Open();
-    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), "Ends in : <color='#8fea00'>30:05:09</color>");
+    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), Reset() + "<color='#8fea00'>30:05:09</color>");
     Frames(60);
-    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), "Ends in : <color='#8fea00'>30:05:08</color>");
-    EXPECT_NE(Lobby().Txt_SeasonTime->text().find("Season : <color='#8fea00'>"), std::string::npos);
+    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), Reset() + "<color='#8fea00'>30:05:08</color>");
+    EXPECT_NE(Lobby().Txt_SeasonTime->text().find(Period() + "<color='#8fea00'>"), std::string::npos);
     // Day and month only outside developer mode.
     const std::string start = BattleSeasonManager::Instance().dtCurrentSeasonStartLocalTime().ToString("MM/dd");
     const std::string end = BattleSeasonManager::Instance().dtCurrentSeasonEndLocalTime().ToString("MM/dd");
-    EXPECT_EQ(Lobby().Txt_SeasonTime->text(), "Season : <color='#8fea00'>" + start + "\n~" + end + "</color>");
+    EXPECT_EQ(Lobby().Txt_SeasonTime->text(), Period() + "<color='#8fea00'>" + start + "\n~" + end + "</color>");
 }
 
 TEST_F(BattleLobbyTest, ASeasonEndingWhileShownReadsZeroThenTheNextSeason) {
     StartSeason(1.5);
     Open();
-    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), "Ends in : <color='#8fea00'>00:00:01</color>");
+    EXPECT_EQ(Lobby().Txt_SeasonReset->text(), Reset() + "<color='#8fea00'>00:00:01</color>");
     ASSERT_TRUE(RunUntil([&] { return Lobby().Txt_SeasonReset->text().find("00:00:00") != std::string::npos; }, 90));
     // 0.1 s later the lobby shows the next season (7 days).
     Frames(12);
@@ -212,7 +215,7 @@ TEST_F(BattleLobbyTest, ASeasonEndingWhileShownReadsZeroThenTheNextSeason) {
     const auto remain = static_cast<long long>(BattleSeasonManager::Instance().RemainSecondCurrentSeason().TotalSeconds());
     EXPECT_GT(remain, 7 * 86'400 - 2);
     EXPECT_EQ(Lobby().Txt_SeasonReset->text(),
-              "Ends in : <color='#8fea00'>" + Ctr_BattleUI::CountdownText(remain) + "</color>");
+              Reset() + "<color='#8fea00'>" + Ctr_BattleUI::CountdownText(remain) + "</color>");
     const std::string end = BattleSeasonManager::Instance().dtCurrentSeasonEndLocalTime().ToString("MM/dd");
     EXPECT_NE(Lobby().Txt_SeasonTime->text().find("~" + end), std::string::npos);
 }
@@ -229,9 +232,9 @@ TEST_F(BattleLobbyTest, LockedModesShowTheirTierAndRefuseToStart) {
     EXPECT_EQ(Lobby().txtSurvivalLock->text(), "Opens at tier 98");
 
     Lobby().OnClickPVP();
-    EXPECT_EQ(MiddleToast(), "1 vs 1 opens at tier 99.");
+    EXPECT_EQ(MiddleToast(), "PvP Battle opens at tier 99.");
     Lobby().OnClickSurvival();
-    EXPECT_EQ(MiddleToast(), "Survival opens at tier 98.");
+    EXPECT_EQ(MiddleToast(), "Survival Battle opens at tier 98.");
     EXPECT_EQ(pvpStarts + survivalStarts, 0);
     EXPECT_TRUE(Shown());
 }
