@@ -25,7 +25,8 @@ protected:
 
     static json Answer(const FunctionResult& result) {
         if (result.error) return {{"refused", std::string(ErrorCodeName(result.error.code))}};
-        return json::parse(result.data, nullptr, false);
+        json parsed = json::parse(result.data, nullptr, false);
+        return parsed.is_object() ? parsed : json{{"unreadable", result.data}};
     }
     // Reads until the node satisfies `want` (the other server hears of a
     // change a moment after it was answered).
@@ -34,9 +35,10 @@ protected:
         PumpUntil([&] {
             const ReadResult read = game.Read(path);
             value = read.error ? json() : read.snapshot.Value();
-            return want(value);
+            // A read just after a reconnection may fail or find nothing yet.
+            return value.is_object() && want(value);
         });
-        return value;
+        return value.is_object() ? value : json::object();
     }
 
     testing_support::TempDir dir;
@@ -193,7 +195,8 @@ TEST_F(SharedDatabaseTest, ARestartMidMatchKeepsTokensAndRooms) {
     ASSERT_TRUE(PumpUntil([&] { return a.connection.IsConnected() && b.connection.IsConnected(); }));
     // The same tokens, the same room, as it was answered.
     EXPECT_EQ(a.uid(), "pA");
-    const json kept = a.Read(room).snapshot.Value();
+    const json kept = ReadUntil(a, room, [](const json& v) { return v.contains("owner"); });
+    ASSERT_TRUE(kept.is_object());
     EXPECT_EQ(kept.value("owner", ""), "pA");
     EXPECT_EQ(kept.value("stage", 0), 3);
     EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}}))["code"], 0);
