@@ -33,7 +33,9 @@ public:
     // How the game was started, for the analytics (3: a rematch).
     virtual void SetPvpStartType(int32_t type) = 0;
     // Play cards left on the opponent board as our replay of the opponent's
-    // stream stands; -1 when there is no opponent board.
+    // stream stands; -1 when there is no opponent board. The match reads the
+    // snapshot's pvpOtherScore after this call, so the game may first replay
+    // what of the stream it had not shown yet.
     virtual int32_t OpponentRemainPlayCardCount() const = 0;
 };
 

@@ -110,9 +110,10 @@ void PvpMode::SelectWinnerByLocalData() {
         LUMO_LOG_ERROR(">>>>>>>>>>>>>>>>>>>ERROR<<<<<<<<<<<<<<<<<<<<<");
         if (playing) playing->pvpOtherScore = static_cast<int32_t>(mine.score * 0.8);
     } else {
-        them.score = playing ? playing->pvpOtherScore : 0;
+        // The count first: the game replays what of the stream it had not shown yet, score included.
         const PvpGame* game = Game();
         const int32_t replayed = game ? game->OpponentRemainPlayCardCount() : -1;
+        them.score = playing ? playing->pvpOtherScore : 0;
         them.remainCard = replayed >= 0 ? replayed : std::clamp(theirs->remainCard, 0, 52);
         them.remainSec = std::clamp(theirs->remainSec, 0.0f, 60.0f);
         outcome = OutcomeVersusPerson(mine, them);

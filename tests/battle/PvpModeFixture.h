@@ -166,7 +166,11 @@ public:
     void PvpFinish() override { calls.push_back("PvpFinish"); }
     int32_t PvpWinState() const override { return winState; }
     void SetPvpStartType(int32_t type) override { startType = type; }
-    int32_t OpponentRemainPlayCardCount() const override { return opponentCards; }
+    // Asked for the count, the game first replays the stream's unshown tail.
+    int32_t OpponentRemainPlayCardCount() const override {
+        player->playing.pvpOtherScore += catchUpScore;
+        return opponentCards;
+    }
 
     TestPlayer* player = nullptr;
     std::vector<std::string> calls;
@@ -174,6 +178,7 @@ public:
     int32_t winState = 0;
     int32_t startType = 0;
     int32_t opponentCards = -1;
+    int32_t catchUpScore = 0;  // what that tail adds to the opponent's score
 };
 
 class FakeOverlay : public PvpMatchingOverlay {

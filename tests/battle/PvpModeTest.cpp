@@ -353,6 +353,7 @@ TEST_F(PvpModeTest, TheLocalWinnerTrustsOurReplayOfTheOpponentNotItsWrittenFigur
         float writtenSec;
         int replayCards;       // the opponent board as we replayed it (-1: no board)
         int replayScore;       // pvpOtherScore as our replay counted it
+        int tailScore;         // what the replay's unshown tail adds when the count is asked
         int mineCards, mineScore;
         float mineSec;
         const char* winner;
@@ -360,11 +361,12 @@ TEST_F(PvpModeTest, TheLocalWinnerTrustsOurReplayOfTheOpponentNotItsWrittenFigur
         float winnerSec;
     };
     const Case cases[] = {
-        {"no stream: a win, their score 80 % of ours", false, 0, 0, 0, -1, 0, 3, 505, 0, "me", 404, 0},
-        {"claims a clear our replay does not show", true, 0, 9999, 60, 6, 120, 3, 200, 0, "me", 120, 0},
-        {"claims more seconds than the clock holds", true, 0, 100, 500, 0, 100, 0, 100, 30, "them", 100, 60},
-        {"no board: their written cards, in range", true, 0, 9999, 10, -1, 50, 2, 400, 0, "them", 50, 10},
-        {"an equal replay is a draw", true, 5, 0, 0, 5, 300, 5, 300, 0, "draw", 300, 0},
+        {"no stream: a win, their score 80 % of ours", false, 0, 0, 0, -1, 0, 0, 3, 505, 0, "me", 404, 0},
+        {"claims a clear our replay does not show", true, 0, 9999, 60, 6, 120, 0, 3, 200, 0, "me", 120, 0},
+        {"claims more seconds than the clock holds", true, 0, 100, 500, 0, 100, 0, 0, 100, 30, "them", 100, 60},
+        {"no board: their written cards, in range", true, 0, 9999, 10, -1, 50, 0, 2, 400, 0, "them", 50, 10},
+        {"an equal replay is a draw", true, 5, 0, 0, 5, 300, 0, 5, 300, 0, "draw", 300, 0},
+        {"the tail replayed on asking counts", true, 5, 0, 0, 4, 100, 50, 5, 140, 0, "them", 150, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,6 +385,7 @@ TEST_F(PvpModeTest, TheLocalWinnerTrustsOurReplayOfTheOpponentNotItsWrittenFigur
             sync.otherActions = theirs;
         }
         s.game.opponentCards = c.replayCards;
+        s.game.catchUpScore = c.tailScore;
         s.player->playing.pvpOtherScore = c.replayScore;
         s.mode->SelectWinnerByLocalData();
         EXPECT_EQ(sync.roomData.winner.uid, c.winner);

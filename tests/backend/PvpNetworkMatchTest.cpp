@@ -1,0 +1,151 @@
+// Two PvP matches in one process over lumo-server, in real time: with every
+// answer 2 s late (the server's delay flag), and with the server restarted
+// mid-game, both still end in one result they agree on.
+
+#include <chrono>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "battle/PvpModeFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using pvp_test::FakeGame;
+using pvp_test::FakeOverlay;
+using pvp_test::TestPlayer;
+using State = PvpMode::State;
+
+// One networked device: its link to lumo-server and its match.
+struct NetSide {
+    NetSide(const std::string& url, platform::Engine& engine, const std::string& uid, const std::string& name)
+        : net(url) {
+        signedIn = net.SignIn(uid);
+        auto owned = std::make_unique<TestPlayer>(uid, name, &net.functions);
+        player = owned.get();
+        game.player = player;
+        auto& object = engine.scenes().ActiveScene().CreateGameObject("MatchManager");
+        mode = &object.AddComponent<PvpMode>();
+        mode->Initialize(&net.db, std::move(owned));
+        mode->SetHooks(&game, &overlay);
+    }
+    State state() const { return mode->currentState(); }
+
+    server_test::NetGame net;
+    bool signedIn = false;
+    TestPlayer* player = nullptr;
+    FakeGame game;
+    FakeOverlay overlay;
+    PvpMode* mode = nullptr;
+};
+
+class PvpNetworkMatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend_test::UseGameStageLists();
+        platform::Dispatch::Clear();
+        platform::Time::Reset();
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::Dispatch::Clear();
+    }
+
+    // Frames at the wall clock's pace until `done`, at most `seconds`.
+    template <class Done>
+    bool RunUntil(Done done, double seconds) {
+        using clock = std::chrono::steady_clock;
+        const auto until = clock::now() + std::chrono::duration<double>(seconds);
+        auto last = clock::now();
+        while (!done()) {
+            if (clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = clock::now();
+            engine->Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        return true;
+    }
+
+    void PlayUntilBothPlay(NetSide& a, NetSide& b) {
+        a.mode->StartPVP({});
+        RunUntil([] { return false; }, 0.2);
+        b.mode->StartPVP({});
+        ASSERT_TRUE(RunUntil([&] { return a.state() == State::PLAY && b.state() == State::PLAY; }, 30))
+            << "A " << PvpMode::StateName(a.state()) << ", B " << PvpMode::StateName(b.state());
+        ASSERT_FALSE(a.mode->info->isVersusAI);
+    }
+
+    // A plays a few of its deal's moves; then its clock runs out.
+    void PlayAFewAndStop(NetSide& a, int moves) {
+        const auto& room = a.mode->info->pvpSync.roomData;
+        const auto played = backend_test::PlayGreedy(room.stage, room.difficult, room.seed, moves);
+        a.player->playing.LowestCardID = 1;
+        for (const auto& step : played.actions) {
+            AiCardActionInfo action;
+            action.type = step["type"];
+            action.cardNum = step["cardNum"];
+            action.cardID = step["cardID"];
+            if (action.type == 2) a.player->playing.score += 10;
+            a.mode->PvpSyncToServer(action);
+            RunUntil([] { return false; }, 0.05);
+        }
+        a.player->SetCardsLeft(played.remainCard);
+        RunUntil([] { return false; }, 0.5);
+        a.player->playing.pvpRemainSec = 0;
+        a.mode->OnGameOverByTimeout();
+    }
+
+    NetSide& Add(const std::string& uid, const std::string& name) {
+        sides.push_back(std::make_unique<NetSide>(server->url(), *engine, uid, name));
+        return *sides.back();
+    }
+
+    // Gone in reverse: the matches first (their scene's end still calls out), then the links, then the server.
+    testing_support::TempDir dir;
+    std::unique_ptr<server_test::ServerProcess> server;
+    std::vector<std::unique_ptr<NetSide>> sides;
+    std::unique_ptr<platform::Engine> engine = std::make_unique<platform::Engine>();
+};
+
+TEST_F(PvpNetworkMatchTest, AnswersTwoSecondsLateStillEndInOneAgreedResult) {
+    server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string(),
+                                                          std::vector<std::string>{"--test-delay-calls", "2"});
+    NetSide& a = Add("pA", "Ann");
+    NetSide& b = Add("pB", "Bo");
+    ASSERT_TRUE(a.signedIn && b.signedIn);
+    PlayUntilBothPlay(a, b);
+    PlayAFewAndStop(a, 6);
+    ASSERT_TRUE(RunUntil([&] { return a.state() == State::RESULT && b.state() == State::RESULT; }, 30));
+    EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, "pA");
+    EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, "pA");
+    EXPECT_EQ(b.game.calls, (std::vector<std::string>{"PlayPVP", "OnRecvGameOver", "PvpFinish"}));
+}
+
+TEST_F(PvpNetworkMatchTest, AServerRestartMidGameStillEndsInOneAgreedResult) {
+    server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string());
+    NetSide& a = Add("pA", "Ann");
+    NetSide& b = Add("pB", "Bo");
+    ASSERT_TRUE(a.signedIn && b.signedIn);
+    PlayUntilBothPlay(a, b);
+    server->Restart();
+    PlayAFewAndStop(a, 6);
+    ASSERT_TRUE(RunUntil([&] { return a.state() == State::RESULT && b.state() == State::RESULT; }, 40))
+        << "A " << PvpMode::StateName(a.state()) << ", B " << PvpMode::StateName(b.state());
+    EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, b.mode->info->pvpSync.roomData.winner.uid);
+    EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, "pA");
+}
+
+TEST_F(PvpNetworkMatchTest, AServerRestartInTheQueueStillEndsInAGame) {
+    server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string());
+    NetSide& a = Add("pA", "Ann");
+    ASSERT_TRUE(a.signedIn);
+    a.mode->StartPVP({});
+    ASSERT_TRUE(RunUntil([&] { return a.state() == State::QUEUE_WAITING; }, 10));
+    server->Restart();
+    ASSERT_TRUE(RunUntil([&] { return a.state() == State::FALLBACK_AI; }, 10)) << PvpMode::StateName(a.state());
+    EXPECT_EQ(a.game.calls, std::vector<std::string>{"PlayPVP"});
+    EXPECT_TRUE(a.mode->info->isVersusAI);
+}
+
+}  // namespace
