@@ -15,6 +15,7 @@ int RunGameShot(Args args);     // tools/GameShotCommand.cpp
 int RunScreensShot(Args args);  // tools/ScreensShotCommand.cpp
 int RunChallengeShot(Args args);  // tools/ChallengeShotCommand.cpp
 int RunExtraCardShot(Args args);  // tools/ExtraCardShotCommand.cpp
+int RunBattleScreensShot(Args args);  // tools/BattleScreensShotCommand.cpp
 int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
 int RunThemeShot(Args args);      // tools/ThemeShotCommand.cpp
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         {"screens", RunScreensShot},
         {"challenges", RunChallengeShot},
         {"extracards", RunExtraCardShot},
+        {"battlescreens", RunBattleScreensShot},
         {"debugpanel", RunDebugPanelShot},
         {"themes", RunThemeShot},
     };
@@ -45,6 +47,6 @@ int main(int argc, char** argv) {
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens; see lumo-tool --help\n");
     return 2;
 }

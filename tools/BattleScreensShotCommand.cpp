@@ -1,0 +1,164 @@
+// lumo-tool battlescreens OUT_DIR: the battle lobby, the matching overlay, the
+// PvP and Survival start notices and the win banner rendered offscreen in both
+// orientations (battle_lobby_, battle_matching_, battle_pvp_notice_,
+// battle_survival_notice_, battle_over_ with _portrait and _landscape), on a
+// fresh data folder. The lobby is shown as a player at the PvP tier with 180
+// battle points sees it once the weekly board has answered (rank 42, five days left).
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppServices.h"
+#include "app/audio/AudioOutput.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "app/season/BattleSeasonManager.h"
+#include "app/util/SpriteManager.h"
+#include "platform/core/Clock.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/OrientationShots.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/battle/Ctr_BattleLoadingUI.h"
+#include "ui/battle/Ctr_BattleOverPopup.h"
+#include "ui/battle/Ctr_BattleUI.h"
+#include "ui/battle/Ctr_PvpStartNotice.h"
+#include "ui/battle/Ctr_SurvivalStartNotice.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+// The renderer's atlases as the sprite manager serves them (grade icons, banners).
+class LibraryAtlas : public UiSpriteAtlas {
+public:
+    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
+    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
+        return atlas_->Find(spriteName);
+    }
+
+private:
+    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
+};
+
+// Online, as the lobby needs.
+struct OnlineServices : AppServices {
+    bool isInternetConnected() const override { return true; }
+};
+
+// The battle configuration the game ships with (grade bands, unlock tiers).
+void UseShippedBattleConfig(AppDataMgr& data) {
+    const auto text = platform::Resources::LoadText("config");
+    if (!text) return;
+    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
+    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
+}
+
+void ReachTier(AppDataMgr& data, int tier) {
+    for (int exp = 0; exp < 1000 && data.NowUserTier() < tier; ++exp) data.Data_User.Tier_Exp.SetNumber(exp);
+}
+
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    OnlineServices services;
+    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
+        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
+        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
+    });
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+
+    ClearInGameSceneBuilders();
+    ClassicScreens screens;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    window->RunFrames(40);
+    AppServices::Set(&services);
+    if (game()->Obj_PanGamesPopupUi) game()->Obj_PanGamesPopupUi->SetActive(false);
+
+    // The season as the weekly board gives it: two days in, five days and three hours left.
+    const int64_t now = platform::Clock::UtcNowUnixMillis();
+    BattleSeasonManager::Instance().Initialize(std::to_string(now - 2 * 86'400'000LL),
+                                               std::to_string(now + (5 * 86'400LL + 3 * 3600 + 25 * 60) * 1000));
+    BattleSeasonManager::Instance().SavePlayBattleSeason();
+    UseShippedBattleConfig(data);
+    ReachTier(data, data.battleConfig.pvp.unlock);
+    data.Data_User.BattlePoint.SetNumber(180);
+    data.Data_User.Cloud_Statistics.Cnt_Pvp_TotalWon.SetNumber(12);
+
+    Ctr_BattleUI& lobby = *screens.battle.lobby;
+    lobby.requestWeeklyRank = [](Ctr_BattleUI::RankAnswer answer) { answer(true, nlohmann::json{{"rank", 42}}); };
+    game()->ShowBattleMode();
+    window->RunFrames(300);  // the gauge fills
+    bool ok = window->SavePng(outDir / (std::string("battle_lobby_") + suffix + ".png"));
+
+    screens.battle.loading->ShowPvpLoading({});
+    window->RunFrames(20);
+    ok = window->SavePng(outDir / (std::string("battle_matching_") + suffix + ".png")) && ok;
+    screens.battle.loading->Hide();
+    lobby.ClosePopup();
+
+    screens.battle.pvpNotice->Show("Lumo", data.NowUserBattleGrade(), "<b>Rival</b>", 3, {});
+    window->RunFrames(40);
+    ok = window->SavePng(outDir / (std::string("battle_pvp_notice_") + suffix + ".png")) && ok;
+    screens.battle.pvpNotice->Hide();
+
+    screens.battle.survivalNotice->Show(8, {});
+    window->RunFrames(40);
+    ok = window->SavePng(outDir / (std::string("battle_survival_notice_") + suffix + ".png")) && ok;
+    screens.battle.survivalNotice->Hide();
+
+    screens.battle.overWin->ShowPopup(BattleOverSprites::kPvpWin);
+    window->RunFrames(40);
+    ok = window->SavePng(outDir / (std::string("battle_over_") + suffix + ".png")) && ok;
+
+    AppServices::Set(nullptr);
+    ClearInGameSceneBuilders();
+    window.reset();
+    SpriteManager::SetAtlasLoader({});
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunBattleScreensShot(Args args) {
+    return ShootBothOrientations(args, "battlescreens", Shoot,
+                                 "battle lobby, matching overlay, start notices and banner in portrait and landscape");
+}
+
+}  // namespace lumo_tool
