@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "ui/options/ThemeCardArt.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ void Show(platform::GameObject* object, bool show) {
 void SetAtlasSprite(platform::Image* image, const std::string& atlas, const std::string& sprite) {
     if (!image) return;
     image->SetSprite(platform::render::SpriteLibrary::Instance().GetSprite(atlas, sprite));
+}
+
+// A face piece is cut to its ink; it goes on its own share of the card.
+void SetCardPiece(platform::Image* image, const std::string& atlas, const std::string& sprite) {
+    theme_art::SetCardPiece(image, theme_art::AtlasSprite(atlas, sprite));
 }
 
 void PlaySound(std::string_view key) { AudioMgr::Instance().PlaySFX_Key(key); }
@@ -111,12 +117,12 @@ void Ctr_SkinGiftPopup::ShowFrontGift(int skinId) {
         std::string mainName, typeName, numName, mainBgName;
         GameUtils::GetCardSpriteNames(AppDefine::CardType::Spade, 13, skin.skin_type, mainName, typeName, numName,
                                       mainBgName);
-        SetAtlasSprite(img_GiftFront_King, skin.atlas_path, mainName);
+        SetCardPiece(img_GiftFront_King, skin.atlas_path, mainName);
         for (const auto& card : data.TableDataList_Card) {
             if (card.card_number != "Num_13" || card.card_type != AppDefine::CardTypeName::Spade) continue;
-            SetAtlasSprite(img_GiftFront_BG, skin.atlas_path, card.bg_skin_name);
-            SetAtlasSprite(img_GiftFront_K, skin.atlas_path, card.number_icon_name);
-            SetAtlasSprite(img_GiftFront_Shape, skin.atlas_path, card.type_icon_name);
+            SetCardPiece(img_GiftFront_BG, skin.atlas_path, card.bg_skin_name);
+            SetCardPiece(img_GiftFront_K, skin.atlas_path, card.number_icon_name);
+            SetCardPiece(img_GiftFront_Shape, skin.atlas_path, card.type_icon_name);
             break;
         }
         Show(Obj_GiftFront, true);

@@ -3,6 +3,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/options/Ctr_SkinGiftPopup.h"
 
@@ -80,4 +81,25 @@ TEST_F(SkinGiftPopupTest, SoundsOnScheduleThenFadesAndHidesItself) {
     EXPECT_FLOAT_EQ(Gift().CVG_Popup->alpha, 1.0f);
     EXPECT_TRUE(Gift().Obj_GiftFront->activeSelf());
     EXPECT_EQ(Played("KEY_GAME_START_PROGRESS_MORVANE"), 1);
+}
+
+// The face pieces are cut to their ink: each sits on its own share of the
+// card, the index in the top-left corner, not stretched over the whole card.
+TEST_F(SkinGiftPopupTest, TheFrontGiftsPiecesSitWhereTheyBelongOnTheCard) {
+    UnlockFrontAtTier2(2);
+    Gift().SetSprites();
+    ASSERT_TRUE(Gift().Obj_GiftFront->activeSelf());
+    auto anchors = [](platform::Image* image) {
+        auto* rect = dynamic_cast<platform::RectTransform*>(&image->transform());
+        return std::make_pair(rect->anchorMin(), rect->anchorMax());
+    };
+    const auto [indexMin, indexMax] = anchors(Gift().img_GiftFront_K);
+    EXPECT_LT(indexMax.x, 0.5f);
+    EXPECT_GT(indexMin.y, 0.6f);
+    const auto [bgMin, bgMax] = anchors(Gift().img_GiftFront_BG);
+    EXPECT_NEAR(bgMin.x, 0.0f, 0.02f);
+    EXPECT_NEAR(bgMax.y, 1.0f, 0.02f);
+    const auto [kingMin, kingMax] = anchors(Gift().img_GiftFront_King);
+    EXPECT_GT(kingMin.x, 0.05f) << "the portrait sits inside the card's frame";
+    EXPECT_LT(kingMax.y, 0.95f);
 }
