@@ -5,6 +5,7 @@
 
 #include "ui/options/ThemeShopBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/ui/BackKeyHandler.h"
@@ -40,7 +41,6 @@ namespace {
 constexpr Vector2 kCardCell{150, 250};
 constexpr Vector2 kCard{130, 182};
 constexpr Vector2 kBgCell{200, 250};
-constexpr Vector2 kThumb{180, 180};
 constexpr Vector2 kAniCell{200, 210};
 constexpr Color kSelectedFrame{1.0f, 0.84f, 0.2f, 1};
 constexpr Color kAdsFace{0.93f, 0.36f, 0.22f, 1};
@@ -61,6 +61,8 @@ constexpr Layout kPortrait{false, {690, 1220}, {0, 330}, {630, 330}, {0, 120}, {
                            {630, 640}, {0, -555}, 4};
 constexpr Layout kLandscape{true, {1240, 690}, {-310, 10}, {540, 440}, {290, 200}, {600, 66}, {290, -65},
                             {600, 450}, {-310, -275}, 3};
+
+float CellWidth(const Layout& layout) { return layout.listSize.x / static_cast<float>(layout.columns) - 8; }
 
 RectTransform& Child(RectTransform& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
                      Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
@@ -114,19 +116,19 @@ void BuildMarks(RectTransform& cell, RectTransform& face, ThemeItemMarks& marks)
     marks.Obj_New = &Hidden(uikit::Fill(face, "New"));
 }
 
-// The unlock badge: the ad progress and the tier text under the face, the
-// NEW icon on the face's corner.
+// The unlock badge: the ad progress and the tier text just under the face,
+// the NEW icon on the face's corner.
 template <class Badge>
 Badge& BuildBadge(RectTransform& cell, RectTransform& face) {
     RectTransform& root = uikit::Fill(cell, "Badge");
     auto& badge = root.gameObject().AddComponent<Badge>();
-    RectTransform& ads = Child(root, "AdProgress", {0, 0}, {1, 0}, {0, 4}, {-10, 40}, {0.5f, 0});
+    RectTransform& ads = Child(face, "AdProgress", {0, 0}, {1, 0}, {0, -8}, {20, 40}, {0.5f, 1});
     uikit::Sprite(uikit::Rect(ads, "Icon", {0, 0.5f}, {0, 0.5f}, {14, 0}, {30, 30}, {0, 0.5f}), "icon_play", false,
                   kAdsFace);
     badge.lbl_AdProgress = &uikit::Label(uikit::Rect(ads, "Count", {0, 0}, {1, 1}, {22, 0}, {-44, 0}), "0/0", 24,
                                          colors::kCream, TextAnchor::MiddleCenter, true);
     badge.Obj_AdProgress = &Hidden(ads);
-    RectTransform& tier = Child(root, "Tier", {0, 0}, {1, 0}, {0, 4}, {-10, 40}, {0.5f, 0});
+    RectTransform& tier = Child(face, "Tier", {0, 0}, {1, 0}, {0, -8}, {20, 40}, {0.5f, 1});
     uikit::Sprite(uikit::Rect(tier, "Icon", {0, 0.5f}, {0, 0.5f}, {8, 0}, {30, 30}, {0, 0.5f}), "icon_tier");
     badge.lbl_Tier = &uikit::Label(uikit::Rect(tier, "Name", {0, 0}, {1, 1}, {18, 0}, {-36, 0}), "", 22,
                                    colors::kCream, TextAnchor::MiddleCenter, true);
@@ -135,7 +137,6 @@ Badge& BuildBadge(RectTransform& cell, RectTransform& face) {
     uikit::Sprite(fresh, "badge", true);
     uikit::Term(uikit::Fill(fresh, "Label", 2), "KEY_THEME_NEW", 18, Color::white(), TextAnchor::MiddleCenter, true);
     badge.Obj_New = &Hidden(fresh);
-    (void)face;
     return badge;
 }
 
@@ -178,11 +179,17 @@ Ctr_ThemeItemCardBack& BackTemplate(RectTransform& holder, Ctr_ThemeUi& panel) {
     return cell;
 }
 
-Ctr_ThemeItemGameBg& BgTemplate(RectTransform& holder, Ctr_ThemeUi& panel) {
+// A square thumbnail as wide as the layout's grid cell allows.
+Vector2 Thumb(float cellWidth) {
+    const float side = std::min(180.0f, cellWidth - 14);
+    return {side, side};
+}
+
+Ctr_ThemeItemGameBg& BgTemplate(RectTransform& holder, Ctr_ThemeUi& panel, float cellWidth) {
     RectTransform& rect = uikit::At(holder, Ctr_ThemeUi::kPrefixGameBg, {0.5f, 0.5f}, {0, 0}, kBgCell);
     auto& cell = rect.gameObject().AddComponent<Ctr_ThemeItemGameBg>();
     cell.CtrTheme = &panel;
-    RectTransform& thumb = Child(rect, "Thumb", {0.5f, 1}, {0.5f, 1}, {0, -10}, kThumb, {0.5f, 1});
+    RectTransform& thumb = Child(rect, "Thumb", {0.5f, 1}, {0.5f, 1}, {0, -10}, Thumb(cellWidth), {0.5f, 1});
     cell.img_Main = &Layer(thumb, "Main");
     RectTransform& wos = uikit::Fill(thumb, "WOS");
     cell.WOS = &uikit::Sprite(wos, "panel", true);
@@ -192,7 +199,7 @@ Ctr_ThemeItemGameBg& BgTemplate(RectTransform& holder, Ctr_ThemeUi& panel) {
     return cell;
 }
 
-Ctr_ThemeItemCardAni& AniTemplate(RectTransform& holder, Ctr_ThemeUi& panel) {
+Ctr_ThemeItemCardAni& AniTemplate(RectTransform& holder, Ctr_ThemeUi& panel, float cellWidth) {
     RectTransform& rect = uikit::At(holder, Ctr_ThemeUi::kPrefixCardAni, {0.5f, 0.5f}, {0, 0}, kAniCell);
     auto& cell = rect.gameObject().AddComponent<Ctr_ThemeItemCardAni>();
     cell.CtrTheme = &panel;
@@ -200,7 +207,7 @@ Ctr_ThemeItemCardAni& AniTemplate(RectTransform& holder, Ctr_ThemeUi& panel) {
     auto& button = rect.gameObject().AddComponent<platform::Button>();
     button.targetGraphic = &hit;
     cell.btn_Item = &button;
-    RectTransform& thumb = Child(rect, "Thumb", {0.5f, 1}, {0.5f, 1}, {0, -10}, kThumb, {0.5f, 1});
+    RectTransform& thumb = Child(rect, "Thumb", {0.5f, 1}, {0.5f, 1}, {0, -10}, Thumb(cellWidth), {0.5f, 1});
     cell.img_Main = &Layer(thumb, "Main");
     cell.Obj_NotCollect = &Hidden(uikit::Fill(thumb, "NotCollect"));
     cell.Obj_Selected = &Hidden(uikit::Fill(thumb, "Selected"));
@@ -299,7 +306,7 @@ platform::ScrollRect& BuildList(RectTransform& panel, const Layout& layout, Rect
     uikit::Plain(view, {0, 0, 0, 0.22f}, true);
     RectTransform& content = Child(view, "RTR_ContentCard", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto& grid = content.gameObject().AddComponent<platform::GridLayoutGroup>();
-    grid.cellSize = {layout.listSize.x / static_cast<float>(layout.columns) - 8, kCardCell.y};
+    grid.cellSize = {CellWidth(layout), kCardCell.y};
     grid.spacing = {6, 10};
     grid.padding = {4, 4, 8, 8};
     grid.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
@@ -345,8 +352,8 @@ RectTransform& BuildCopy(RectTransform& root, const char* name, const Layout& la
         screen.RTR_ContentCard_Landscape = content;
         screen.PRF_ItemCardFront_Landscape = &FrontTemplate(holder, screen);
         screen.PRF_ItemCardBack_Landscape = &BackTemplate(holder, screen);
-        screen.PRF_ItemGameBG_Landscape = &BgTemplate(holder, screen);
-        screen.PRF_ItemCardAni_Landscape = &AniTemplate(holder, screen);
+        screen.PRF_ItemGameBG_Landscape = &BgTemplate(holder, screen, CellWidth(layout));
+        screen.PRF_ItemCardAni_Landscape = &AniTemplate(holder, screen, CellWidth(layout));
         screen.Pool_ItemCardFront_Landscape = pool("Pool_ItemCardFront_Landscape");
         screen.Pool_ItemCardBack_Landscape = pool("Pool_ItemCardBack_Landscape");
         screen.Pool_ItemGameBg_Landscape = pool("Pool_ItemGameBg_Landscape");
@@ -356,8 +363,8 @@ RectTransform& BuildCopy(RectTransform& root, const char* name, const Layout& la
         screen.RTR_ContentCard = content;
         screen.PRF_ItemCardFront = &FrontTemplate(holder, screen);
         screen.PRF_ItemCardBack = &BackTemplate(holder, screen);
-        screen.PRF_ItemGameBG = &BgTemplate(holder, screen);
-        screen.PRF_ItemCardAni = &AniTemplate(holder, screen);
+        screen.PRF_ItemGameBG = &BgTemplate(holder, screen, CellWidth(layout));
+        screen.PRF_ItemCardAni = &AniTemplate(holder, screen, CellWidth(layout));
         screen.Pool_ItemCardFront = pool("Pool_ItemCardFront");
         screen.Pool_ItemCardBack = pool("Pool_ItemCardBack");
         screen.Pool_ItemGameBg = pool("Pool_ItemGameBg");
