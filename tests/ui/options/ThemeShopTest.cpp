@@ -510,6 +510,9 @@ TEST_F(ThemeShopTest, ATierSkinShowsNewUntilItsCellIsTappedAndTheMenusRecount) {
     manager.CheckNewThemeBackNotice();  // the bottom bar's refresh grants it
     ASSERT_TRUE(theme_kind::IsOwned<theme_kind::Back>(id));
     ASSERT_GT(manager.NotiCardBackThemeCount, 0);
+    screens.hud->RefreshThemeNotiIcon();
+    ASSERT_FALSE(screens.hud->Obj_Option_Notify.empty());
+    EXPECT_TRUE(screens.hud->Obj_Option_Notify.front()->activeSelf());
     Open();
     EXPECT_TRUE(Active(Shop().List_ObjNotiCardBack.front()));
     SelectTab(Tab::CardBack);
@@ -521,6 +524,8 @@ TEST_F(ThemeShopTest, ATierSkinShowsNewUntilItsCellIsTappedAndTheMenusRecount) {
     EXPECT_EQ(LocalSettings::GetCardBackThemeNotiClicked(id), 1);
     EXPECT_EQ(manager.NotiCardBackThemeCount, 0);
     EXPECT_FALSE(Active(Shop().List_ObjNotiCardBack.front()));
+    for (const platform::GameObject* dot : screens.hud->Obj_Option_Notify)
+        EXPECT_FALSE(dot->activeSelf()) << "the HUD's theme notice is recounted too";
     EXPECT_EQ(Shop().preId_CardBack, id) << "an owned skin is previewed by the same tap";
     EXPECT_FALSE(Active(CellOf<Ctr_ThemeItemCardBack>(id)->m_UnlockThemeCardBack->Obj_New));
 }
