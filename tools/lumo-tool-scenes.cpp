@@ -18,6 +18,7 @@ int RunExtraCardShot(Args args);  // tools/ExtraCardShotCommand.cpp
 int RunBattleScreensShot(Args args);  // tools/BattleScreensShotCommand.cpp
 int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
 int RunThemeShot(Args args);      // tools/ThemeShotCommand.cpp
+int RunBattleResultShot(Args args);  // tools/BattleResultShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -42,11 +43,12 @@ int main(int argc, char** argv) {
         {"battlescreens", RunBattleScreensShot},
         {"debugpanel", RunDebugPanelShot},
         {"themes", RunThemeShot},
+        {"battleresults", RunBattleResultShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults; see lumo-tool --help\n");
     return 2;
 }

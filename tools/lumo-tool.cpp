@@ -40,6 +40,7 @@ constexpr ToolCommand kCommands[] = {
     {"battlescreens", "battlescreens OUT_DIR   render the battle lobby, the matching overlay, the start notices and the battle-over banner in both orientations", nullptr},
     {"debugpanel", "debugpanel OUT_DIR   render the developer panel over a deal in play in both orientations", nullptr},
     {"themes", "themes OUT_DIR   render the theme shop's four tabs in both orientations", nullptr},
+    {"battleresults", "battleresults OUT_DIR   render the battle result, the battle rankings and the season result in both orientations", nullptr},
 };
 
 void PrintUsage(std::FILE* out) {

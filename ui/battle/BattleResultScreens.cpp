@@ -26,6 +26,7 @@
 #include "ui/battle/Ctr_BattleResultUi.h"
 #include "ui/battle/Ctr_BattleSeasonResultPopup.h"
 #include "ui/battle/GradeChangeAnim.h"
+#include "ui/battle/PvpResultMatch.h"
 
 using platform::Color;
 using platform::RectTransform;
@@ -39,15 +40,16 @@ constexpr float kRowHeight = 60;
 
 // A picture of the popup atlas into `image` (left empty when the atlas lacks it).
 void SpriteManagerFill(platform::Image& image, const std::string& spriteName) {
+    image.SetColor({1, 1, 1, 0});  // empty until the picture is there
     SpriteManager::Instance().GetUISprite("PopupUIAtlas", spriteName, [&image](auto sprite) {
+        image.SetColor(sprite ? Color::white() : Color{1, 1, 1, 0});
         image.SetSprite(sprite);
-        image.SetColor(Color::white());
     });
 }
 
 
 platform::Image& Gauge(RectTransform& bar, const char* name, Color color) {
-    platform::Image& image = uikit::Plain(uikit::Fill(bar, name, 3), color);
+    platform::Image& image = uikit::Sprite(uikit::Fill(bar, name, 3), "white", false, color);
     image.type = platform::Image::Type::Filled;
     image.fillMethod = platform::Image::FillMethod::Horizontal;
     image.fillOrigin = 0;
@@ -193,7 +195,7 @@ Ctr_BattleRankingUi& BattleResultScreens::BuildRanking(platform::Transform& canv
                 34, colors::kInk, TextAnchor::MiddleCenter, true);
 
     // Medals, period and countdown: above the tabs in portrait, on the left in landscape.
-    RectTransform& head = uikit::Placed(panel, "Season", {600, 200}, {0, 360}, {-300, 60});
+    RectTransform& head = uikit::Placed(panel, "Season", {540, 200}, {0, 360}, {-300, 60});
     const char* medals[4] = {"icon_battle_platinum", "icon_battle_gold", "icon_battle_silver", "icon_battle_bronze"};
     platform::Text** counts[4] = {&ui.Txt_EarnPlatinum, &ui.Txt_EarnGold, &ui.Txt_EarnSilver, &ui.Txt_EarnBronze};
     for (int i = 0; i < 4; ++i) {
@@ -208,7 +210,7 @@ Ctr_BattleRankingUi& BattleResultScreens::BuildRanking(platform::Transform& canv
     ui.Txt_WeeklyPeriod = &Line(head, "Period", 96, 44, 24);
     ui.Txt_WeeklyEnd = &Line(head, "Countdown", 144, 44, 24);
 
-    RectTransform& body = uikit::Placed(panel, "Boards", {620, 760}, {0, -170}, {270, -30});
+    RectTransform& body = uikit::Placed(panel, "Boards", {620, 560}, {0, -110}, {270, -25});
     RectTransform& tabs = uikit::Rect(body, "Tabs", {0, 1}, {1, 1}, {0, 0}, {0, 62}, {0.5f, 1});
     ui.Toggle_Weekly = &Tab(tabs, "TabWeekly", 0, 0.5f, "KEY_BATTLE_RANKING_WEEKLY");
     ui.Toggle_Honor = &Tab(tabs, "TabHonor", 0.5f, 1, "KEY_BATTLE_RANKING_HONOR");
@@ -235,7 +237,7 @@ Ctr_BattleRankingUi& BattleResultScreens::BuildRanking(platform::Transform& canv
             ui.Txt_MyHonorValue = own.value;
         }
     }
-    RectTransform& ok = uikit::Placed(panel, "OK", {300, 76}, {0, -508}, {-300, -250});
+    RectTransform& ok = uikit::Placed(panel, "OK", {300, 76}, {0, -470}, {-300, -230});
     uikit::TextButton(ok, "btn_green", "KEY_CODE_BUTTON_OK", 28).onClick.AddListener([&ui] { ui.OnClickOK(); });
 
     RectTransform& weeklyPool = uikit::Rect(root, "Pool_Weekly", {0, 0}, {0, 0}, {0, 0}, {0, 0});
@@ -260,7 +262,7 @@ Ctr_BattleSeasonResultPopup& BattleResultScreens::BuildSeasonResult(platform::Tr
                 34, colors::kInk, TextAnchor::MiddleCenter, true);
 
     // The podium: second, first, third from the left, the first raised.
-    RectTransform& podium = uikit::Placed(panel, "Podium", {600, 300}, {0, 300}, {-300, 20});
+    RectTransform& podium = uikit::Placed(panel, "Podium", {560, 300}, {0, 250}, {-300, -10});
     ui.Txt_WeeklyPeriod = &Line(podium, "Period", 0, 40, 22);
     const float xs[3] = {0.5f, 0.17f, 0.83f};
     const float heights[3] = {150, 110, 90};
@@ -283,7 +285,7 @@ Ctr_BattleSeasonResultPopup& BattleResultScreens::BuildSeasonResult(platform::Tr
         ui.listTop3.push_back(&top);
     }
 
-    RectTransform& body = uikit::Placed(panel, "Board", {620, 700}, {0, -180}, {270, -20});
+    RectTransform& body = uikit::Placed(panel, "Board", {580, 500}, {0, -220}, {290, -50});
     RectTransform& view = uikit::Rect(body, "Scroll", {0, 0}, {1, 1}, {0, 40}, {0, -80});
     ui.Scroll_Rank = &uikit::VerticalScrollList(view, 0.08f, 6, 6);
     const OwnLine own = BuildOwnLine(body, true);
@@ -311,13 +313,13 @@ Ctr_BattleResultUi& BattleResultScreens::BuildResult(platform::Transform& canvas
     for (int i = 0; i < 2; ++i) {
         RectTransform& deco = uikit::Rect(top, i == 0 ? "Win" : "Lose", {0.5f, 1}, {0.5f, 1}, {0, -64}, {420, 130},
                                           {0.5f, 1});
-        platform::Image& picture = uikit::Plain(deco, Color::white());
+        platform::Image& picture = uikit::Plain(deco, {1, 1, 1, 0});
         picture.preserveAspect = true;
         (i == 0 ? ui.Obj_Win : ui.Obj_Lose) = &deco.gameObject();
         (i == 0 ? ui.Img_Win : ui.Img_Lose) = &picture;
     }
     RectTransform& iconRect = uikit::Rect(top, "GradeIcon", {0, 0}, {0, 0}, {20, 120}, {110, 110}, {0, 0});
-    ui.Img_GradeIcon = &uikit::Plain(iconRect, Color::white());
+    ui.Img_GradeIcon = &uikit::Plain(iconRect, {1, 1, 1, 0});
     ui.Img_GradeIcon->preserveAspect = true;
     RectTransform& fx = uikit::Fill(iconRect, "GradeUpFX", -14);
     uikit::Plain(fx, {1.0f, 0.9f, 0.4f, 0.45f});
@@ -381,6 +383,8 @@ BattleResultScreens BattleResultScreens::Build(InGameMgr& controller, BattleResu
     built.result = &BuildResult(canvas);
     built.seasonResult = &BuildSeasonResult(canvas);
     built.result->UI_BattleRanking = built.ranking;
+    // Without a given match side, the game scene's match manager is it.
+    if (!match) match = &built.result->gameObject().AddComponent<PvpResultMatch>();
     built.result->match = match;
     controller.UI_BattleResult = &built.result->gameObject();
     controller.UI_BattleSeasonResult = built.seasonResult;

@@ -19,7 +19,7 @@ struct BattleResultScreens {
     Ctr_BattleRankingUi* ranking = nullptr;
     Ctr_BattleSeasonResultPopup* seasonResult = nullptr;
 
-    // `match` may be null: no rematch, and a restart finds no match.
+    // `match`: the match side; null, the game scene's match manager (PvpResultMatch).
     static BattleResultScreens Build(InGameMgr& controller, BattleResultMatch* match = nullptr);
     static Ctr_BattleResultUi& BuildResult(platform::Transform& canvas);
     static Ctr_BattleRankingUi& BuildRanking(platform::Transform& canvas);

@@ -166,9 +166,13 @@ platform::Task Ctr_BattleRankingUi::DoWaitForSeason() {
 
 platform::Task Ctr_BattleRankingUi::DoCountdown() {
     const std::string label = Tr("KEY_STATISTICS_RESET");
+    BattleSeasonManager& season = BattleSeasonManager::Instance();
+    // The season clock may move on to the next season in the same frame its
+    // countdown reaches 0, before this task looks: a new key ends it too.
+    const std::string shownSeason = season.CurrentSeasonEndTimeString();
     while (true) {
-        const int64_t remain = static_cast<int64_t>(BattleSeasonManager::Instance().RemainSecondCurrentSeason().TotalSeconds());
-        if (remain <= 0) break;
+        const int64_t remain = static_cast<int64_t>(season.RemainSecondCurrentSeason().TotalSeconds());
+        if (remain <= 0 || season.CurrentSeasonEndTimeString() != shownSeason) break;
         SetText(Txt_WeeklyEnd, CountdownText(label, remain));
         co_await platform::NextFrame();
     }

@@ -18,6 +18,7 @@
 #include "app/util/SpriteManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Time.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Completion.h"
 #include "platform/tween/Manager.h"
@@ -48,6 +49,12 @@ int Points() { return AppDataMgr::Instance().Data_User.BattlePoint.Number(); }
 
 std::string Decimal(int value) { return std::to_string(value); }
 
+// A missing picture leaves the image empty, not a white box.
+void ShowSprite(platform::Image* image, std::shared_ptr<const platform::render::Sprite> sprite) {
+    image->SetColor(sprite ? platform::Color::white() : platform::Color{1, 1, 1, 0});
+    image->SetSprite(std::move(sprite));
+}
+
 }  // namespace
 
 Ctr_BattleResultUi::Ctr_BattleResultUi() : gaugeFillSpeed(0.2f), gaugeChangeDelay(0.5f) {}
@@ -77,13 +84,13 @@ void Ctr_BattleResultUi::EndOutcome() {
 
 void Ctr_BattleResultUi::ShowResultPicture(const std::string& sprite, platform::Image* image) {
     if (!image) return;
-    SpriteManager::Instance().GetUISprite("PopupUIAtlas", sprite, [image](auto found) { image->SetSprite(found); });
+    SpriteManager::Instance().GetUISprite("PopupUIAtlas", sprite, [image](auto found) { ShowSprite(image, found); });
 }
 
 void Ctr_BattleResultUi::ShowGradeIcon(int grade) {
     if (!Img_GradeIcon) return;
     platform::Image* icon = Img_GradeIcon;
-    GameUtils::GetBattleGradeSprite(grade, [icon](auto sprite) { icon->SetSprite(sprite); });
+    GameUtils::GetBattleGradeSprite(grade, [icon](auto sprite) { ShowSprite(icon, sprite); });
 }
 
 void Ctr_BattleResultUi::SetPvpResult(int32_t resultValue, bool withAI) {

@@ -1,0 +1,252 @@
+// lumo-tool battleresults OUT_DIR: the battle result screen (a PvP win with
+// the opponent's rematch offer, a PvP loss with the own offer sent, a
+// Survival result), both tabs of the battle rankings and the season result
+// popup, in both orientations, on a fresh data folder. The boards come from a
+// stand-in of the leaderboard service that answers at once; the rematch node
+// from a stand-in of the match.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppServices.h"
+#include "app/audio/AudioOutput.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "app/season/BattleSeasonManager.h"
+#include "platform/audio/SilentAudio.h"
+#include "app/util/SpriteManager.h"
+#include "platform/core/Clock.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/storage/Resources.h"
+#include "platform/core/Dispatch.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Toggle.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "services/BattleRankBoards.h"
+#include "services/LeaderboardClient.h"
+#include "tools/OrientationShots.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/battle/BattleResultMatch.h"
+#include "ui/battle/BattleResultScreens.h"
+#include "ui/battle/Ctr_BattleRankingUi.h"
+#include "ui/battle/Ctr_BattleResultUi.h"
+#include "ui/battle/Ctr_BattleSeasonResultPopup.h"
+
+namespace lumo_tool {
+namespace {
+
+using Json = nlohmann::json;
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+constexpr int64_t kDay = 86'400'000;
+
+class Online : public AppServices {
+public:
+    std::string ev_uuid() const override { return "me"; }
+    bool isInternetConnected() const override { return true; }
+};
+
+// The room's rematch node as the shots need it.
+class ShotMatch : public BattleResultMatch {
+public:
+    Battle::PvP::Info info;
+    RematchHandler handler;
+    const Battle::PvP::Info* PvpInfo() const override { return &info; }
+    bool IsRematchableUser() const override { return true; }
+    void SubscribeRematchChange(RematchHandler h) override { handler = std::move(h); }
+    void UnsubscribeRematchChange() override { handler = nullptr; }
+    void RequestRematchReq(std::function<void(int32_t)>) override {}
+    void AddRematchCount() override {}
+    void ClearRematchCount() override {}
+    void QuitPvp() override {}
+    void StartPVP(std::function<void(MatchResultCode)>) override {}
+    void StartSurvival(std::function<void(MatchResultCode)>) override {}
+    void RematchPVP(const std::string&) override {}
+    void SetPvpStartType(int32_t) override {}
+    void Node(const std::string& state, const std::string& uid) {
+        Battle::PvP::Info::RematchInfo node;
+        node.state = state, node.uid = uid;
+        if (handler) handler(node);
+    }
+};
+
+const char* const kNames[] = {"Mira",   "Jun",   "Sol",   "Hana",  "Theo",  "Ines", "Bora", "Kai",
+                              "Lumi",   "Oskar", "Yuna",  "Pavel", "Rin",   "Dara", "Eli",  "Noor"};
+
+Json Rows(int count, int top, int step, const std::string& ownAt) {
+    Json rows = Json::array();
+    for (int i = 1; i <= count; ++i) {
+        const bool own = std::to_string(i) == ownAt;
+        const std::string name = own ? "Me" : std::string(kNames[(i - 1) % 16]) + std::to_string(i);
+        rows.push_back({{"uid", own ? "me" : "p" + std::to_string(i)},
+                        {"rank", i},
+                        {"score", top - (i - 1) * step},
+                        {"payload", Json{{"nickname", name}, {"tier", 1 + (i * 7) % 12}}.dump()}});
+    }
+    return rows;
+}
+
+// Answers every leaderboard request at once, as the service would.
+void AnswerBoards(LeaderboardClient& client, int64_t start, int64_t end) {
+    client.SetConfig([] { return LeaderboardClient::Config{"http://127.0.0.1:1", "shots", "shots"}; });
+    client.SetIdentity([] { return LeaderboardClient::Identity{"", "Me", 3, "me", ""}; });
+    client.SetSender([start, end](Vexa::NetRequestUrlData data) {
+        const std::string& url = data.tag;
+        Json value;
+        if (url.find("/lb/17/board/list") != std::string::npos)
+            value = {{"ranks", Rows(50, 420, 7, "12")}, {"startDt", std::to_string(start)}, {"endDt", std::to_string(end)}};
+        else if (url.find("/lb-prev/17/board/list") != std::string::npos)
+            value = {{"ranks", Rows(50, 460, 8, "7")}};
+        else if (url.find("/lb/18/board/list") != std::string::npos)
+            value = {{"ranks", Rows(50, 900, 15, "")}};
+        else if (url.find("/lb/18/board/me") != std::string::npos)
+            value = {{"rank", 63}, {"score", 40}};
+        else
+            value = nullptr;
+        Json reply = {{"resultCode", 0}, {"value", value}};
+        platform::Dispatch::Post([cb = data.callBack, reply] { cb(true, reply); });
+    });
+}
+
+// The sprite manager serves the renderer's atlases, as the program sets it up.
+class LibraryAtlas : public UiSpriteAtlas {
+public:
+    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
+    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
+        return atlas_->Find(spriteName);
+    }
+
+private:
+    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
+};
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    Online online;
+    AppServices::Set(&online);
+    const int64_t now = platform::Clock::UtcNowUnixMillis();
+    const int64_t start = now - now % kDay - 3 * kDay;
+    AnswerBoards(LeaderboardClient::Instance(), start, start + 7 * kDay);
+
+    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
+        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
+        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
+    });
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    // The shipped battle configuration, as the title sequence applies it.
+    const Json config = Json::parse(platform::Resources::LoadText("config").value_or(""), nullptr, false);
+    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
+
+    ClearInGameSceneBuilders();
+    ShotMatch match;
+    match.info.pvpSync.roomData.rematch.state = "open";
+    BattleResultScreens built;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) {
+        ClassicScreens::Build(scene, game);
+        built = BattleResultScreens::Build(game, &match);
+    });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    if (!Until(*window, [] { return BattleSeasonManager::Instance().Initialized(); })) return false;
+    AppServices::Set(&online);  // over what the scene's start-up installed
+    window->RunFrames(40);
+    auto shot = [&](const std::string& name) {
+        return window->SavePng(outDir / (name + "_" + suffix + ".png"));
+    };
+    bool ok = true;
+    AppDefine::GamePlayingData& playing = *data.Data_Playing;
+    playing.playBattleSeason = BattleSeasonManager::Instance().CurrentSeasonEndTimeString();
+    Ctr_BattleResultUi& result = *built.result;
+
+    // A PvP win before the 60 s, the opponent offering a rematch.
+    data.Data_User.BattlePoint.SetNumber(88);
+    playing.score = 1840, playing.pvpOtherScore = 1320, playing.pvpRemainSec = 14, playing.pvpWinnerRemainSec = 14.2f;
+    result.SetPvpResult(1, false);
+    result.gameObject().SetActive(true);
+    window->RunFrames(150);
+    match.Node("req", "opponent");
+    window->RunFrames(20);
+    ok = shot("battle_result_pvp_win") && ok;
+    result.gameObject().SetActive(false);
+
+    // A PvP loss when the time ran out, the own offer sent and waiting.
+    playing.pvpRemainSec = 0, playing.pvpWinnerRemainSec = 0;
+    result.SetPvpResult(-1, false);
+    result.gameObject().SetActive(true);
+    window->RunFrames(150);
+    match.Node("req", "me");
+    window->RunFrames(20);
+    ok = shot("battle_result_pvp_loss") && ok;
+    result.gameObject().SetActive(false);
+
+    // A Survival third place of nine.
+    playing.playingTime = 142, playing.survivalTotalPlayer = 9;
+    result.SetSurvivalResult(3, 12, 2);
+    result.gameObject().SetActive(true);
+    window->RunFrames(150);
+    ok = shot("battle_result_survival") && ok;
+    result.gameObject().SetActive(false);
+
+    // The rankings: the weekly tab, then the honour tab.
+    Ctr_BattleRankingUi& ranking = *built.ranking;
+    ranking.gameObject().SetActive(true);
+    if (!Until(*window, [&] { return !ranking.isUpdateWeekly && !ranking.isUpdateHonor; })) return false;
+    window->RunFrames(10);
+    ok = shot("battle_ranking_weekly") && ok;
+    ranking.Toggle_Honor->SetIsOn(true);
+    window->RunFrames(10);
+    ok = shot("battle_ranking_honor") && ok;
+    ranking.ClosePopup();
+
+    // The season result, opened by the season's end.
+    built.seasonResult->ShowPopup(true);
+    if (!Until(*window, [&] { return built.seasonResult->isLoaded; })) return false;
+    window->RunFrames(10);
+    ok = shot("battle_season_result") && ok;
+
+    ClearInGameSceneBuilders();
+    window.reset();
+    BattleRankBoards::Instance().Reset();
+    LeaderboardClient::Instance() = LeaderboardClient();
+    AppServices::Set(nullptr);
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunBattleResultShot(Args args) {
+    return ShootBothOrientations(args, "battleresults", Shoot,
+                                 "battle result (PvP win, PvP loss, Survival), rankings (weekly, honour) and the season "
+                                 "result in portrait and landscape");
+}
+
+}  // namespace lumo_tool
