@@ -14,6 +14,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/ScreensFixture.h"
+#include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GamePopupUi.h"
 #include "ui/battle/Ctr_BattleUI.h"
 
 using namespace ui_test;
@@ -281,4 +283,39 @@ TEST_F(BattleLobbyTest, OfflineTheLobbyClosesAndTheNetworkPopupShows) {
     ASSERT_NE(Game().UI_CheckNetworkPopup, nullptr);
     EXPECT_TRUE(Game().UI_CheckNetworkPopup->activeSelf());
     EXPECT_EQ(rankRequests, 0);
+}
+
+// The HUD's and the game menu's battle buttons lead to the lobby, and the
+// first showing takes the HUD's battle badge away for good.
+TEST_F(BattleLobbyTest, TheBattleButtonsOpenTheLobby) {
+    Data().battleConfig.pvp.unlock = 1;  // a mode is open: the badge is due
+    auto pressBattle = [](platform::GameObject* slot) {
+        ASSERT_NE(slot, nullptr);
+        // The battle face, not its locked cover (which is hidden now that the lobby exists).
+        for (platform::Button* button : slot->GetComponentsInChildren<platform::Button>()) {
+            if (button->gameObject().name() == "Locked") continue;
+            ASSERT_TRUE(button->interactable());
+            button->Press();
+            return;
+        }
+        FAIL() << "no battle button";
+    };
+    auto& hud = *screens.hud;
+    hud.gameObject().SetActive(true);
+    hud.RefreshBottomMenu();
+    ASSERT_FALSE(hud.Obj_Battle_Notify.empty());
+    EXPECT_TRUE(hud.Obj_Battle_Notify.front()->activeSelf());
+
+    pressBattle(hud.Obj_BattleButton.front());
+    Frames(1);
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(hud.Obj_Battle_Notify.front()->activeSelf());
+    Close();
+
+    auto& menu = *screens.gameMenu;
+    menu.gameObject().SetActive(true);
+    Frames(1);
+    pressBattle(menu.Obj_BattleButton);
+    Frames(1);
+    EXPECT_TRUE(Shown());
 }
