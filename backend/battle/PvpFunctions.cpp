@@ -219,8 +219,11 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             if (!room) return;
             const std::string path = RoomPath(ctx, Text(params, "muid"));
             json& me = (*room)["players"][ctx.callerId];
-            if (me.value("state", "") == "exit" || room->value("state", "") != "open") return Ok(reply, 2);
-            if (me.value("state", "") == "ready") return Ok(reply, 1);
+            if (me.value("state", "") == "exit") return Ok(reply, 2);
+            // A repeat answers as the first call did, also once the room has gone on to "play":
+            // the device reads 2 as a room that is gone.
+            if (me.value("state", "") == "ready") return Ok(reply, 0);
+            if (room->value("state", "") != "open") return Ok(reply, 2);
             json update = {{"players/" + ctx.callerId + "/state", "ready"},
                            {"players/" + ctx.callerId + "/name", CleanName(Text(params, "name"))}};
             if (const auto grade = Integer(params, "grade"); grade && *grade >= 1 && *grade <= 4)

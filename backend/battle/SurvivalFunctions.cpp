@@ -50,6 +50,10 @@ struct Survival : std::enable_shared_from_this<Survival> {
         return "_battle/" + ctx.Path("survival/" + muid);
     }
     static std::string OpenIndex(const CallContext& ctx) { return "_battle/" + ctx.Path("survivalOpen"); }
+    // The room each person last joined, so that a repeated join finds it after it filled.
+    static std::string Seat(const CallContext& ctx, const std::string& uid) {
+        return "_battle/" + ctx.Path("survivalSeat/" + uid);
+    }
 
     // The room state of `muid` when the caller is in it; else the reply is sent.
     std::optional<json> StateOfCaller(const CallContext& ctx, const json& params, const Reply& reply) {
@@ -132,6 +136,13 @@ struct Survival : std::enable_shared_from_this<Survival> {
         auto keep = shared_from_this();
         f.Register("survival-callJoinRoom", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
             Database& db = ctx.database;
+            // A repeat while the room joined is still gathering (open or full) answers that room.
+            if (const json seat = db.Get(Seat(ctx, ctx.callerId)); seat.is_string()) {
+                const json state = db.Get(Room(ctx, seat.get<std::string>()) + "/roomState");
+                const std::string phase = state.is_object() ? state.value("state", "") : "";
+                if ((phase == "open" || phase == "full") && Contains(state.value("userUIDs", json()), ctx.callerId))
+                    return Ok(reply, 0, {{"muid", seat}});
+            }
             const json open = db.Get(OpenIndex(ctx));
             std::string muid;
             if (open.is_object()) {
@@ -165,6 +176,8 @@ struct Survival : std::enable_shared_from_this<Survival> {
                    {{"uid", ctx.callerId}, {"hp", 50}, {"rank", 0}, {"name", CleanName(Text(params, "userName"))},
                     {"state", ""}, {"indexStage", 0}});
             db.Set(room + "/roomState", state);
+            db.Set(Seat(ctx, ctx.callerId), muid);
+            db.Remove(Private(ctx, muid) + "/left/" + ctx.callerId);  // back in: a later exit counts
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
@@ -187,7 +200,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
             const double now = scheduler.Now();
             json beats = json::object();
             for (const auto& uid : (*state)["userUIDs"]) beats[uid.get<std::string>()] = now;
-            db.Set(Private(ctx, muid), {{"beat", beats}, {"playAt", now}});
+            db.Update(Private(ctx, muid), {{"beat", beats}, {"playAt", now}});
             db.Remove(OpenIndex(ctx) + "/" + muid);
             db.Update(Room(ctx, muid) + "/roomState", {{"state", "play"}, {"aiCount", ai}});
             WatchSilence(db, Room(ctx, muid), Private(ctx, muid));
@@ -242,6 +255,10 @@ struct Survival : std::enable_shared_from_this<Survival> {
         }, "uid");
 
         f.Register("survival-callExitRoom", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
+            // A repeat after the seat was given up answers as the first call did.
+            if (const std::string muid = Text(params, "muid"); platform::cloud::IsValidKey(muid) &&
+                ctx.database.Get(Private(ctx, muid) + "/left/" + ctx.callerId) == json(true))
+                return Ok(reply, 0);
             auto state = StateOfCaller(ctx, params, reply);
             if (!state) return;
             const std::string muid = Text(params, "muid");
@@ -259,6 +276,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 next["userUIDs"] = kept;
                 next["userCount"] = kept.size();
                 db.Remove(room + "/user/" + ctx.callerId);
+                db.Set(Private(ctx, muid) + "/left/" + ctx.callerId, true);
                 if (next.value("state", "") == "full") {
                     next["state"] = "open";
                     db.Set(OpenIndex(ctx) + "/" + muid, true);

@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "backend/server/PgStore.h"
+#include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
 
 namespace backend {
@@ -36,6 +38,73 @@ json BodyObject(const httplib::Request& request) {
 std::string Text(const json& body, const char* key) {
     auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// With a database other servers share, a call on a room (one naming a
+// "muid", or a Survival join, which picks a room) runs in one transaction
+// that holds the room's lock and first reads the room again as stored: its
+// reads and writes cannot interleave with a call on the same room on another
+// server, and it is answered only once its writes are committed.
+void InvokeShared(ServerContext& ctx, const std::string& name, const std::string& uid, const json& params,
+                  const std::function<void(FunctionResult)>& done) {
+    const bool dev = name.rfind(platform::cloud::Functions::kDevPrefix, 0) == 0;
+    const std::string base = dev ? name.substr(platform::cloud::Functions::kDevPrefix.size()) : name;
+    const std::string muid = Text(params, "muid");
+    const bool join = base == "survival-callJoinRoom";
+    if (!join && !platform::cloud::IsValidKey(muid)) {
+        ctx.functions.Invoke(name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
+        return;
+    }
+    const std::string dir = dev ? "Dev/" : "";
+    struct Call {
+        bool inside = true;  // the transaction is open: hold the answer
+        std::optional<FunctionResult> answered;
+    };
+    auto call = std::make_shared<Call>();
+    const Error stored = ctx.pg->Transaction([&]() -> Error {
+        // Survival rooms share rows of the server's own state (the open rooms, the seats, the
+        // heartbeats): its calls all take one lock, so that no two wait on each other's rows.
+        const bool survival = base.rfind("survival-", 0) == 0;
+        const std::string lock = survival ? dir + "survival" : dir + muid;
+        if (!ctx.pg->Exec("SELECT pg_advisory_xact_lock(1280658769, hashtext($1))", {lock}).ok())
+            return MakeError(ErrorCode::WriteFailed, "the room could not be locked");
+        auto reread = [&](const std::string& path) -> bool {
+            const auto keys = platform::cloud::ParsePath(path);
+            if (!keys) return true;
+            const auto value = ctx.pg->Read(*keys);
+            if (!value) return false;
+            ctx.database.Refresh(*keys, *value);
+            return true;
+        };
+        std::vector<std::string> paths;
+        if (join) {
+            if (!reread("_battle/" + dir + "survivalOpen")) return MakeError(ErrorCode::WriteFailed, "rooms not read");
+            const json open = ctx.database.Get("_battle/" + dir + "survivalOpen");
+            if (open.is_object())
+                for (const auto& [id, unused] : open.items()) paths.push_back(dir + "survival/" + id);
+            paths.push_back("_battle/" + dir + "survivalSeat/" + uid);
+            if (const json seat = ctx.database.Get("_battle/" + dir + "survivalSeat/" + uid); seat.is_string())
+                paths.push_back(dir + "survival/" + seat.get<std::string>());
+        } else {
+            paths = {dir + "pvpmatch/" + muid, dir + "survival/" + muid, "_battle/" + dir + "survival/" + muid};
+        }
+        for (const auto& path : paths)
+            if (!reread(path)) return MakeError(ErrorCode::WriteFailed, "the room could not be read");
+        ctx.functions.Invoke(name, uid, params, [call, done](FunctionResult result) {
+            if (call->inside) call->answered = std::move(result);
+            else done(std::move(result));  // a later answer: its writes were transactions of their own
+        });
+        return {};
+    });
+    call->inside = false;
+    if (stored) return done({stored, {}});
+    if (call->answered) done(std::move(*call->answered));
+}
+
+void Invoke(ServerContext& ctx, const std::string& name, const std::string& uid, const json& params,
+            const std::function<void(FunctionResult)>& done) {
+    if (ctx.pg) return InvokeShared(ctx, name, uid, params, done);
+    ctx.functions.Invoke(name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
 }
 
 }  // namespace
@@ -85,8 +154,8 @@ void FunctionsModule::Install(ServerContext& context) {
         const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(ctx->options.callTimeoutSeconds * 1000));
         auto result = ctx->loop.Ask<FunctionResult>(
             [ctx, name = request.matches[1].str(), uid = caller.identity.uid, params](auto done) {
-                if (ctx->options.testDuplicateCalls) ctx->functions.Invoke(name, uid, params, [](FunctionResult) {});
-                ctx->functions.Invoke(name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
+                if (ctx->options.testDuplicateCalls) Invoke(*ctx, name, uid, params, [](FunctionResult) {});
+                Invoke(*ctx, name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
             },
             timeout);
         if (ctx->options.testDelayCallsSeconds > 0)

@@ -1,4 +1,6 @@
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "backend/battle/BattleFunctions.h"
 #include "platform/cloud/CloudTestSupport.h"
@@ -121,7 +123,7 @@ TEST_F(BattleFunctionsTest, TwoPlayersOfOneGradeArePairedIntoARoomAndPlayToAResu
     EXPECT_EQ(room["seed"], 77);
 
     EXPECT_EQ(Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}})["code"], 0);
-    EXPECT_EQ(Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}})["code"], 1);
+    EXPECT_EQ(Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}})["code"], 0);
     EXPECT_EQ(Room(muid)["state"], "open");
     EXPECT_EQ(Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}})["code"], 0);
     EXPECT_EQ(Room(muid)["state"], "play");
@@ -311,7 +313,7 @@ TEST_F(BattleFunctionsTest, RepeatedCallsChangeNothingMore) {
     EXPECT_EQ(backend.database().Get("pvpqueue/B/muid"), muid);
     EXPECT_EQ(backend.database().Get("pvpqueue/A/muid"), muid);
     EXPECT_EQ(twice(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}}).second["code"], 0);
-    EXPECT_EQ(twice(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}}).second["code"], 1);
+    EXPECT_EQ(twice(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}}).second["code"], 0);
     Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
     EXPECT_EQ(Room(muid)["state"], "play");
     ASSERT_EQ(Write(a, "pvpmatch/" + muid + "/playersAction/A", Stream(FirstActions(6))), "");
@@ -324,6 +326,90 @@ TEST_F(BattleFunctionsTest, RepeatedCallsChangeNothingMore) {
     EXPECT_EQ(agreedAgain["code"], 0);
     EXPECT_EQ(agreedAgain["muid"], agreed["muid"]);  // one new room, answered again
     EXPECT_EQ(Room(muid)["rematch"]["muid"], agreed["muid"]);
+}
+
+// A call repeated after its room moved on (its answer lost, sent again late) answers success
+// as the first did: the device reads a refusal, or PvP's code 2, as a failed match.
+TEST_F(BattleFunctionsTest, RepeatsAfterTheRoomMovedOnAnswerAsTheFirstDid) {
+    Game a(backend, "A"), b(backend, "B");
+    const std::string muid = Playing(a, b);
+    ASSERT_EQ(Room(muid)["state"], "play");
+    ASSERT_EQ(Write(a, "pvpmatch/" + muid + "/playersAction/A", Stream(FirstActions(6))), "");
+    ASSERT_EQ(Write(b, "pvpmatch/" + muid + "/playersAction/B", Stream(FirstActions(4))), "");
+    const json ready = {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}};
+    const json deal = {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}};
+    const json resultA = {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 50}};
+    const json resultB = {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 0}, {"score", 50}};
+    struct Step {
+        const char* when;
+        std::function<void()> moveOn;
+        std::vector<std::tuple<Game*, const char*, json, std::set<int>>> repeats;  // accepted codes
+    };
+    const std::vector<Step> steps = {
+        {"play", [] {}, {{&a, "pvp-callSetPlayerReady", ready, {0}}, {&a, "pvp-callSetRoomData", deal, {0}}}},
+        {"gameover", [&] { Call(a, "pvp-callSetResult", resultA); },
+         {{&a, "pvp-callSetPlayerReady", ready, {0}}, {&a, "pvp-callSetResult", resultA, {0, 1}}}},
+        {"result", [&] { Call(b, "pvp-callSetResult", resultB); },
+         {{&a, "pvp-callSetPlayerReady", ready, {0}}, {&a, "pvp-callSetResult", resultA, {0, 1}},
+          {&b, "pvp-callSetResult", resultB, {0, 1}}}},
+        {"rematch agreed",
+         [&] {
+             Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+             Call(b, "pvp-callRematchReq", {{"uid", "B"}, {"muid", muid}});
+         },
+         {{&a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}}, {0}},
+          {&b, "pvp-callRematchReq", {{"uid", "B"}, {"muid", muid}}, {0}},
+          {&a, "pvp-callSetResult", resultA, {0, 1}}}},
+        {"both left",
+         [&] {
+             Call(a, "pvp-callExitRoom", {{"uid", "A"}, {"muid", muid}});
+             Call(b, "pvp-callExitRoom", {{"uid", "B"}, {"muid", muid}});
+         },
+         {{&a, "pvp-callExitRoom", {{"uid", "A"}, {"muid", muid}}, {0}}}},
+    };
+    for (const auto& step : steps) {
+        step.moveOn();
+        for (const auto& [game, name, params, codes] : step.repeats) {
+            const json before = Room(muid);
+            const json answer = Call(*game, name, params);
+            EXPECT_TRUE(answer.contains("code") && codes.count(answer["code"].get<int>()))
+                << name << " repeated in " << step.when << ": " << answer.dump();
+            if (std::string(name) != "pvp-callRematchReq") EXPECT_EQ(Room(muid), before) << name << " in " << step.when;
+        }
+    }
+    EXPECT_EQ(Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}})["muid"], Room(muid)["rematch"]["muid"]);
+
+    // Survival: a join repeated once the room filled, an exit repeated once the seat is gone,
+    // a start repeated in play.
+    std::vector<std::unique_ptr<Game>> people;
+    std::string room;
+    for (int i = 0; i < 10; ++i) {
+        people.push_back(std::make_unique<Game>(backend, "S" + std::to_string(i)));
+        room = Call(*people.back(), "survival-callJoinRoom", {{"uid", "S" + std::to_string(i)}, {"userName", "S"}})["muid"];
+    }
+    auto& db = backend.database();
+    const std::string state = "survival/" + room + "/roomState";
+    ASSERT_EQ(db.Get(state)["state"], "full");
+    const json again = Call(*people[0], "survival-callJoinRoom", {{"uid", "S0"}, {"userName", "S"}});
+    EXPECT_EQ(again["code"], 0);
+    EXPECT_EQ(again["muid"], room);
+    EXPECT_EQ(db.Get(state)["userCount"], 10);
+    EXPECT_EQ(Call(*people[9], "survival-callExitRoom", {{"uid", "S9"}, {"muid", room}})["code"], 0);
+    EXPECT_EQ(Call(*people[9], "survival-callExitRoom", {{"uid", "S9"}, {"muid", room}})["code"], 0);
+    EXPECT_EQ(db.Get(state)["userCount"], 9);
+    EXPECT_EQ(Call(*people[0], "survival-callPlayStart", {{"uid", "S0"}, {"muid", room}, {"aiCount", 1}})["code"], 0);
+    EXPECT_EQ(Call(*people[0], "survival-callPlayStart", {{"uid", "S0"}, {"muid", room}, {"aiCount", 1}})["code"], 0);
+    EXPECT_EQ(Call(*people[9], "survival-callExitRoom", {{"uid", "S9"}, {"muid", room}})["code"], 0);  // in play too
+    EXPECT_EQ(Call(*people[0], "survival-callJoinRoom", {{"uid", "S0"}, {"userName", "S"}})["muid"] != room, true)
+        << "a join once the game runs is a new one";
+    // A person who left and came back is in again: the next exit counts.
+    Game t(backend, "T");
+    const std::string fresh = Call(t, "survival-callJoinRoom", {{"uid", "T"}, {"userName", "T"}})["muid"];
+    Call(t, "survival-callExitRoom", {{"uid", "T"}, {"muid", fresh}});
+    EXPECT_EQ(Call(t, "survival-callJoinRoom", {{"uid", "T"}, {"userName", "T"}})["muid"], fresh);
+    Call(t, "survival-callExitRoom", {{"uid", "T"}, {"muid", fresh}});
+    const json left = db.Get("survival/" + fresh + "/roomState")["userUIDs"];
+    EXPECT_EQ(std::find(left.begin(), left.end(), json("T")), left.end());
 }
 
 TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {

@@ -108,7 +108,7 @@ TEST_P(NetworkBattleTest, CallsRunTwiceStillPairIntoOneRoom) {
     EXPECT_EQ(a.Read("pvpqueue/pA/muid").snapshot.Value(), muid);
     EXPECT_EQ(b.Read("pvpqueue/pB/muid").snapshot.Value(), muid);
     EXPECT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
-    EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}, {"name", "Ann"}, {"grade", 1}}))["code"], 1);
+    EXPECT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}, {"name", "Ann"}, {"grade", 1}}))["code"], 0);  // the second run answers as the first
     EXPECT_EQ(b.Read("pvpmatch/" + muid + "/roomData/init").snapshot.Value(), true);
 }
 

@@ -1,6 +1,7 @@
 // Two lumo-server processes on one PostgreSQL database: sign-in, streams and
 // the PvP queue work across them, and a restart loses nothing answered.
 
+#include <map>
 #include <set>
 
 #include "ServerProcess.h"
@@ -177,6 +178,81 @@ TEST_F(SharedDatabaseTest, TwoServersNeverPairOneWaitingPlayerTwice) {
         }
         for (NetGame* p : players) EXPECT_EQ(Answer(p->Call("pvp-callExitMatchQueue", {{"uid", p->uid()}}))["code"], 0);
     }
+}
+
+// Both players of a room call on different servers at the same moment: each call reads the
+// room as the other left it, so the last of them moves the room on.
+TEST_F(SharedDatabaseTest, CallsOnOneRoomFromBothServersAtOnceAreTakenOneAfterTheOther) {
+    for (int round = 0; round < 4; ++round) {
+        const std::string tag = std::to_string(round);
+        NetGame a(one.url()), b(two.url());
+        ASSERT_TRUE(a.SignIn("ra" + tag));
+        ASSERT_TRUE(b.SignIn("rb" + tag));
+        EXPECT_EQ(Answer(a.Call("pvp-callEnterMatchQueue", {{"uid", a.uid()}, {"grade", 4}}))["code"], 0);
+        const std::string muid = Answer(b.Call("pvp-callEnterMatchQueue", {{"uid", b.uid()}, {"grade", 4}})).value("muid", "");
+        ASSERT_FALSE(muid.empty());
+        const std::string room = "pvpmatch/" + muid + "/roomData";
+        ASSERT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", a.uid()}, {"muid", muid}, {"stage", 3}, {"seed", 9}, {"difficult", 1}}))["code"], 0);
+        ReadUntil(b, room, [](const json& v) { return v.value("init", false); });
+        auto both = [&](const std::string& name, json pa, json pb) {
+            std::optional<FunctionResult> ra, rb;
+            a.functions.Call(name, std::move(pa), [&](const FunctionResult& r) { ra = r; });
+            b.functions.Call(name, std::move(pb), [&](const FunctionResult& r) { rb = r; });
+            EXPECT_TRUE(PumpUntil([&] { return ra && rb; }));
+            EXPECT_EQ(ra ? Answer(*ra).value("code", -1) : -1, 0) << name << " round " << round;
+            EXPECT_EQ(rb ? Answer(*rb).value("code", -1) : -1, 0) << name << " round " << round;
+        };
+        both("pvp-callSetPlayerReady", {{"uid", a.uid()}, {"muid", muid}}, {{"uid", b.uid()}, {"muid", muid}});
+        // Answered only once committed: the room is in play at once, on either server.
+        const json playing = a.Read(room).snapshot.Value();
+        EXPECT_EQ(playing.value("state", ""), "play") << "round " << round << ": " << playing.dump();
+        const json result = {{"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}};
+        json ra = result, rb = result;
+        ra["uid"] = a.uid(), ra["muid"] = muid, rb["uid"] = b.uid(), rb["muid"] = muid;
+        both("pvp-callSetResult", ra, rb);
+        // Both results in: the winner at once, not after the grace period.
+        const json over = b.Read(room).snapshot.Value();
+        EXPECT_EQ(over.value("state", ""), "result") << "round " << round << ": " << over.dump();
+        EXPECT_TRUE(over.contains("winner")) << "round " << round;
+    }
+}
+
+TEST_F(SharedDatabaseTest, SurvivalJoinsOnBothServersAtOnceEachTakeOneSeat) {
+    constexpr int kPeople = 14;
+    std::vector<std::unique_ptr<NetGame>> games;
+    for (int i = 0; i < kPeople; ++i) {
+        games.push_back(std::make_unique<NetGame>(i % 2 ? two.url() : one.url()));
+        ASSERT_TRUE(games.back()->SignIn("j" + std::to_string(i)));
+    }
+    std::vector<std::optional<FunctionResult>> answers(kPeople);
+    for (int i = 0; i < kPeople; ++i)
+        games[i]->functions.Call("survival-callJoinRoom", {{"uid", games[i]->uid()}, {"userName", "J"}},
+                                 [&answers, i](const FunctionResult& r) { answers[i] = r; });
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& a : answers) if (!a) return false;
+        return true;
+    }, 10));
+    std::map<std::string, std::multiset<std::string>> seated;  // room -> who it lists
+    std::map<std::string, std::string> joined;  // uid -> the room it was answered
+    for (int i = 0; i < kPeople; ++i) {
+        const json answer = Answer(*answers[i]);
+        ASSERT_EQ(answer.value("code", -1), 0) << answer.dump();
+        joined[games[i]->uid()] = answer.value("muid", "");
+    }
+    for (int i = 0; i < kPeople; ++i) {
+        const std::string muid = joined[games[i]->uid()];
+        if (seated.count(muid)) continue;
+        // Read by one it seated (only they may); the other server hears of it a moment later.
+        const json state = ReadUntil(*games[i], "survival/" + muid + "/roomState",
+                                     [&](const json& v) { return v.contains("userUIDs"); });
+        for (const auto& id : state.value("userUIDs", json::array())) seated[muid].insert(id.get<std::string>());
+        EXPECT_EQ(state.value("userCount", 0), static_cast<int>(seated[muid].size())) << state.dump();
+        EXPECT_LE(seated[muid].size(), 10u);
+    }
+    for (const auto& [uid, muid] : joined) EXPECT_EQ(seated[muid].count(uid), 1u) << uid << " in " << muid;
+    size_t total = 0;
+    for (const auto& [muid, people] : seated) total += people.size();
+    EXPECT_EQ(total, static_cast<size_t>(kPeople));
 }
 
 TEST_F(SharedDatabaseTest, ARestartMidMatchKeepsTokensAndRooms) {
