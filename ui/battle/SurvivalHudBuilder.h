@@ -1,0 +1,23 @@
+#pragma once
+// Builds the Survival HUD: a column at the left edge of the safe area (it
+// suits both orientations: the board stays centred beside it), with the
+// player's big gauge and the participants-left text on top, the ranked
+// gauges below, the drop-out toasts under them and the offline mark.
+
+namespace platform {
+class RectTransform;
+class Transform;
+}  // namespace platform
+class Ctr_SurvivalProgressUI;
+class ItemOutPlayer;
+class SurvivalHPGaugeUI;
+
+namespace SurvivalHudBuilder {
+
+// The HUD under `safeArea`, hidden until a game shows it.
+Ctr_SurvivalProgressUI& Build(platform::RectTransform& safeArea);
+// One gauge row and one toast, as the pools make them.
+SurvivalHPGaugeUI& MakeGauge(platform::Transform& parent);
+ItemOutPlayer& MakeOutToast(platform::Transform& parent);
+
+}  // namespace SurvivalHudBuilder
