@@ -9,16 +9,10 @@ void InGameMgr::StopPvpTimer() {}
 void InGameMgr::StartNetworkChecker() {}
 void InGameMgr::StopNetworkChecker() {}
 void InGameMgr::OnPvpApplicationPause(bool pause) { (void)pause; }
-void InGameMgr::OnSurvivalApplicationPause(bool pause) { (void)pause; }
 void InGameMgr::OnPvpFlee() {}
-void InGameMgr::OnSurvivalFlee() {}
 void InGameMgr::OnEnterStatePvpFinish() {}
-void InGameMgr::OnEnterStateSurvivalFinishWait() {}
-void InGameMgr::OnEnterStateSurvivalFinish() {}
 void InGameMgr::OnPvpStageClear() {}
-void InGameMgr::OnSurvivalLevelClear() {}
 void InGameMgr::CheckPvpUndoActivate() {}
-void InGameMgr::CheckSurvivalUndoActivate() {}
 void InGameMgr::RefreshPvpUndoBtn() {}
 void InGameMgr::OnClickPVPUndo() {}
 void InGameMgr::NotifyMatchAppQuit() {}

@@ -51,6 +51,7 @@
 #include "app/define/RankUploadData.h"
 #include "app/define/SlotData.h"
 #include "app/ui/BattleScreenInterfaces.h"
+#include "battle/SurvivalDrain.h"
 #include "engine/Enums.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Math.h"
@@ -72,6 +73,14 @@ class Transform;
 
 class CardCtr;
 class TweenAssetData;
+class DummyActor;
+class DummyAIActor;
+class ISurvivalProgressUI;
+class SurvivalMode;
+namespace Battle::Survival {
+struct SurvivalInfo;
+struct UserInfo;
+}  // namespace Battle::Survival
 
 class InGameMgr : public platform::Component {
 public:
@@ -498,6 +507,41 @@ public:
     // Tells a running match flow that the app is quitting.
     void NotifyMatchAppQuit();
 
+    // ---- Survival (InGameMgr.Survival.cpp) ----
+    void PlaySurvival();
+    void OnEvtPlayCardMatch(const AppDefine::CardData& card);
+    void OnEvtStockOpen(const AppDefine::CardData& card);
+    void OnEvtUseUndo(const AppDefine::CardData& card);
+    void OnClickSurvivalUndo();
+    void RefreshSurvivalUndoBtn();
+    void OnPlayerHPChange(float playerHP);
+    void PlaySurvivalAlarm();
+    void StopSurvivalAlarm();
+    void OnActorDead(const std::string& uuid);
+    void TimeOutLoseSurvival(bool offline);
+    void OnGetFinalRankSuccess();
+    std::shared_ptr<Battle::Survival::UserInfo> myInfo;
+    ISurvivalProgressUI* uiSurvivalProgress = nullptr;
+    std::shared_ptr<Battle::Survival::SurvivalInfo> survivalInfo;
+    SurvivalMode* survivalMode = nullptr;  // the match of the running game
+    platform::TaskHandle taskDot;
+    platform::TaskHandle taskNextStage;
+    bool playSurvivalAlarm = false;
+    std::vector<DummyActor*> listActors;  // people in the room's order, then AIs by index
+    std::vector<DummyAIActor*> listAIs;
+    DummyActor* actorPlayer = nullptr;
+    platform::Transform* poolDummyPlayer = nullptr;
+    platform::Transform* poolDummyAI = nullptr;
+    SurvivalDrain survivalDrain;  // its dotPausedTime is the drain owed
+    // The battle screens of a Survival game, filled by their builders; an
+    // empty one is skipped (a missing notice or banner counts as finished).
+    struct SurvivalScreens {
+        std::function<void(int playerCount, std::function<void()> onFinish)> ShowStartNotice;
+        std::function<void(bool win, const std::string& sprite, std::function<void()> onHidden)> ShowBanner;
+    } survivalScreens;
+    bool survivalOnlineWhenPaused = false;
+    double survivalPauseStart = 0;  // real seconds at the pause
+
     // ---- task handles: at most one task of each kind runs ----
     platform::TaskHandle handleGameTimer;
     platform::TaskHandle handleNewGame;
@@ -554,6 +598,21 @@ private:
     // The daily and winning-deal modes open once progress allows (scene load).
     void OpenModesByProgress();
     void NoticeUnreadableProgress();
+
+    // Survival parts (InGameMgr.Survival.cpp).
+    platform::Task StartSurvivalGame(int level, int seed);
+    platform::Task DoMakeNextSurvivalLevel(int stage, int seed);
+    platform::Task DealSurvivalBoard();
+    platform::Task DoDot();
+    platform::Task DoSurvivalClear(int rank, bool isFlee);
+    DummyActor& SpawnDummyPlayer();
+    DummyAIActor& SpawnDummyAI();
+    void OnSurvivalClearAllStage();
+    void OnSurvivalGameOver();
+    void StopSurvivalPlay();
+    void ReleaseSurvivalActors();
+    void UpdateRemainActorCount();
+    bool SurvivalDealFailed();
 
     static inline InGameMgr* _instance = nullptr;
     GameState _nowGameState = GameState::UNKNOWN;

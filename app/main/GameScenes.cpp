@@ -9,6 +9,7 @@
 #include "app/ui/SamplesScene.h"
 #include "app/util/SpriteManager.h"
 #include "battle/PvpMode.h"
+#include "battle/SurvivalMode.h"
 #include "engine/data/StageListLoader.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Sprite.h"
@@ -25,6 +26,7 @@
 #include "ui/ClassicScreenHooks.h"
 #include "ui/ClassicScreens.h"
 #include "ui/battle/BattleResultScreens.h"
+#include "ui/battle/SurvivalHudBuilder.h"
 #include "ui/debug/DebugOptions.h"
 
 namespace Lumo {
@@ -81,6 +83,8 @@ void GameScenes::Register(platform::Engine& engine) {
     RegisterClassicScreens();
     // The battle manager's PvP match, added when the manager is first made.
     PvpMode::RegisterInstaller();
+    SurvivalMode::Install();
+    SurvivalHudBuilder::Register();
     RegisterBattleResultScreens();
     scenes.RegisterScene(std::string(kGameScene), [](platform::Scene& scene) { BuildInGameScene(scene); });
     SamplesScene::RegisterIfDeveloper(engine, DeveloperMode());

@@ -1,6 +1,12 @@
 #include "ui/battle/SurvivalHudBuilder.h"
 
+#include "app/ui/UiFactory.h"
+#include "battle/SurvivalMode.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/SafeArea.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
@@ -18,6 +24,7 @@ using platform::TextAnchor;
 
 namespace {
 
+constexpr int kHudCanvasOrder = 11;  // over the classic HUD, under the popups
 constexpr float kColumnWidth = 176;
 constexpr float kGaugeHeight = 34;
 constexpr Color kMyBar{0.98f, 0.77f, 0.18f, 1};
@@ -121,6 +128,40 @@ Ctr_SurvivalProgressUI& Build(RectTransform& safeArea) {
 
     root.gameObject().SetActive(false);
     return hud;
+}
+
+}  // namespace SurvivalHudBuilder
+
+namespace SurvivalHudBuilder {
+
+void BuildInto(platform::Scene& scene, InGameMgr& controller) {
+    RectTransform& canvas = UiFactory::MakeCanvas("SurvivalHud", kHudCanvasOrder);
+    RectTransform& safe = uikit::Fill(canvas, "SafeArea");
+    safe.gameObject().AddComponent<platform::SafeArea>();
+    controller.uiSurvivalProgress = &Build(safe);
+    // Ready actors wait here between games (an inactive holder runs nothing).
+    auto& pools = scene.CreateGameObject("SurvivalActorPools");
+    auto& people = scene.CreateGameObject("PoolDummyPlayer");
+    auto& ais = scene.CreateGameObject("PoolDummyAI");
+    people.transform().SetParent(&pools.transform(), false);
+    ais.transform().SetParent(&pools.transform(), false);
+    pools.SetActive(false);
+    controller.poolDummyPlayer = &people.transform();
+    controller.poolDummyAI = &ais.transform();
+}
+
+void Register() {
+    AddInGameSceneBuilder([](platform::Scene& scene, InGameMgr& controller) { BuildInto(scene, controller); });
+    SurvivalMode::GameHooks& hooks = SurvivalMode::Hooks();
+    hooks.PlaySurvival = [](SurvivalMode& mode) {
+        if (InGameMgr* game = InGameMgr::Instance()) {
+            game->survivalMode = &mode;
+            game->PlaySurvival();
+        }
+    };
+    hooks.OnGetFinalRankSuccess = [](SurvivalMode&) {
+        if (InGameMgr* game = InGameMgr::Instance()) game->OnGetFinalRankSuccess();
+    };
 }
 
 }  // namespace SurvivalHudBuilder

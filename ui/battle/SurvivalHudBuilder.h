@@ -21,3 +21,19 @@ SurvivalHPGaugeUI& MakeGauge(platform::Transform& parent);
 ItemOutPlayer& MakeOutToast(platform::Transform& parent);
 
 }  // namespace SurvivalHudBuilder
+
+class InGameMgr;
+namespace platform {
+class Scene;
+}
+
+namespace SurvivalHudBuilder {
+
+// Builds the HUD and the actor pools into a game scene and hands them to its
+// controller.
+void BuildInto(platform::Scene& scene, InGameMgr& controller);
+// Adds that builder to every game scene, and points the Survival match at
+// the scene's controller (the game start and the final rank).
+void Register();
+
+}  // namespace SurvivalHudBuilder

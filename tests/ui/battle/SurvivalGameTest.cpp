@@ -1,0 +1,114 @@
+// A Survival game in the real game scene, headless: with no battle server
+// the match falls back to a game against AI actors, which the player plays
+// on the board until the drain ends it and the rank is booked.
+
+#include <algorithm>
+
+#include "app/AppServices.h"
+#include "battle/DummyActor.h"
+#include "battle/MatchManager.h"
+#include "battle/SurvivalInfo.h"
+#include "battle/SurvivalMode.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "play/CardCtr.h"
+#include "services/Vexa_AppHelper.h"
+#include "tests/ui/ScreensFixture.h"
+#include "ui/battle/Ctr_SurvivalProgressUI.h"
+#include "ui/battle/SurvivalHPGaugeUI.h"
+#include "ui/battle/SurvivalHudBuilder.h"
+
+using namespace ui_test;
+
+namespace {
+
+class OnlineServices : public AppServices {
+public:
+    bool isInternetConnected() const override { return online; }
+    bool online = true;
+};
+
+class SurvivalGameTest : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        AppServices::Set(&services);
+        SurvivalMode::Install();
+        SurvivalHudBuilder::Register();
+        Boot(540, 960, [](AppDataMgr& data) {
+            data.battleConfig.survival.undo = 5;
+            data.battleConfig.survival.dot = {{20, 1.0f}, {40, 6.0f}};
+        });
+    }
+    void TearDown() override {
+        SurvivalMode::Hooks() = {};
+        MatchManager::SetSurvivalInstaller({});
+        AppServices::Set(nullptr);
+        ScreensFixture::TearDown();
+    }
+    SurvivalMode& Mode() { return *dynamic_cast<SurvivalMode*>(MatchManager::Instance().survivalMode); }
+    Ctr_SurvivalProgressUI& Hud() { return *dynamic_cast<Ctr_SurvivalProgressUI*>(Game().uiSurvivalProgress); }
+
+    // The device's connection as the game reads it (the facade when the scene installed it).
+    void SetOnline(bool online) {
+        services.online = online;
+        if (Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull()) helper->SetInternetConnected(online);
+    }
+
+    OnlineServices services;
+};
+
+TEST_F(SurvivalGameTest, AGameAgainstAisIsDealtDrainedAndEndsWithTheRankBooked) {
+    int matched = 0;
+    Mode().StartSurvival([&](MatchResultCode code) { matched += code == MatchResultCode::MATCH_SUCCESS; });
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }, 20 * 60))
+        << "the game never started";
+    EXPECT_EQ(matched, 1);
+    EXPECT_EQ(Mode().currentState, SurvivalMode::State::FALLBACK_AI);
+    EXPECT_EQ(Game().NowGameMode, AppDefine::GameMode::Battle_Survival);
+    EXPECT_FALSE(Game().listPlayCards.empty());
+    EXPECT_EQ(Game().listWasteCards.size(), 1u);
+
+    // What a person sees: the HUD with one gauge per participant, five of
+    // them shown, the player's among them.
+    const size_t participants = Game().listActors.size();
+    EXPECT_GE(participants, 7u);
+    EXPECT_LE(participants, 10u);
+    EXPECT_TRUE(Hud().gameObject().activeSelf());
+    EXPECT_EQ(Hud().listHPGauges.size(), participants);
+    EXPECT_EQ(std::count_if(Hud().listHPGauges.begin(), Hud().listHPGauges.end(),
+                            [](SurvivalHPGaugeUI* g) { return g->gameObject().activeSelf(); }),
+              5);
+    EXPECT_NE(Hud().txtRemainPlayers->text().find(std::to_string(participants)), std::string::npos);
+
+    // The drain takes from everyone; a drawn stock card costs the player one more.
+    const float start = Game().myInfo->hp;
+    Frames(120);
+    EXPECT_NEAR(Game().myInfo->hp, start - 2, 0.1);
+    const float before = Game().myInfo->hp;
+    Game().actorPlayer->OnStockTouch();
+    EXPECT_NEAR(Game().myInfo->hp, before - 1, 1e-3);
+    EXPECT_NEAR(Hud().imgMyGauge->fillAmount(), Game().myInfo->hp / 100, 1e-3);
+
+    // Offline the drain stops and owes the time; back online it is paid.
+    SetOnline(false);
+    const float offlineAt = Game().myInfo->hp;
+    Frames(60);
+    EXPECT_FLOAT_EQ(Game().myInfo->hp, offlineAt);
+    SetOnline(true);
+    Frames(2);
+    EXPECT_NEAR(Game().myInfo->hp, offlineAt - 1 - 2.0f / 60, 0.05);
+
+    // The drain ends the game: everyone's hit points run out, the rank is
+    // the player's among those still above, and the result is booked.
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::SURVIVAL_FINISH; }, 60 * 60))
+        << "the game never ended";
+    EXPECT_GE(Mode().info->rank, 1);
+    EXPECT_LE(Mode().info->rank, static_cast<int>(participants));
+    EXPECT_TRUE(Game().listActors.empty());  // released
+    ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return !Hud().gameObject().activeSelf(); }, 600));
+    EXPECT_TRUE(Game().listPlayCards.empty());
+}
+
+}  // namespace
