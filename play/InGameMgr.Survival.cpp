@@ -214,9 +214,9 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     UpdateRemainActorCount();
     PlaySound("KEY_BATTLE_INGAME_START");
     playing.survivalTotalPlayer = playing.survivalRemainPlayer = static_cast<int32_t>(listActors.size());
-    if (survivalScreens.ShowStartNotice) {
+    if (uiSurvivalStartNotice) {
         auto finished = std::make_shared<bool>(false);
-        survivalScreens.ShowStartNotice(playing.survivalTotalPlayer, [finished] { *finished = true; });
+        uiSurvivalStartNotice->Show(playing.survivalTotalPlayer, [finished] { *finished = true; });
         const bool* done = finished.get();
         co_await platform::WaitUntil([done] { return *done; });
     }
@@ -509,12 +509,12 @@ platform::Task InGameMgr::DoSurvivalClear(int rank, bool isFlee) {
     // 4. The banner with the rank.
     PlaySound(earned > 0 ? (rank == 1 ? "KEY_BATTLE_SURVIVAL_1ST" : "KEY_BATTLE_SURVIVAL_HIGH_RANK")
                          : "KEY_BATTLE_SURVIVAL_LOW_RANK");
-    if (survivalScreens.ShowBanner) {
-        auto finished = std::make_shared<bool>(false);
-        survivalScreens.ShowBanner(earned > 0, platform::Format("img_battle_result_num_{0}", rank),
-                                   [finished] { *finished = true; });
-        const bool* done = finished.get();
-        co_await platform::WaitUntil([done] { return *done; });
+    IBattleOverPopup* banner =
+        BattleOverSprites::SurvivalOnWinBanner(earned) ? UI_BattleOverWin : UI_BattleOverLose;
+    if (banner) {
+        banner->ShowPopup(BattleOverSprites::SurvivalRank(rank));
+        platform::GameObject* shown = &banner->ScreenObject();
+        co_await platform::WaitWhile([shown] { return shown->activeSelf(); });
         co_await platform::NextFrame();
     }
 

@@ -533,12 +533,6 @@ public:
     platform::Transform* poolDummyPlayer = nullptr;
     platform::Transform* poolDummyAI = nullptr;
     SurvivalDrain survivalDrain;  // its dotPausedTime is the drain owed
-    // The battle screens of a Survival game, filled by their builders; an
-    // empty one is skipped (a missing notice or banner counts as finished).
-    struct SurvivalScreens {
-        std::function<void(int playerCount, std::function<void()> onFinish)> ShowStartNotice;
-        std::function<void(bool win, const std::string& sprite, std::function<void()> onHidden)> ShowBanner;
-    } survivalScreens;
     bool survivalOnlineWhenPaused = false;
     double survivalPauseStart = 0;  // real seconds at the pause
 

@@ -159,6 +159,15 @@ void Register() {
             game->PlaySurvival();
         }
     };
+    // The matching overlay of the scene, while the match looks for a room.
+    hooks.ShowSurvivalLoading = [](std::function<void()> onCancel) {
+        InGameMgr* game = InGameMgr::Instance();
+        if (game && game->UI_BattleLoading) game->UI_BattleLoading->ShowSurvivalLoading(std::move(onCancel));
+    };
+    hooks.HideLoading = [] {
+        InGameMgr* game = InGameMgr::Instance();
+        if (game && game->UI_BattleLoading) game->UI_BattleLoading->Hide();
+    };
     hooks.OnGetFinalRankSuccess = [](SurvivalMode&) {
         if (InGameMgr* game = InGameMgr::Instance()) game->OnGetFinalRankSuccess();
     };

@@ -49,6 +49,11 @@ protected:
     SurvivalMode& Mode() { return *dynamic_cast<SurvivalMode*>(MatchManager::Instance().survivalMode); }
     Ctr_SurvivalProgressUI& Hud() { return *dynamic_cast<Ctr_SurvivalProgressUI*>(Game().uiSurvivalProgress); }
 
+    void StartPlaying() {
+        Mode().StartSurvival({});
+        ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }, 20 * 60))
+            << "the game never started";
+    }
     // The device's connection as the game reads it (the facade when the scene installed it).
     void SetOnline(bool online) {
         services.online = online;
@@ -109,6 +114,49 @@ TEST_F(SurvivalGameTest, AGameAgainstAisIsDealtDrainedAndEndsWithTheRankBooked) 
     ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
     ASSERT_TRUE(RunUntil([&] { return !Hud().gameObject().activeSelf(); }, 600));
     EXPECT_TRUE(Game().listPlayCards.empty());
+}
+
+TEST_F(SurvivalGameTest, APauseAddsToWhatIsOwedAndOneOverTenSecondsLosesAtOnce) {
+    StartPlaying();
+    // A second offline, then a 3 s pause: both are owed, the pause adds.
+    SetOnline(false);
+    Frames(60);
+    Game().OnSurvivalApplicationPause(true);
+    platform::Clock::AdvanceTestNow(3000);
+    Game().OnSurvivalApplicationPause(false);
+    EXPECT_NEAR(Game().survivalDrain.dotPausedTime, 4, 0.05);
+    SetOnline(true);
+    const float before = Game().myInfo->hp;
+    Frames(1);
+    EXPECT_NEAR(before - Game().myInfo->hp, 4, 0.05);  // paid in one frame at the first row's rate
+
+    // 11 s paused: the game is lost by time-out on resume, without a popup.
+    Game().OnSurvivalApplicationPause(true);
+    platform::Clock::AdvanceTestNow(11000);
+    Game().OnSurvivalApplicationPause(false);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH);
+    EXPECT_EQ(Mode().currentState, SurvivalMode::State::QUIT);
+    ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
+}
+
+TEST_F(SurvivalGameTest, ALossWhileTheNextStageIsDealtSettlesTheGame) {
+    StartPlaying();
+    Game().OnSurvivalLevelClear();  // the first stage cleared: the next one is being made
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::MAKING);
+    EXPECT_EQ(Game().myInfo->indexStage, 1);
+    Game().TimeOutLoseSurvival(false);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH);
+    EXPECT_FALSE(Game().taskNextStage.IsRunning());
+    ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
+}
+
+TEST_F(SurvivalGameTest, ClearingTheLastStageFinishesThePlayerBelowThoseStillAlive) {
+    StartPlaying();
+    Game().myInfo->indexStage = 2;
+    Game().OnSurvivalLevelClear();
+    EXPECT_FLOAT_EQ(Game().myInfo->hp, 0);
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::SURVIVAL_FINISH; }, 60));
+    EXPECT_EQ(Mode().info->rank, static_cast<int>(Mode().info->sync.aiStates.aiInfos.size()) + 1);
 }
 
 }  // namespace
