@@ -111,14 +111,17 @@ void InGameMgr::UploadToRankingServer() {
     data.AddUploadRankData({game.playingTime, Group::time, category, Direction::ASC});
     data.AddUploadRankData({streak + 1, Group::streak_win, category, Direction::DESC});
     data.SaveRankUploadData();
-    if (!handleRankUpload.IsRunning()) {
-        // After a walk that another caller runs: then this one's values are sent too.
-        handleRankUpload = StartTask([](InGameMgr* self) -> platform::Task {
-            co_await platform::WaitWhile([self] { return self->rankUploadWalking; });
-            co_await self->DoUploadAllRankData();
-            self->handleRankUpload.Reset();
-        }(this));
-    }
+    StartRankUploadWalk();
+}
+
+void InGameMgr::StartRankUploadWalk() {
+    if (handleRankUpload.IsRunning()) return;
+    // After a walk that another caller runs: then this one's values are sent too.
+    handleRankUpload = StartTask([](InGameMgr* self) -> platform::Task {
+        co_await platform::WaitWhile([self] { return self->rankUploadWalking; });
+        co_await self->DoUploadAllRankData();
+        self->handleRankUpload.Reset();
+    }(this));
 }
 
 platform::Task InGameMgr::DoUploadAllRankData() {

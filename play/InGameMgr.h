@@ -465,6 +465,8 @@ public:
     // ---- rank uploads and developer clears (InGameMgr.Rank.cpp) ----
     void UpdateMyRank_Local();
     void UploadToRankingServer();
+    // Starts a walk of the saved classic queue unless one is already asked for.
+    void StartRankUploadWalk();
     // Sends the queued classic uploads, last first, once. A walk asked for
     // while one runs waits for that one's end instead of walking again.
     platform::Task DoUploadAllRankData();
