@@ -87,6 +87,7 @@ ClassicScreens ClassicScreens::Build(platform::Scene& scene, InGameMgr& controll
     built.otherGamePage = &BuildOtherGamePage(popupCanvas);
     built.theme = &BuildThemeShop(popupCanvas);
     built.battle = BattleScreens::Build(popupCanvas, controller);
+    built.options = OptionScreens::Build(popupCanvas, controller);
 
     if (auto* fit = platform::FindObjectOfType<BoardCameraFit>(true)) {
         fit->portraitBands = kPortraitBands;

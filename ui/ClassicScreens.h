@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/battle/BattleScreens.h"
+#include "ui/options/OptionScreens.h"
 
 class Ctr_AddExtraCardBtn;
 class Ctr_CrossPromotionUI;
@@ -68,6 +69,7 @@ struct ClassicScreens {
     Ctr_OtherGamePageUi* otherGamePage = nullptr;
     Ctr_ThemeUi* theme = nullptr;
     BattleScreens battle;  // the lobby, the matching overlay, the start notices, the banners
+    OptionScreens options;
 
     // Builds every screen into the scene being built and wires the controller.
     static ClassicScreens Build(platform::Scene& scene, InGameMgr& controller);

@@ -57,6 +57,9 @@ std::vector<SpriteImage> DrawPopupUi(FontLibrary& fonts);
 // The level-challenge and daily-challenge screens' pictures.
 std::vector<std::string> ChallengeUiNames();
 std::vector<SpriteImage> DrawChallengeUi();
+// The options screens' flags, score-row backgrounds and language mark.
+std::vector<std::string> OptionUiNames();
+std::vector<SpriteImage> DrawOptionUi();
 
 }  // namespace art
 }  // namespace platform::render

@@ -19,6 +19,7 @@ constexpr std::string_view kThemeAnimationAtlas = "Atlas/Theme/theme_card_animat
 constexpr std::string_view kCommonUiAtlas = "Atlas/UI/CommonUIAtlas";
 constexpr std::string_view kPopupUiAtlas = "Atlas/UI/PopupUIAtlas";
 constexpr std::string_view kChallengeUiAtlas = "Atlas/UI/ChallengeUIAtlas";
+constexpr std::string_view kOptionUiAtlas = "Atlas/UI/OptionUIAtlas";
 constexpr std::string_view kBackgroundPrefix = "Textures/Background/";
 constexpr std::string_view kTierPrefix = "Textures/Tier/";
 constexpr std::string_view kDailyPrefix = "Textures/Daily/daily_bg_";
@@ -85,7 +86,7 @@ std::vector<std::string> ArtGenerator::AtlasPaths() const {
     std::vector<std::string> paths;
     for (const auto& style : art::FaceStyles()) paths.push_back(std::string(kCardFrontPrefix) + style.key);
     for (std::string_view p : {kCardBackAtlas, kThemeBgAtlas, kThemeAnimationAtlas, kCommonUiAtlas, kPopupUiAtlas,
-                                kChallengeUiAtlas})
+                                kChallengeUiAtlas, kOptionUiAtlas})
         paths.emplace_back(p);
     return paths;
 }
@@ -101,6 +102,7 @@ std::vector<std::string> ArtGenerator::SpriteNames(std::string_view atlasPath) c
     if (atlasPath == kCommonUiAtlas) return art::CommonUiNames();
     if (atlasPath == kPopupUiAtlas) return art::PopupUiNames();
     if (atlasPath == kChallengeUiAtlas) return art::ChallengeUiNames();
+    if (atlasPath == kOptionUiAtlas) return art::OptionUiNames();
     return {};
 }
 
@@ -144,6 +146,8 @@ std::shared_ptr<SpriteAtlas> ArtGenerator::BuildAtlas(std::string_view atlasPath
         images = art::DrawCommonUi(m_fonts);
     } else if (atlasPath == kChallengeUiAtlas) {
         images = art::DrawChallengeUi();
+    } else if (atlasPath == kOptionUiAtlas) {
+        images = art::DrawOptionUi();
     } else {
         images = art::DrawPopupUi(m_fonts);
     }

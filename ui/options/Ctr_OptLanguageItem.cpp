@@ -1,0 +1,41 @@
+#include "ui/options/Ctr_OptLanguageItem.h"
+
+#include "app/define/PlayerPrefsKey.h"
+#include "platform/l10n/Localization.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "play/InGameMgr.h"
+#include "ui/ScreenUtil.h"
+
+void Ctr_OptLanguageItem::RefreshUi(const std::string& language) {
+    str_language = language;
+    const platform::Localization& l10n = platform::Localization::Instance();
+    if (img_country) {
+        // Translated into the item's own language, not the current one.
+        const std::string flag = l10n.GetTranslation("KEY_COUNTRY_FLAG", language);
+        img_country->SetSprite(platform::render::SpriteLibrary::Instance().GetSprite(kFlagAtlas, flag));
+    }
+    if (lbl_language) {
+        lbl_language->SetText(l10n.GetTranslation("KEY_LANGUAGE", language));
+        lbl_language->font = language == "Russian" ? Font_Russian : Font_Default;
+    }
+    screens::SetActive(Obj_Selected, language == l10n.CurrentLanguage());
+}
+
+void Ctr_OptLanguageItem::BtnClick_Select() {
+    platform::Localization::Instance().SetCurrentLanguage(str_language);
+    platform::Preferences::SetString(AppDefine::PlayerPrefsKey::OptLanguage, str_language);
+    platform::Preferences::Save();
+    if (InGameMgr* game = InGameMgr::Instance())
+        if (game->Ui_MainMenu) game->Ui_MainMenu->RefreshUi();
+}
+
+void Ctr_OptLanguageItem::RemapReferences(const platform::ObjectMap& map) {
+    map.Remap(img_country);
+    map.Remap(Obj_Selected);
+    map.Remap(lbl_language);
+}
