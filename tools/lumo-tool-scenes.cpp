@@ -19,6 +19,7 @@ int RunBattleScreensShot(Args args);  // tools/BattleScreensShotCommand.cpp
 int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
 int RunThemeShot(Args args);      // tools/ThemeShotCommand.cpp
 int RunBattleResultShot(Args args);  // tools/BattleResultShotCommand.cpp
+int RunOptionShot(Args args);     // tools/OptionShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -44,11 +45,12 @@ int main(int argc, char** argv) {
         {"debugpanel", RunDebugPanelShot},
         {"themes", RunThemeShot},
         {"battleresults", RunBattleResultShot},
+        {"options", RunOptionShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults, options; see lumo-tool --help\n");
     return 2;
 }

@@ -36,6 +36,7 @@ constexpr ToolCommand kCommands[] = {
     {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", nullptr},
     {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", nullptr},
     {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", nullptr},
+    {"options", "options OUT_DIR   render the options panel, statistics and language screens in both orientations", nullptr},
     {"extracards", "extracards OUT_DIR   render a hint in flight, the extra-card button, the offer panel and the extra cards arriving in both orientations", nullptr},
     {"battlescreens", "battlescreens OUT_DIR   render the battle lobby, the matching overlay, the start notices and the battle-over banner in both orientations", nullptr},
     {"debugpanel", "debugpanel OUT_DIR   render the developer panel over a deal in play in both orientations", nullptr},

@@ -96,11 +96,12 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
     SwitchRow(content, "Push", "KEY_OPTION_PUSH", option.List_ObjPushOn, option.List_ObjPushOff,
               [&option] { option.BtnClick_Push(); });
 
-    platform::Button& login = ActionRow(content, "Login", "KEY_BUTTON_LOGIN", "btn_green");
+    // The sign-in, with a line under it that says per platform what it keeps.
+    RectTransform& loginRow = uikit::Rect(content, "Login", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight + 26}, {0.5f, 1});
+    RectTransform& loginArea = uikit::Rect(loginRow, "Button", {0, 0}, {1, 1}, {0, 13}, {-40, -34});
+    platform::Button& login = uikit::TextButton(loginArea, "btn_green", "KEY_BUTTON_LOGIN", 30);
     login.onClick.AddListener([&option] { option.BtnClick_Login(); });
     option.List_BtnLogin.push_back(&login);
-    // Which games service the sign-in reaches, told per platform.
-    RectTransform& loginRow = *static_cast<RectTransform*>(login.transform().parent());
     RectTransform& aos = uikit::Rect(loginRow, "PlatformAOS", {0, 0}, {1, 0}, {0, 0}, {0, 22}, {0.5f, 0});
     uikit::Term(aos, "KEY_OPTION_LOGIN_AOS", 16, colors::kMuted, TextAnchor::MiddleCenter);
     option.List_ObjPlatformAOS.push_back(&aos.gameObject());

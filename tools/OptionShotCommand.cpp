@@ -1,0 +1,109 @@
+// lumo-tool options OUT_DIR: the options panel, the statistics and the
+// language screen rendered offscreen in both orientations (options_,
+// statistics_, languages_ with _portrait and _landscape), on a fresh data
+// folder so no player's data is touched.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/audio/AudioOutput.h"
+#include "platform/audio/SilentAudio.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+#include "tools/OrientationShots.h"
+#include "tools/ToolCommand.h"
+#include "ui/ClassicScreens.h"
+#include "ui/Ctr_GamePopupUi.h"
+#include "ui/options/Ctr_OptLanguageUi.h"
+#include "ui/options/Ctr_OptStatisticsUi.h"
+#include "ui/options/Ctr_OptionUi.h"
+
+namespace lumo_tool {
+namespace {
+
+namespace Keys = AppDefine::PlayerPrefsKey;
+constexpr int kMaxFrames = 1200;
+
+bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+        if (pred()) return true;
+        window.RunFrames(1);
+    }
+    return pred();
+}
+
+std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
+    return outDir / (std::string(name) + "_" + suffix + ".png");
+}
+
+bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
+    auto window = platform::HeadlessWindow::Open(width, height);
+    if (!window) return false;
+    platform::Engine& engine = window->engine();
+    AudioOutput::SetDevice(&window->audio());
+    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+
+    ClearInGameSceneBuilders();
+    ClassicScreens screens;
+    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    engine.scenes().LoadScene(kInGameSceneName);
+    auto game = [] { return InGameMgr::Instance(); };
+    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    window->RunFrames(40);  // the loading cover fades, the menu settles
+    screens.gameMenu->gameObject().SetActive(false);
+
+    // Some games behind the numbers.
+    auto& stats = data.Data_User.Statistics;
+    stats.Cnt_TotalWon.SetNumber(12);
+    stats.Cnt_TotalLost.SetNumber(5);
+    stats.Sec_ShortestWinningTime.SetNumber(74);
+    stats.Sec_TotalWinningTime.SetNumber(12 * 151);
+    stats.Cnt_TotalCardsLeft.SetNumber(41);
+    stats.Cnt_MostCardsLeft.SetNumber(9);
+    stats.HighScore.SetNumber(18420);
+    stats.TotalScore.SetNumber(12 * 9650);
+    stats.Cnt_Pvp_TotalPlay.SetNumber(8);
+    stats.Cnt_Pvp_TotalWon.SetNumber(5);
+
+    screens.options.option->gameObject().SetActive(true);
+    window->RunFrames(30);
+    bool ok = window->SavePng(Shot(outDir, "options", suffix));
+
+    screens.options.option->OnClickStatistics();
+    window->RunFrames(30);
+    ok = window->SavePng(Shot(outDir, "statistics", suffix)) && ok;
+    screens.options.statistics->gameObject().SetActive(false);
+
+    screens.options.language->gameObject().transform().SetAsLastSibling();
+    screens.options.language->gameObject().SetActive(true);
+    window->RunFrames(30);
+    ok = window->SavePng(Shot(outDir, "languages", suffix)) && ok;
+    screens.options.language->gameObject().SetActive(false);
+    screens.options.option->gameObject().SetActive(false);
+
+    ClearInGameSceneBuilders();
+    window.reset();
+    AudioOutput::Reset();
+    return ok;
+}
+
+}  // namespace
+
+int RunOptionShot(Args args) {
+    return ShootBothOrientations(args, "options", Shoot, "options, statistics and language screens in portrait and landscape");
+}
+
+}  // namespace lumo_tool
