@@ -6,10 +6,17 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/InGameMgr.h"
 #include "ui/ScreenUtil.h"
+
+void Ctr_OptLanguageItem::Awake() {
+    if (!btn_Select) return;
+    btn_Select->onClick.RemoveAllListeners();
+    btn_Select->onClick.AddListener([this] { BtnClick_Select(); });
+}
 
 void Ctr_OptLanguageItem::RefreshUi(const std::string& language) {
     str_language = language;
@@ -38,4 +45,5 @@ void Ctr_OptLanguageItem::RemapReferences(const platform::ObjectMap& map) {
     map.Remap(img_country);
     map.Remap(Obj_Selected);
     map.Remap(lbl_language);
+    map.Remap(btn_Select);
 }

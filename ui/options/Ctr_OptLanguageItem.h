@@ -7,6 +7,7 @@
 #include "platform/scene/Component.h"
 
 namespace platform {
+class Button;
 class GameObject;
 class Image;
 class Text;
@@ -20,6 +21,7 @@ public:
     platform::Image* img_country = nullptr;
     platform::GameObject* Obj_Selected = nullptr;
     platform::Text* lbl_language = nullptr;
+    platform::Button* btn_Select = nullptr;  // the item's face; a tap selects its language
     // Font families of the name: Russian has its own, every other language
     // the default one (whose text layout falls back to the CJK face by itself).
     std::string Font_Default = "DejaVu Sans";
@@ -30,4 +32,8 @@ public:
     void BtnClick_Select();
 
     void RemapReferences(const platform::ObjectMap& map) override;
+
+protected:
+    // A copy's button still calls its template: each item wires its own.
+    void Awake() override;
 };

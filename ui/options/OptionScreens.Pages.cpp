@@ -89,7 +89,7 @@ Ctr_OptLanguageItem& LanguageItem(RectTransform& parent) {
         .SetSprite(platform::render::SpriteLibrary::Instance().GetSprite(Ctr_OptLanguageItem::kFlagAtlas,
                                                                           "lang_selected"));
     item.Obj_Selected = &mark.gameObject();
-    button.onClick.AddListener([&item] { item.BtnClick_Select(); });
+    item.btn_Select = &button;
     return item;
 }
 
@@ -173,7 +173,7 @@ Ctr_OptStatisticsUi& OptionScreens::BuildStatistics(RectTransform& canvas) {
                                   screen, &S::OnClickToggleTier);
 
     RectTransform& reset = uikit::Placed(*popup.panel, "Reset", {300, 72}, {0, -500}, {0, -268});
-    uikit::TextButton(reset, "btn_red", "KEY_STATISTICS_RESET", 28).onClick.AddListener([&screen] {
+    uikit::TextButton(reset, "btn_red", "KEY_OPTION_STATISTICS_RESET", 28).onClick.AddListener([&screen] {
         screen.BtnClick_ClearStatisticsData();
     });
     popup.root->gameObject().SetActive(false);

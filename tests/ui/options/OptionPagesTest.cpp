@@ -181,7 +181,8 @@ TEST_F(OptionPagesTest, ChoosingALanguageSwitchesTheGameAtOnceAndIsStored) {
     Show(screens.options.language->gameObject());
     auto items = LanguageItems();
     ASSERT_EQ(items.size(), 2u);
-    items[1]->BtnClick_Select();
+    // A tap on the item's own face: the second item is a copy of the first.
+    Click(&items[1]->gameObject());
     EXPECT_EQ(platform::Localization::Instance().CurrentLanguage(), "Korean");
     EXPECT_EQ(platform::Preferences::GetString(AppDefine::PlayerPrefsKey::OptLanguage), "Korean");
     // The HUD speaks Korean at once.
@@ -195,7 +196,7 @@ TEST_F(OptionPagesTest, ChoosingALanguageSwitchesTheGameAtOnceAndIsStored) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FALSE(items[0]->Obj_Selected->activeSelf());
     EXPECT_TRUE(items[1]->Obj_Selected->activeSelf());
-    items[0]->BtnClick_Select();
+    Click(&items[0]->gameObject());
     EXPECT_EQ(platform::Localization::Instance().CurrentLanguage(), "English");
 }
 
