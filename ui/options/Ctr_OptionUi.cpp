@@ -15,6 +15,7 @@
 #include "platform/device/Locale.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollRect.h"
@@ -188,6 +189,7 @@ platform::Task Ctr_OptionUi::WaitForDeactivate(platform::GameObject* target, std
 
 void Ctr_OptionUi::OpenOverBanner(platform::GameObject* target) {
     if (!target) return;
+    target->transform().SetAsLastSibling();  // over this panel
     target->SetActive(true);
     screens::ShowBanner(false, kLogType);
     StartTask(WaitForDeactivate(target, [this] {

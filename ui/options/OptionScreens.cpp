@@ -5,9 +5,12 @@
 #include "ui/options/OptionScreens.h"
 
 #include "platform/scene/GameObject.h"
+#include "app/ui/AutoDisable_N_OrientationScale.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -20,6 +23,7 @@
 #include "ui/options/Ctr_OptStatisticsUi.h"
 #include "ui/options/Ctr_OptionUi.h"
 #include "ui/options/OptionLayout.h"
+#include "ui/options/OrientationColumns.h"
 
 using platform::Color;
 using platform::RectTransform;
@@ -29,11 +33,41 @@ namespace colors = uikit::colors;
 
 namespace {
 
-constexpr float kRowHeight = 84;
+constexpr float kRowHeight = 96;
+
+// The rows sit in a grid: one column in portrait, two side by side in
+// landscape, so the switches and the first entries show without scrolling.
+platform::ScrollRect& OptionList(RectTransform& panel) {
+    const Vector2 portrait{600, 940}, landscape{1100, 500};
+    RectTransform& view = uikit::Placed(panel, "Scroll", portrait, {0, -40}, {0, -40});
+    auto& shape = view.gameObject().AddComponent<AutoDisable_N_OrientationScale>();
+    shape.TR_OrientObject = &view;
+    shape.SizeDelta_Portait = portrait;
+    shape.SizeDelta_Landscape = landscape;
+    view.gameObject().AddComponent<platform::RectMask2D>();
+    uikit::Plain(view, {0, 0, 0, 0.06f}, true);
+    RectTransform& content = uikit::Rect(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto& grid = content.gameObject().AddComponent<platform::GridLayoutGroup>();
+    grid.constraint = platform::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.spacing = {12, 8};
+    grid.padding = {10, 10, 10, 10};
+    grid.childAlignment = TextAnchor::UpperCenter;
+    auto& columns = content.gameObject().AddComponent<OrientationColumns>();
+    columns.grid = &grid;
+    columns.portraitCell = {570, kRowHeight};
+    columns.landscapeCell = {530, kRowHeight};
+    columns.Apply();
+    auto& fitter = content.gameObject().AddComponent<platform::ContentSizeFitter>();
+    fitter.verticalFit = platform::ContentSizeFitter::FitMode::PreferredSize;
+    auto& scroll = view.gameObject().AddComponent<platform::ScrollRect>();
+    scroll.content = &content;
+    scroll.horizontal = false;
+    scroll.movementType = platform::ScrollRect::MovementType::Clamped;
+    return scroll;
+}
 
 RectTransform& Row(RectTransform& content, const std::string& name) {
-    RectTransform& row = uikit::Rect(content, name, {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
-    return row;
+    return uikit::Rect(content, name, {0, 1}, {0, 1}, {0, 0}, {570, kRowHeight}, {0, 1});
 }
 
 // A switch: the whole row is the button; its face on the right shows the state.
@@ -82,8 +116,7 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
     });
     option.Obj_BannerArea = &uikit::BannerBackdrop(*popup.root).gameObject();
 
-    platform::ScrollRect& list =
-        optionlayout::List(*popup.panel, {600, 940}, {1100, 500}, {0, -40}, {0, -40}, 10);
+    platform::ScrollRect& list = OptionList(*popup.panel);
     option.List_ScrollOption.push_back(&list);
     RectTransform& content = *list.content;
 
@@ -96,9 +129,13 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
     SwitchRow(content, "Push", "KEY_OPTION_PUSH", option.List_ObjPushOn, option.List_ObjPushOff,
               [&option] { option.BtnClick_Push(); });
 
+    platform::Button& statistics = ActionRow(content, "Statistics", "KEY_OPTION_STATISTICS");
+    statistics.onClick.AddListener([&option] { option.OnClickStatistics(); });
+    Opens(ActionRow(content, "Language", "KEY_OPTION_LANGUAGE"), &screens.language->gameObject(),
+          [&option] { option.OnClickLanguage(); });
     // The sign-in, with a line under it that says per platform what it keeps.
-    RectTransform& loginRow = uikit::Rect(content, "Login", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight + 26}, {0.5f, 1});
-    RectTransform& loginArea = uikit::Rect(loginRow, "Button", {0, 0}, {1, 1}, {0, 13}, {-40, -34});
+    RectTransform& loginRow = Row(content, "Login");
+    RectTransform& loginArea = uikit::Rect(loginRow, "Button", {0, 0}, {1, 1}, {0, 12}, {-40, -32});
     platform::Button& login = uikit::TextButton(loginArea, "btn_green", "KEY_BUTTON_LOGIN", 30);
     login.onClick.AddListener([&option] { option.BtnClick_Login(); });
     option.List_BtnLogin.push_back(&login);
@@ -109,8 +146,6 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
     uikit::Term(other, "KEY_OPTION_LOGIN_OTHER", 16, colors::kMuted, TextAnchor::MiddleCenter);
     option.List_ObjPlatformIOS.push_back(&other.gameObject());
 
-    platform::Button& statistics = ActionRow(content, "Statistics", "KEY_OPTION_STATISTICS");
-    statistics.onClick.AddListener([&option] { option.OnClickStatistics(); });
     platform::Button& theme = ActionRow(content, "Theme", "KEY_OPTION_THEME");
     theme.onClick.AddListener([&option] { option.OnClickTheme(); });
     uikit::RequireScreen(theme, [] {
@@ -122,8 +157,6 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
     uikit::Sprite(dot, "badge");
     option.Obj_ThemeNotice = &dot.gameObject();
 
-    Opens(ActionRow(content, "Language", "KEY_OPTION_LANGUAGE"), &screens.language->gameObject(),
-          [&option] { option.OnClickLanguage(); });
     Opens(ActionRow(content, "HowToPlay", "KEY_OPTION_HOWTOPLAY"), &screens.howToPlay->gameObject(),
           [&option] { option.OnClickHowToPaly(); });
     Opens(ActionRow(content, "Scores", "KEY_OPTION_SCORES"), &screens.scores->gameObject());
