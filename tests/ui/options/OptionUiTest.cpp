@@ -43,7 +43,13 @@ public:
     std::string Vexa_UserID() const override { return signedIn ? "player-7" : "guest-device"; }
     std::string Vexa_Nickname() const override { return signedIn ? "Robin" : "User-vice"; }
     bool isLoginGPGS_AGC() const override { return signedIn; }
-    bool isInternetConnected() const override { return true; }
+    bool online = true;
+    bool bannerLoaded = true;
+    bool bannerVisible = false;
+    bool isInternetConnected() const override { return online; }
+    bool isBannerLoaded() const override { return bannerLoaded; }
+    bool isBannerVisible() const override { return bannerVisible; }
+    void SetVisibleBannerAds(bool setActive, const std::string&) override { bannerVisible = setActive; }
     void Init_GPGS_AGC(std::function<void(bool)> callback) override {
         signedIn = signInAnswer;
         if (callback) callback(signInAnswer);
@@ -228,6 +234,51 @@ TEST_F(OptionUiTest, PrivacyPageOpensOnlyThroughTheLinkOpener) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_NE(opened[0].find("/zav/ko/game_pp.html"), std::string::npos);
+}
+
+TEST_F(OptionUiTest, TheBannerShowsOnlyWhenLoadedAndOnlineAndStepsAsideForTheScreensOpened) {
+    struct Case {
+        const char* name;
+        bool loaded, online;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"loaded and online", true, true, true},
+        {"none loaded", false, true, false},
+        {"offline", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.bannerLoaded = c.loaded;
+        services.online = c.online;
+        services.bannerVisible = false;
+        Open();
+        EXPECT_EQ(Option().Obj_BannerArea->activeSelf(), c.shown);
+        EXPECT_EQ(Option().bannerAreaHide, !c.shown);
+        EXPECT_EQ(services.bannerVisible, c.shown);
+        Option().gameObject().SetActive(false);
+        EXPECT_FALSE(services.bannerVisible) << "hiding the panel hides the banner";
+    }
+
+    // Over the statistics the banner steps aside and comes back once they close.
+    services.bannerLoaded = services.online = true;
+    Open();
+    Option().OnClickStatistics();
+    EXPECT_TRUE(screens.options.statistics->gameObject().activeSelf());
+    EXPECT_FALSE(services.bannerVisible);
+    screens.options.statistics->gameObject().SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(services.bannerVisible);
+}
+
+TEST_F(OptionUiTest, TheThemesEntryOpensTheThemeShopOverThePanel) {
+    ASSERT_NE(Game().Obj_PanThemeUi, nullptr);
+    Open();
+    Click(RowButton("Theme"));
+    EXPECT_TRUE(Game().Obj_PanThemeUi->activeInHierarchy());
+    EXPECT_EQ(services.menuMoves, std::vector<std::string>{"option_theme"});
+    const platform::Transform& shop = Game().Obj_PanThemeUi->transform();
+    EXPECT_GT(shop.GetSiblingIndex(), Option().transform().GetSiblingIndex()) << "the shop lies under the panel";
 }
 
 // ---- sign-in ----
