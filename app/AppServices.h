@@ -95,6 +95,14 @@ public:
     virtual bool IsCloudUsable() const { return false; }
     // Running on a phone or tablet (the default stands for a phone offline).
     virtual bool IsMobilePlatform() const { return true; }
+    // Downloads the catalogue image at `objectPath` of the catalogue's storage
+    // bucket into `localFile`; `done` gets whether the file was stored, in a
+    // later frame. Without a bucket: false at once.
+    virtual void DownloadCatalogueImage(const std::string& objectPath, const std::string& localFile,
+                                        std::function<void(bool)> done) {
+        (void)objectPath, (void)localFile;
+        if (done) done(false);
+    }
     virtual std::string GetRemoteConfig_String(const std::string& key) const {
         (void)key;
         return {};

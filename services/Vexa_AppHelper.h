@@ -7,6 +7,7 @@
 // Start-up is two calls: InitHelper (identity and install age, no network)
 // and LoadSDK (the services in a fixed order, then LoadSdkComplete).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -143,6 +144,26 @@ public:
     void LoadStorageFileToSave(const std::string& loadPath, const std::string& savePath, const std::string& fileName,
                                std::function<void(bool)> callBack);
 
+    // --- catalogue pictures, support mail, app control (Vexa_AppHelper.Catalogue.cpp) ---
+    // From the bucket of the setting Url_CatalogueStorage (a folder; relative
+    // to the data folder), at most kMaxCatalogueImageBytes per file.
+    static constexpr std::uintmax_t kMaxCatalogueImageBytes = 4u << 20;
+    void DownloadCatalogueImage(const std::string& objectPath, const std::string& localFile,
+                                std::function<void(bool)> done) override;
+    // Opens "mailto:{SupportMail}?subject=...&body=..." when the setting
+    // SupportMail is set; the link opener sends mail to that address only.
+    void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer) override;
+    // The subject and body Send_MailCS sends, before encoding.
+    std::string MailSubject(const std::string& _gameTitle, const std::string& _uid) const;
+    std::string MailBody(const std::string& _uid, const std::string& _appVer) const;
+    // Form URL-encoding (UTF-8) with every "+" written as "%20".
+    static std::string EscapeURL(const std::string& text);
+    // Ending the process and moving to the background belong to the phone's
+    // app life cycle; here the window is closed by the player, so both do nothing.
+    void AppQuitForced(bool savePrefs) { (void)savePrefs; }
+    void AppQuit_ProcessKill() {}
+    void HomeButtonClick_AOS(bool quitApp) { (void)quitApp; }
+
     // --- sign-in, achievements, cloud variables ---
     bool isLoginGPGS_AGC() const override;
     void Init_GPGS_AGC(std::function<void(bool)> loginCallback) override;
@@ -206,6 +227,7 @@ private:
     std::function<void(bool)> Callback_LoginGPGSAGC;
     std::function<void(bool)> Callback_LoadStorageFileToSave;
     std::unique_ptr<platform::cloud::FileStorage> m_storage;
+    std::unique_ptr<platform::cloud::FileStorage> m_catalogueStorage;
     std::vector<std::string> list_isoGDPR;
     std::string m_userId, m_nickname, m_evUuid, m_countryCode = "GO";
     int m_dayFromInstall = 0;

@@ -63,6 +63,9 @@ std::optional<Vexa_AppHelper_Setting> Vexa_AppHelper_Setting::FromJson(const std
     ReadText(doc, "SRV_ClientSecret", s.SRV_ClientSecret);
     ReadText(doc, "Url_WorldTime", s.Url_WorldTime);
     ReadText(doc, "Url_IpCountry", s.Url_IpCountry);
+    ReadText(doc, "Url_MoreGame", s.Url_MoreGame);
+    ReadText(doc, "Url_CatalogueStorage", s.Url_CatalogueStorage);
+    ReadText(doc, "SupportMail", s.SupportMail);
     ReadText(doc, "RunPlatform", s.RunPlatform);
     return s;
 }

@@ -36,6 +36,12 @@ struct Vexa_AppHelper_Setting {
     // Endpoints of the web look-ups; empty sends nothing.
     std::string Url_WorldTime;
     std::string Url_IpCountry;
+    // The more-games service ("/:more_Web/index" on its host), the storage
+    // bucket (a folder) of the catalogue's pictures, and the one address the
+    // support mail may be sent to.
+    std::string Url_MoreGame;
+    std::string Url_CatalogueStorage;
+    std::string SupportMail;
     // The platform the game presents itself as: "Android", "iOS" or "Desktop".
     std::string RunPlatform = "Android";
 

@@ -209,23 +209,21 @@ void AppDataMgr::SetConfigOtherGameData(const nlohmann::json& list) {
     }
 }
 
-void AppDataMgr::SetConfigOtherGameImage() {
-    // Without a more-games entry the chain ends: the promotion list is not read.
-    if (Config_OtherGameList.empty()) return;
-    Invoke("LoadDB_ConfigCrossPromotion", [this] { LoadDB_ConfigCrossPromotion(); }, kChainStepDelay);
-}
-
 void AppDataMgr::LoadDB_ConfigCrossPromotion() {
     platform::cloud::DatabaseClient* database = CatalogueDatabase();
     if (database == nullptr) return;
     std::weak_ptr<const bool> alive = gameObject().AliveToken();
     const std::string path = AppServices::Get().DatabasePath("config/TargetCrossPromotion");
     database->GetValue(path, [this, alive](const platform::cloud::ReadResult& result) {
-        if (alive.expired() || result.error || !result.snapshot.Exists()) return;
-        const std::string raw = result.snapshot.GetRawJsonValue();
-        if (raw.empty()) return;
-        const auto document = ParseConfigText(raw, "the cross-promotion list");
-        if (!document.is_discarded() && document.is_array()) SetCrossPromotionData(document);
+        if (alive.expired()) return;
+        if (!result.error && result.snapshot.Exists()) {
+            const std::string raw = result.snapshot.GetRawJsonValue();
+            if (!raw.empty()) {
+                const auto document = ParseConfigText(raw, "the cross-promotion list");
+                if (!document.is_discarded() && document.is_array()) SetCrossPromotionData(document);
+            }
+        }
+        Invoke("SetConfigCrossPromotionImage", [this] { SetConfigCrossPromotionImage(); }, kChainStepDelay);
     });
 }
 

@@ -151,6 +151,18 @@ public:
     void SetConfigOtherGameImage();
     void LoadDB_ConfigCrossPromotion();
     void SetCrossPromotionData(const nlohmann::json& list);
+    // The image tasks (AppDataMgr.Catalogue.cpp): each entry's pictures in
+    // order, one at a time, from the "Images" folder of the data folder or
+    // downloaded into it once per file name.
+    void SetConfigCrossPromotionImage();
+    platform::Task SetOtherGameImageDownCheck();
+    platform::Task SetCrossPromotionImageDownCheck();
+    // The local file name of a catalogue image path: its last component, or
+    // none when that is empty, ".", "..", or holds a backslash or a control
+    // character.
+    static std::optional<std::string> CatalogueImageFileName(const std::string& imagePath);
+    // The texture name of that file once loaded ("Catalogue/Images/{name}").
+    static std::string CatalogueTextureName(const std::string& fileName);
     void CheckConfig_Invoke();
     bool isInternetConnected() const;
 
@@ -234,6 +246,9 @@ private:
     bool DatabaseReadable() const;
 
     void ForgetName(Name_Routine _enum);
+    // Fills `texture` with the texture name of the image at `imagePath`
+    // (left empty when it cannot be had).
+    platform::Task FetchOrLoadImage(std::string imagePath, std::shared_ptr<std::string> texture);
 
     static AppDataMgr* _instance;
     std::map<Name_Routine, RoutineFactory> routines_;

@@ -63,6 +63,8 @@ Error FileStorage::Copy(const std::string& objectPath, const fs::path& localFile
         return MakeError(ErrorCode::InvalidPath, "invalid object path: " + objectPath);
     std::error_code error;
     if (!fs::is_regular_file(*file, error)) return MakeError(ErrorCode::NotFound, "no stored file " + objectPath);
+    const std::uintmax_t size = fs::file_size(*file, error);
+    if (error || size > m_maxBytes) return MakeError(ErrorCode::InvalidData, "stored file too large: " + objectPath);
     const auto bytes = storage::ReadFile(*file);
     if (!bytes) return MakeError(ErrorCode::NotFound, "stored file unreadable: " + objectPath);
     if (!storage::WriteFileAtomic(localFile, *bytes))

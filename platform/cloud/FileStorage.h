@@ -4,6 +4,7 @@
 // The download completes through the dispatch queue after the latency.
 // Object paths that would leave the bucket are refused. Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -18,12 +19,15 @@ public:
     explicit FileStorage(std::filesystem::path bucketFolder);
 
     // Copies the object to `localFile` (atomically; its folder is created).
-    // Fails with InvalidPath, NotFound, Disconnected (offline) or WriteFailed.
+    // Fails with InvalidPath, NotFound, InvalidData (too large), Disconnected
+    // (offline) or WriteFailed.
     void Download(std::string_view objectPath, std::filesystem::path localFile,
                   std::function<void(const Error&)> done);
 
     void SetLatencyFrames(int frames) { m_wire.SetLatencyFrames(frames); }
     void SetLatencySeconds(double seconds) { m_wire.SetLatencySeconds(seconds); }
+    // Objects larger than this many bytes are refused (InvalidData) unread.
+    void SetMaxBytes(std::uintmax_t bytes) { m_maxBytes = bytes; }
     // Test fault: downloads fail with Disconnected while offline.
     void SetOffline(bool offline) { m_offline = offline; }
 
@@ -34,6 +38,7 @@ private:
 
     std::filesystem::path m_bucket;
     bool m_offline = false;
+    std::uintmax_t m_maxBytes = UINTMAX_MAX;
     DeliveryQueue m_wire;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -92,12 +93,40 @@ bool UrlOpener::IsHeadless() {
     return Settings::Instance().GetBool("device.headless", false);
 }
 
+bool UrlOpener::IsAllowedMail(std::string_view url, std::string_view allowedAddress) {
+    if (allowedAddress.empty() || allowedAddress.find('@') == std::string_view::npos) return false;
+    for (unsigned char c : allowedAddress)
+        if (!std::isalnum(c) && c != '.' && c != '@' && c != '_' && c != '+' && c != '-') return false;
+    constexpr std::string_view kMailTo = "mailto:";
+    if (!StartsWithNoCase(url, kMailTo)) return false;
+    const std::string_view rest = url.substr(kMailTo.size());
+    if (rest.substr(0, allowedAddress.size()) != allowedAddress) return false;
+    const std::string_view query = rest.substr(allowedAddress.size());
+    if (!query.empty() && query.front() != '?') return false;
+    for (unsigned char c : query)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool UrlOpener::OpenMail(std::string_view url, std::string_view allowedAddress, Result onResult) {
+    if (!IsAllowedMail(url, allowedAddress)) {
+        LUMO_LOG_ERROR("device: refused a mail link that is not to the support address");
+        if (onResult) onResult(false);
+        return false;
+    }
+    return Launch(url, std::move(onResult));
+}
+
 bool UrlOpener::Open(std::string_view url, Result onResult) {
     if (!IsAllowed(url)) {
         LUMO_LOG_ERROR("device: refused to open a link with scheme \"" + SchemeForLog(url) + "\"");
         if (onResult) onResult(false);
         return false;
     }
+    return Launch(url, std::move(onResult));
+}
+
+bool UrlOpener::Launch(std::string_view url, Result onResult) {
     std::string link(url);
     if (IsHeadless()) {
         if (onResult) onResult(true);

@@ -36,6 +36,13 @@ public:
     // xdg-open exits (at once with true when headless).
     bool Open(std::string_view url, Result onResult = {});
 
+    // A "mailto:" link, opened only when its address is exactly
+    // `allowedAddress` (a plain address of letters, digits and ".@_+-"),
+    // followed by nothing or by "?" and an encoded query without spaces or
+    // control characters. Otherwise refused like Open.
+    bool OpenMail(std::string_view url, std::string_view allowedAddress, Result onResult = {});
+    static bool IsAllowedMail(std::string_view url, std::string_view allowedAddress);
+
     // The scheme test Open applies; also refuses spaces and control characters.
     static bool IsAllowed(std::string_view url);
     static bool IsHeadless();
@@ -44,6 +51,8 @@ public:
     const std::vector<std::string>& opened() const { return opened_; }
 
 private:
+    bool Launch(std::string_view url, Result onResult);
+
     std::vector<std::string> opened_;
 };
 

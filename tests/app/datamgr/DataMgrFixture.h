@@ -13,6 +13,7 @@
 
 #include "app/AppServices.h"
 #include "app/data/AppDataMgr.h"
+#include "platform/cloud/FileStorage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Random.h"
@@ -129,6 +130,17 @@ public:
     }
     void LocalPushSend(int afterSec, int id, const std::string&, const std::string&) override {
         pushes.emplace_back(afterSec, id);
+    }
+    // Catalogue pictures come from this bucket when one is set; every
+    // download asked for is remembered.
+    platform::cloud::FileStorage* catalogueBucket = nullptr;
+    std::vector<std::string> catalogueDownloads;
+    void DownloadCatalogueImage(const std::string& objectPath, const std::string& localFile,
+                                std::function<void(bool)> done) override {
+        catalogueDownloads.push_back(objectPath);
+        if (!catalogueBucket) return AppServices::DownloadCatalogueImage(objectPath, localFile, std::move(done));
+        catalogueBucket->Download(objectPath, localFile,
+                                  [done = std::move(done)](const platform::cloud::Error& error) { done(!error); });
     }
 
     int Count(const std::string& name) const {

@@ -78,3 +78,37 @@ TEST(DeviceUrl, RefusalLogNamesTheSchemeButNotTheRest) {
     EXPECT_TRUE(log.HasError("\"javascript\"")) << log.All();
     EXPECT_FALSE(log.HasError("abc123")) << log.All();
 }
+
+TEST(DeviceUrl, MailLinksOpenOnlyForTheOneAllowedAddress) {
+    struct Case {
+        const char* name;
+        const char* url;
+        const char* allowed;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the address with a query", "mailto:help@lumo.example?subject=a%20b&body=c", "help@lumo.example", true},
+        {"the address alone", "mailto:help@lumo.example", "help@lumo.example", true},
+        {"another address", "mailto:evil@lumo.example?subject=a", "help@lumo.example", false},
+        {"the address as a prefix", "mailto:help@lumo.example.evil?x", "help@lumo.example", false},
+        {"a second recipient", "mailto:help@lumo.example,evil@x.example", "help@lumo.example", false},
+        {"a space in the query", "mailto:help@lumo.example?subject=a b", "help@lumo.example", false},
+        {"a line break in the query", "mailto:help@lumo.example?body=a\nb", "help@lumo.example", false},
+        {"no address configured", "mailto:?subject=a", "", false},
+        {"a configured text that is no address", "mailto:x?y", "x?y", false},
+        {"not a mail link", "https://help@lumo.example", "help@lumo.example", false},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UrlOpener::Reset();
+        EnvGuard env;
+        env.Set("LUMO_HEADLESS", std::string("1"));
+        EXPECT_EQ(UrlOpener::Instance().OpenMail(c.url, c.allowed), c.opens);
+        EXPECT_EQ(UrlOpener::Instance().opened().size(), c.opens ? 1u : 0u);
+        if (std::string_view(c.url).substr(0, 7) == "mailto:") {
+            EXPECT_FALSE(UrlOpener::Instance().Open(c.url)) << "the general opener never takes mail links";
+        }
+    }
+    UrlOpener::Reset();
+}
