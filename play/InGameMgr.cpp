@@ -30,6 +30,7 @@
 #include "play/SyncPosition.h"
 #include "services/BattleRankBoards.h"
 #include "services/LeaderboardClient.h"
+#include "services/MyZavHandler.h"
 #include "services/Vexa_AppHelper.h"
 
 namespace Prefs = AppDefine::PlayerPrefsKey;
@@ -223,8 +224,10 @@ void InGameMgr::DropUnplayableSnapshot() {
 
 void InGameMgr::OnAndroidBackKey() {
     if (IsAndroid()) {
-        // There the ad plug-in's exit interstitial owns the back key and quits
-        // the app itself; this build has no such plug-in.
+        // There the makers' exit interstitial owns the back key; its receiver
+        // shows the page and quits the app when the player leaves from it.
+        MyZavHandler::Instance();
+        ZavPub::Plugin::Instance().prepareInterstitialAd(MyZavHandler::kPlacement, MyZavHandler::kHandlerName);
         return;
     }
     CommonUi* common = CommonUi::Instance();

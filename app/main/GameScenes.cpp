@@ -22,6 +22,7 @@
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
 #include "services/Achievements.h"
+#include "services/MyZavHandler.h"
 #include "services/Vexa_AppHelper.h"
 #include "ui/ClassicScreenHooks.h"
 #include "ui/ClassicScreens.h"
@@ -64,6 +65,8 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
     ClassicScreenHooks::Get().CheckGameClear = [] { ZAV::Achievements::CheckGameClear(); };
     // The game menu's confirmed quit closes the window (after the board saved).
     InGameMgr::SetQuitHandler([] { platform::Window::RequestQuit(); });
+    // Leaving from the exit interstitial ends the app at once.
+    MyZavHandler::SetQuitApplication([] { platform::Window::RequestQuit(); });
     // A preference stored by any flow (the tutorial played, a mode opened, a
     // one-time event) is written, atomically, at the end of its frame, so the
     // next start sees it even when this run never quits cleanly.

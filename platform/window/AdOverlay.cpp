@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads/ExitAdSdk.h"
 #include "platform/ads/Mediation.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
@@ -105,6 +106,34 @@ AdOverlay& AdOverlay::Install(Engine& engine) {
     overlay.banner = &strip.gameObject();
     strip.gameObject().SetActive(false);
 
+    // The exit page: a card with its three ways out.
+    RectTransform& exitPage = Stretch(root, "ExitPage");
+    Panel(exitPage, {0.05f, 0.06f, 0.09f, 0.92f});
+    Label(exitPage, "Title", {0.1f, 0.62f}, {0.9f, 0.74f}).SetText("Leaving already?");
+    const struct {
+        const char* name;
+        const char* caption;
+        float bottom;
+        ads::ExitAdSdk::CloseType type;
+    } exitButtons[] = {
+        {"Play", "Try another game", 0.46f, ads::ExitAdSdk::Click},
+        {"Back", "Back to the game", 0.34f, ads::ExitAdSdk::Simple},
+        {"Exit", "Leave", 0.22f, ads::ExitAdSdk::Exit},
+    };
+    for (const auto& b : exitButtons) {
+        RectTransform& rect = CreateUiObject(b.name, &exitPage);
+        rect.SetAnchors({0.2f, b.bottom}, {0.8f, b.bottom + 0.09f});
+        rect.SetSizeDelta({0, 0});
+        rect.SetAnchoredPosition({0, 0});
+        Image& face = Panel(rect, {0.25f, 0.27f, 0.32f, 1});
+        auto& button = rect.gameObject().AddComponent<Button>();
+        button.targetGraphic = &face;
+        button.onClick.AddListener([type = b.type] { ads::ExitAdSdk::Instance().ClosePage(type); });
+        Label(rect, "Caption", {0, 0}, {1, 1}).SetText(b.caption);
+    }
+    overlay.exitPage = &exitPage.gameObject();
+    exitPage.gameObject().SetActive(false);
+
     DontDestroyOnLoad(root.gameObject());
     ads::Mediation::Instance().SetOverlayPresent(true);
     return overlay;
@@ -115,6 +144,15 @@ void AdOverlay::OnDestroy() { ads::Mediation::Instance().SetOverlayPresent(false
 void AdOverlay::LateUpdate() {
     ShowFullscreen();
     ShowBanner();
+    ShowExitPage();
+}
+
+void AdOverlay::ShowExitPage() {
+    const bool shown = ads::ExitAdSdk::Instance().CurrentPage().has_value();
+    exitPage->SetActive(shown);
+    if (!shown) return;
+    const int big = ShortSide() / 14;
+    for (Text* text : exitPage->GetComponentsInChildren<Text>()) text->fontSize = big * 2 / 3;
 }
 
 void AdOverlay::ShowFullscreen() {

@@ -3,7 +3,9 @@
 // panel over everything: its format, a countdown, and one button that skips
 // while the ad runs and closes it once watched to the end (a tap elsewhere on
 // the panel is a click on the ad). A shown banner is a strip along the top or
-// bottom edge; a tap on it is a click on the banner. The overlay lives on a
+// bottom edge; a tap on it is a click on the banner. The exit page of the
+// makers' own SDK is a panel of its own with three buttons: back to the game,
+// the advertised game, and leave. The overlay lives on a
 // kept object and tells the SDK that ads are presented, so a full-screen ad
 // waits for its close button instead of closing itself.
 
@@ -36,6 +38,7 @@ public:
     Button* closeButton = nullptr;
     Text* closeCaption = nullptr;
     GameObject* banner = nullptr;
+    GameObject* exitPage = nullptr;
     std::string bannerUnit;  // the banner shown, for its click
 
 protected:
@@ -45,6 +48,7 @@ protected:
 private:
     void ShowFullscreen();
     void ShowBanner();
+    void ShowExitPage();
 };
 
 }  // namespace platform
