@@ -44,7 +44,9 @@ struct SurvivalOptions {
     double healAllowance = 30;      // plus one stage-clear heal between beats
 };
 
-void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {});
+// With `resume`, the room deadlines a former run left in it are armed again once the scheduler runs.
+void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {},
+                 platform::cloud::Database* resume = nullptr);
 void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {});
 
 // A display name as the server keeps it: control characters and rich-text

@@ -32,7 +32,7 @@ void BattleModule::Install(ServerContext& context) {
     battle::PvpOptions pvp;
     // Servers sharing a PostgreSQL database pair in it.
     if (context.pg) pvp.queue = battle::MakePgMatchQueue(*context.pg);
-    battle::RegisterPvp(context.functions, *m_scheduler, pvp);
+    battle::RegisterPvp(context.functions, *m_scheduler, pvp, &context.database);
     battle::RegisterSurvival(context.functions, *m_scheduler);
 }
 

@@ -7,6 +7,7 @@
 // rematch negotiation runs in "result": "open" -> "req" -> "success" (a new
 // room) or "close" (a player left, or the request went unanswered).
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -103,28 +104,58 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                                    });
     }
 
-    void Arm(const CallContext& ctx, const std::string& path, double seconds, std::function<void(Database&)> task) {
-        Disarm(path);
-        Database* db = &ctx.database;
-        timers[path] = scheduler.After(seconds, [weak = weak_from_this(), path, db, task] {
+    // A room's pending deadline, kept in the server's own state so that a restart arms it again:
+    // "_battle/[Dev/]pvpmatch/{muid}/timer" = {"kind": "result" or "rematch", "at": wall-clock seconds}.
+    static std::string TimerPath(const std::string& roomPath) {
+        return "_battle/" + roomPath.substr(0, roomPath.size() - std::string("/roomData").size()) + "/timer";
+    }
+    static double WallNow() {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+
+    void Arm(Database& db, const std::string& path, double seconds, const std::string& kind, bool keep = true) {
+        Disarm(db, path, false);
+        if (keep) db.Set(TimerPath(path), {{"kind", kind}, {"at", WallNow() + seconds}});
+        Database* d = &db;
+        timers[path] = scheduler.After(seconds, [weak = weak_from_this(), path, d, kind] {
             auto self = weak.lock();
             if (!self) return;
             self->timers.erase(path);
-            task(*db);
+            self->Fire(*d, path, kind);
         });
     }
-    void Disarm(const std::string& path) {
-        auto it = timers.find(path);
-        if (it == timers.end()) return;
-        scheduler.Cancel(it->second);
-        timers.erase(it);
+    void Fire(Database& db, const std::string& path, const std::string& kind) {
+        db.Remove(TimerPath(path));
+        if (kind == "result") Finish(db, path);
+        else if (kind == "rematch" && db.Get(path + "/rematch/state") == "req") db.Set(path + "/rematch/state", "close");
+    }
+    void Disarm(Database& db, const std::string& path, bool forget = true) {
+        if (auto it = timers.find(path); it != timers.end()) {
+            scheduler.Cancel(it->second);
+            timers.erase(it);
+        }
+        if (forget && !db.Get(TimerPath(path)).is_null()) db.Remove(TimerPath(path));
+    }
+
+    // At start: the deadlines a former run of the server left, armed again (a passed one fires now).
+    void Resume(Database& db) {
+        for (const std::string dir : {"", "Dev/"}) {
+            const json rooms = db.Get("_battle/" + dir + "pvpmatch");
+            if (!rooms.is_object()) continue;
+            for (const auto& [muid, node] : rooms.items()) {
+                const json timer = node.is_object() ? node.value("timer", json()) : json();
+                if (!timer.is_object() || !timer.value("at", json()).is_number()) continue;
+                const std::string path = dir + "pvpmatch/" + muid + "/roomData";
+                Arm(db, path, std::max(0.0, timer["at"].get<double>() - WallNow()), timer.value("kind", ""), false);
+            }
+        }
     }
 
     // "result": the winner from both results (a missing result loses).
     void Finish(Database& db, const std::string& path) {
         json room = db.Get(path);
         if (!room.is_object() || room.value("state", "") != "gameover") return;
-        Disarm(path);
+        Disarm(db, path);
         std::vector<std::pair<std::string, json>> results;
         for (const auto& [uid, p] : room["players"].items())
             results.emplace_back(uid, p.value("result", json()));
@@ -157,9 +188,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     void GameOver(const CallContext& ctx, const std::string& path, const json& room) {
         if (room.value("state", "") == "play") {
             ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Now()}});
-            Arm(ctx, path, options.resultGraceSeconds, [weak = weak_from_this(), path](Database& db) {
-                if (auto self = weak.lock()) self->Finish(db, path);
-            });
+            Arm(ctx.database, path, options.resultGraceSeconds, "result");
         }
         json now = ctx.database.Get(path);
         bool all = true;
@@ -282,13 +311,11 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             if (state == "req" && rematch.value("uid", "") == ctx.callerId) return Ok(reply, 0);  // a repeat
             if (state == "open") {
                 ctx.database.Update(path, {{"rematch/state", "req"}, {"rematch/uid", ctx.callerId}});
-                Arm(ctx, path, options.rematchCloseSeconds, [path](Database& db) {
-                    if (db.Get(path + "/rematch/state") == "req") db.Set(path + "/rematch/state", "close");
-                });
+                Arm(ctx.database, path, options.rematchCloseSeconds, "rematch");
                 return Ok(reply, 0);
             }
             // The other player's request answered: a new room with both.
-            Disarm(path);
+            Disarm(ctx.database, path);
             std::vector<json> players;
             players.push_back({{"uid", rematch.value("uid", "")}, {"state", ""}});
             players.push_back({{"uid", ctx.callerId}, {"state", ""}});
@@ -322,9 +349,12 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
 
 }  // namespace
 
-void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options) {
+void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options,
+                 platform::cloud::Database* resume) {
     if (!options.queue) options.queue = MakeTreeMatchQueue();
-    std::make_shared<Pvp>(scheduler, options)->Register(functions);
+    auto pvp = std::make_shared<Pvp>(scheduler, options);
+    pvp->Register(functions);
+    if (resume) scheduler.After(0, [pvp, resume] { pvp->Resume(*resume); });
 }
 
 }  // namespace backend::battle

@@ -147,6 +147,39 @@ TEST_P(NetworkBattleTest, AStreamIsCancelledWhenItsReaderLeavesTheRoom) {
     EXPECT_EQ(values.size(), 1u);  // the change that removed B was not delivered to B
 }
 
+// The room deadlines outlive the server: a result still comes when the server restarted inside
+// the grace period, and an unanswered rematch request still closes.
+TEST_P(NetworkBattleTest, RoomDeadlinesSurviveARestart) {
+    NetGame a(server.url()), b(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    Answer(a.Call("pvp-callEnterMatchQueue", {{"uid", "pA"}, {"grade", 1}}));
+    const std::string muid = Answer(b.Call("pvp-callEnterMatchQueue", {{"uid", "pB"}, {"grade", 1}})).value("muid", "");
+    ASSERT_FALSE(muid.empty());
+    const std::string room = "pvpmatch/" + muid + "/roomData";
+    ASSERT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
+    Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}}));
+    Answer(b.Call("pvp-callSetPlayerReady", {{"uid", "pB"}, {"muid", muid}}));
+    ASSERT_EQ(Answer(a.Call("pvp-callSetResult", {{"uid", "pA"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}}))["code"], 0);
+    ASSERT_EQ(a.Read(room + "/state").snapshot.Value(), "gameover");
+    server.Kill(SIGKILL);
+    server.Restart();
+    auto stateIs = [&](NetGame& game, const std::string& path, const std::string& want) {
+        return PumpUntil([&] {
+            const ReadResult read = game.Read(path);
+            return !read.error && read.snapshot.Value() == want;
+        }, 14);
+    };
+    // B never sends a result: the grace period ends after the restart all the same.
+    EXPECT_TRUE(stateIs(a, room + "/state", "result"));
+    EXPECT_EQ(a.Read(room + "/winner/uid").snapshot.Value(), "pA");
+
+    EXPECT_EQ(Answer(a.Call("pvp-callRematchReq", {{"uid", "pA"}, {"muid", muid}}))["code"], 0);
+    server.Kill(SIGKILL);
+    server.Restart();
+    EXPECT_TRUE(stateIs(b, room + "/rematch/state", "close")) << "the unanswered request never closed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, NetworkBattleTest,
                          ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
                          server_test::StoreName);
