@@ -118,10 +118,9 @@ platform::Task CallCloudFunction(platform::cloud::FunctionsClient* client, bool 
         }
         if (auto again = weakWatch.lock()) platform::Dispatch::Post([again] { (*again)(); });
     };
-    pending->OnComplete = [inner = std::move(pending->OnComplete), watch](const std::string& text) mutable {
-        watch.reset();  // the time-out watch ends with the answer
-        if (inner) inner(text);
-    };
+    // The watch holds the call, never the other way round: it ends itself at
+    // the first frame after the answer, and nothing is left held in a cycle
+    // when the dispatch queue is dropped with calls still unanswered.
     platform::Dispatch::Post([watch] { (*watch)(); });
     // The frame's `pending` keeps it alive; the condition holds only a plain
     // pointer (an owning capture in an awaiter temporary is not safe here).

@@ -215,12 +215,18 @@ struct Side {
         mode->SetHooks(&game, &overlay);
     }
     State state() const { return mode->currentState(); }
+    // The scene object goes, and with it the match: nothing reads it after.
+    void Leave(platform::Engine& engine) {
+        engine.Destroy(*object);
+        left = true;
+    }
     void Record() {
-        if (mode->currentState() == State::UNKNOWN) return;
+        if (left || mode->currentState() == State::UNKNOWN) return;
         if (seen.empty() || seen.back() != mode->currentState()) seen.push_back(mode->currentState());
     }
 
     cloud_test::Game client;
+    bool left = false;
     TestPlayer* player = nullptr;  // owned by the match
     FakeGame game;
     FakeOverlay overlay;

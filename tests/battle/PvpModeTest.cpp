@@ -590,7 +590,7 @@ TEST_F(PvpMatchTest, TheMatchLeavesItsQueueOrRoomWhenItsSceneGoes) {
         Start(s);
         ASSERT_TRUE(RunUntil([&] { return s.state() == State::QUEUE_WAITING; }));
         ASSERT_TRUE(backend.database().Get("pvpqueue/pQ").is_object());
-        engine->Destroy(*s.object);
+        s.Leave(*engine);
         Frames(5);
         EXPECT_TRUE(backend.database().Get("pvpqueue/pQ").is_null());
     }
@@ -598,7 +598,7 @@ TEST_F(PvpMatchTest, TheMatchLeavesItsQueueOrRoomWhenItsSceneGoes) {
     Side& b = Add("pB", "Bo");
     PairAndStart(a, b);
     const std::string muid = a.mode->info->muid;
-    engine->Destroy(*a.object);
+    a.Leave(*engine);
     Frames(5);
     EXPECT_EQ(Room(muid)["players"]["pA"]["state"], "exit");
     // The stayer wins the game its opponent left.
