@@ -1,18 +1,65 @@
-// The battle side of the controller. The PvP and Survival flows fill these;
-// classic play calls them at its fixed points (state entries, pause, clear,
-// undo) and, until the flows exist, they do nothing.
+// The battle side of the controller shared by both battle modes: the network
+// check that runs once per frame during a battle.
 
+#include "app/AppServices.h"
+#include "app/ui/CommonUi.h"
+#include "battle/MatchManager.h"
+#include "platform/core/Time.h"
 #include "play/InGameMgr.h"
 
-void InGameMgr::StartPvpTimer() {}
-void InGameMgr::StopPvpTimer() {}
-void InGameMgr::StartNetworkChecker() {}
-void InGameMgr::StopNetworkChecker() {}
-void InGameMgr::OnPvpApplicationPause(bool pause) { (void)pause; }
-void InGameMgr::OnPvpFlee() {}
-void InGameMgr::OnEnterStatePvpFinish() {}
-void InGameMgr::OnPvpStageClear() {}
-void InGameMgr::CheckPvpUndoActivate() {}
-void InGameMgr::RefreshPvpUndoBtn() {}
-void InGameMgr::OnClickPVPUndo() {}
-void InGameMgr::NotifyMatchAppQuit() {}
+using AppDefine::GameMode;
+
+void InGameMgr::StartNetworkChecker() {
+    StopTask(handleNetworkChecker);
+    handleNetworkChecker = StartTask(DoNetworkChecker());
+}
+
+void InGameMgr::StopNetworkChecker() {
+    StopTask(handleNetworkChecker);
+    handleNetworkChecker.Reset();
+    if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(false);
+    ShowDisconnected(false);
+}
+
+void InGameMgr::ShowDisconnected(bool bShow) {
+    if (NowGameMode == GameMode::Battle_PVP && Ui_MainMenu) Ui_MainMenu->ShowPvpDisconnected(bShow);
+}
+
+// Offline for more than kBattleOfflineSeconds in a row loses the battle; the
+// marker and the loading cover show while the network is gone.
+platform::Task InGameMgr::DoNetworkChecker() {
+    isDisconnected = false;
+    ShowDisconnected(false);
+    while (true) {
+        co_await platform::NextFrame();
+        const bool online = AppServices::Get().isInternetConnected();
+        if (!online) {
+            if (!isDisconnected) {
+                isDisconnected = true;
+                ShowDisconnected(true);
+                if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(true);
+                disconnectedTime = 0;
+            }
+            disconnectedTime += platform::Time::deltaTime();
+            if (disconnectedTime > kBattleOfflineSeconds) {
+                if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(false);
+                if (NowGameMode == GameMode::Battle_PVP) {
+                    TimeOutLosePvp(true);
+                } else {
+                    OnSurvivalFlee();
+                }
+                co_return;
+            }
+        } else if (isDisconnected) {
+            isDisconnected = false;
+            ShowDisconnected(false);
+            if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(false);
+            disconnectedTime = 0;
+        }
+    }
+}
+
+
+void InGameMgr::NotifyMatchAppQuit() {
+    if (MatchManager* match = MatchManager::InstanceOrNull()) match->OnAppQuit();
+}

@@ -52,6 +52,7 @@
 #include "app/define/SlotData.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "battle/SurvivalDrain.h"
+#include "battle/PvpInfo.h"
 #include "engine/Enums.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Math.h"
@@ -72,6 +73,11 @@ class Transform;
 }  // namespace platform
 
 class CardCtr;
+class GameBoard;
+class IBattleOverPopup;
+class IBattleResultUi;
+class IPvpMatch;
+class IPvpStartNotice;
 class TweenAssetData;
 class DummyActor;
 class DummyAIActor;
@@ -537,6 +543,76 @@ public:
     SurvivalDrain survivalDrain;  // its dotPausedTime is the drain owed
     bool survivalOnlineWhenPaused = false;
     double survivalPauseStart = 0;  // real seconds at the pause
+    // ---- PvP (InGameMgr.BattlePvp.cpp; the shared battle checks in InGameMgr.Battle.cpp) ----
+    enum class AlarmState : int32_t { OFF = 0, TIME = 1, CARD = 2, ALL = 3 };  // bits: why the alarm loops
+    static constexpr float kPvpGameSeconds = 60;
+    static constexpr float kPvpAlarmSeconds = 10;     // the clock's alarm from here down
+    static constexpr float kBattleOfflineSeconds = 10;  // offline or paused longer than this loses
+    static constexpr int kPvpCardAlarmCards = 3;      // the opponent's cards left that sound the alarm
+    Battle::PvP::Info* pvpInfo = nullptr;  // the running match, owned by the match flow; none after a scene load
+    int32_t pvpWinState = 0;               // n wins in a row > 0, n losses in a row < 0
+    GameBoard* pvpGameBoard = nullptr;
+    AlarmState pvpAlramState = AlarmState::OFF;
+    int32_t evt_pvp_start_type = 2;  // 1 first PvP game, 2 lobby, 3 rematch, 4 new battle from the result
+    int32_t indexHandledAction = 0;
+    int32_t aiCardRun = 0;
+    float aiPausedTime = 0;        // seconds banked against the AI's next think times
+    int64_t pauseStart = 0;        // wall clock at the pause, ms
+    bool onlineWhenPaused = false;
+    float disconnectedTime = 0;    // seconds offline so far
+    bool isDisconnected = false;
+    int gamePlayCountInSession = 0;
+    IPvpStartNotice* UI_PvpStartNotice = nullptr;
+    IBattleOverPopup* UI_BattleOverWinPopup = nullptr;
+    IBattleOverPopup* UI_BattleOverLosePopup = nullptr;
+    IBattleResultUi* UI_BattleResultScreen = nullptr;
+    platform::TaskHandle timerPvpGame;
+    platform::TaskHandle handleNetworkChecker;
+    platform::TaskHandle handlePvpReplay;
+    platform::TaskHandle handlePvpAI;
+    platform::TaskHandle handlePvpStart;
+    platform::TaskHandle handlePvpFinish;
+    // The match flow the PvP game reports to; none until one is installed.
+    static void SetPvpMatch(IPvpMatch* match);
+    static IPvpMatch* PvpMatch();
+
+    void PlayPVP();
+    platform::Task StartPVPGame();
+    void RematchPVP(const std::string& rematchMUID);
+    void OnPvpPlayCardMatch(const AppDefine::CardData& cardData);
+    void OnPvpStockOpen(const AppDefine::CardData& cardData);
+    void ShowDisconnected(bool bShow);
+    void PlayPvpAlarm(AlarmState playBy);
+    void StopPvpAlarm(AlarmState stopBy);
+    void OnPvpTimeout();
+    void OnRecvGameOver();
+    void OnAIClearStage();
+    void StopPvpPlay();
+    void StopPvpAI();
+    void MockupPvpFinishWait();
+    void PvpFinish();
+    platform::Task DoPvpFinished(Battle::PvP::BattleResult battleResult);
+    void TimeOutLosePvp(bool offline);
+    platform::Task HandleActionsFromServer();
+    void DoSyncedAction(const CardActionInfo& action);
+    bool AITouchPlayCard(int32_t cardID);
+    bool AITouchStock();
+    void StartPvpAI();
+    platform::Task DoPvpAIPlay();
+    void DoAIAction(const AiCardActionInfo& action, int index);
+    platform::Task PvpTimer();
+    platform::Task DoNetworkChecker();
+    void OnPvpScoreChange();
+    void OnEnterStatePvpFinishWait();
+    void OtherUndo();
+    // Both boards dealt side by side (the start's deal steps).
+    platform::Task DealPvpBoards();
+    // Replays at once every opponent action not yet replayed and answers the
+    // cards left on the opponent board: the local view of the opponent that a
+    // locally decided winner is judged by.
+    int CatchUpOpponentReplay();
+    // The card id the action stream carries: relative to the deal's lowest card, which is 1.
+    static int32_t StreamCardID(int32_t cardID, int32_t lowestCardID) { return cardID - lowestCardID + 1; }
 
     // ---- task handles: at most one task of each kind runs ----
     platform::TaskHandle handleGameTimer;

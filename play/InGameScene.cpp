@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/BoardCameraFit.h"
+#include "play/GameBoard.h"
 #include "play/InGameMgr.h"
 #include "play/SyncPosition.h"
 
@@ -23,6 +24,9 @@ constexpr int kFeltOrder = -30000;
 // Where the stock and the waste stand until the HUD's anchors place them.
 constexpr platform::Vector3 kStockPosition{1.2f, -3.55f, 0};
 constexpr platform::Vector3 kWastePosition{3.0f, -3.55f, 0};
+// The opponent board, scaled down in the band above the player's layout.
+constexpr platform::Vector3 kOpponentBoardPosition{0, 5.2f, 0};
+constexpr float kOpponentBoardScale = 0.3f;
 
 std::vector<InGameSceneBuilder>& Builders() {
     static std::vector<InGameSceneBuilder> builders;
@@ -76,6 +80,16 @@ InGameBoard BuildInGameScene(platform::Scene& scene) {
     controller.pivotWaste->gameObject().AddComponent<SyncPosition>();
     controller.pivotPoolCard = &MakePivot(scene, "CardPool", &cards, {0, -12, 0});
     controller.TR_PanTouchFX = &MakePivot(scene, "TouchFX", &cards, {0, 0, 0});
+
+    // The opponent's board of a PvP game: a small copy of the layout above the player's.
+    platform::Transform& rival = MakePivot(scene, "OpponentBoard", nullptr, kOpponentBoardPosition);
+    rival.SetLocalScale({kOpponentBoardScale, kOpponentBoardScale, 1});
+    GameBoard& opponent = rival.gameObject().AddComponent<GameBoard>();
+    opponent.pivotPlayCard = &MakePivot(scene, "PlayCards", &rival, {0, 0, 0});
+    opponent.pivotStockPile = &MakePivot(scene, "StockPile", &rival, kStockPosition);
+    opponent.pivotWaste = &MakePivot(scene, "Waste", &rival, kWastePosition);
+    opponent.pivotSpawnOrigin = &MakePivot(scene, "SpawnOrigin", &rival, {0, 0, 0});
+    controller.pvpGameBoard = &opponent;
 
     board.cameraFit = &eye.AddComponent<BoardCameraFit>();
     board.cameraFit->camera = board.camera;

@@ -47,6 +47,14 @@ public:
     // The HUD anchors the stock and waste parents are placed under; may be null.
     virtual platform::Transform* StockAnchor() = 0;
     virtual platform::Transform* WasteAnchor() = 0;
+    // The battle widgets; a HUD without them ignores the calls.
+    virtual void RefreshPvpRemainTime(float remainSec) { (void)remainSec; }
+    virtual void ShowPvpDisconnected(bool bShow) { (void)bShow; }
+    virtual void ShowBattleUndoBtn(bool bShow) { (void)bShow; }
+    virtual void SetInteractableBattleUndo(bool bInteractable) { (void)bInteractable; }
+    virtual void SetBattleUndoPrice(int price) { (void)price; }
+    virtual void SetVisibleBottomMenu(bool view) { (void)view; }
+    virtual void RefreshBottomMenu() {}
 };
 
 // The board background (Ctr_GameUiBG).

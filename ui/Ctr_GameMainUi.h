@@ -98,16 +98,16 @@ public:
     platform::Transform* WasteAnchor() override { return nullptr; }
 
     // ---- the other setters ----
-    void RefreshBottomMenu();
+    void RefreshBottomMenu() override;
     void SetActiveHintButton(bool bActive);
     void ShowGameMenuHighlight();
     void HideGameMenuHighlight();
-    void SetVisibleBottomMenu(bool _view);
-    void RefreshPvpRemainTime(float remainSec);
-    void ShowPvpDisconnected(bool bShow);
-    void ShowBattleUndoBtn(bool bShow);
-    void SetInteractableBattleUndo(bool bInteractable);
-    void SetBattleUndoPrice(int price);
+    void SetVisibleBottomMenu(bool _view) override;
+    void RefreshPvpRemainTime(float remainSec) override;
+    void ShowPvpDisconnected(bool bShow) override;
+    void ShowBattleUndoBtn(bool bShow) override;
+    void SetInteractableBattleUndo(bool bInteractable) override;
+    void SetBattleUndoPrice(int price) override;
     void ShowTestButton(bool bShow);
 
     // ---- button handlers (the analytics event; the scene wires the rest) ----

@@ -155,7 +155,11 @@ TEST_F(ResumeTest, SnapshotsThatCantBeResumedStartIdleAtTheMenu) {
         std::function<void(AppDataMgr&)> spoil;
     };
     const Case cases[] = {
-        {"pvp battle", [](AppDataMgr& d) { d.Data_Playing->NowGameMode = GameMode::Battle_PVP; }},
+        {"pvp battle, battles off",
+         [](AppDataMgr& d) {
+             d.Data_Playing->NowGameMode = GameMode::Battle_PVP;
+             d.battleConfig.Common.activate = false;
+         }},
         {"survival battle, battles off",
          [](AppDataMgr& d) {
              d.Data_Playing->NowGameMode = GameMode::Battle_Survival;

@@ -1,0 +1,488 @@
+// A PvP game in the real game scene, headless, against a stand-in match: the
+// start deals both boards, the own moves go out relative to the deal, the
+// opponent's come back one per frame, and every end of play (clear, clock,
+// pause, the AI) finishes the game once with the right result.
+
+#include "play/GameBoard.h"
+#include "play/InGameMgr.Battle.h"
+
+#include <map>
+
+#include "app/util/GameUtils.h"
+#include "engine/data/StageListLoader.h"
+#include "tests/play/GameSceneFixture.h"
+
+using namespace play_test;
+using Battle::PvP::BattleResult;
+using State = InGameMgr::GameState;
+using Alarm = InGameMgr::AlarmState;
+
+namespace {
+
+class FakeMatch : public IPvpMatch {
+public:
+    Battle::PvP::Info* PvpInfo() override { return &info; }
+    void OnGameClearByPlayer() override { ++clears; }
+    void OnGameOverByTimeout() override { ++timeouts; }
+    void OnAppPauseTimeout() override { ++pauseTimeouts; }
+    void QuitPvp() override { ++quits; }
+    void PvpSyncToServer(const AiCardActionInfo& action) override { sent.push_back(action); }
+    void PrepareRematch(const std::string&, std::function<void()>) override {}
+
+    Battle::PvP::Info info;
+    int clears = 0, timeouts = 0, pauseTimeouts = 0, quits = 0;
+    std::vector<AiCardActionInfo> sent;
+};
+
+class OnlineServices : public AppServices {
+public:
+    bool isInternetConnected() const override { return online; }
+    int GetCloudVariable(const std::string& name) const override {
+        auto it = cloud.find(name);
+        return it == cloud.end() ? 0 : it->second;
+    }
+    void SetCloudVariable(const std::string& name, int value) override { cloud[name] = value; }
+    bool online = true;
+    std::map<std::string, int> cloud;
+};
+
+class RecordingResult : public platform::Component, public IBattleResultUi {
+public:
+    platform::GameObject& ScreenObject() override { return gameObject(); }
+    void SetPvpResult(BattleResult result, bool withAI) override {
+        results.push_back(result);
+        againstAI = withAI;
+    }
+    std::vector<BattleResult> results;
+    bool againstAI = false;
+};
+
+class RecordingHud : public platform::Component, public IGameMainUi {
+public:
+    platform::GameObject& ScreenObject() override { return gameObject(); }
+    void RefreshUi() override {}
+    void RefreshTopUi() override {}
+    void RefreshPlayInfoUi() override {}
+    void RefreshTierUI() override {}
+    void RefreshThemeNotiIcon() override {}
+    void ChangeGameBgSkin() override {}
+    void SetActiveUndoButton(bool) override {}
+    void SetActiveBattleGrade(bool) override {}
+    void SetActivePvpBoard(bool show) override { pvpBoard = show; }
+    void FadeOutTopBar(float, float) override {}
+    platform::Transform* ScorePivot() override { return nullptr; }
+    platform::Transform* StockAnchor() override { return nullptr; }
+    platform::Transform* WasteAnchor() override { return nullptr; }
+    void RefreshPvpRemainTime(float remainSec) override { shownSeconds = remainSec; }
+    void ShowPvpDisconnected(bool show) override { disconnected = show; }
+    void SetInteractableBattleUndo(bool usable) override { undoUsable = usable; }
+    void SetBattleUndoPrice(int price) override { undoPrice = price; }
+
+    bool pvpBoard = false, disconnected = false, undoUsable = false;
+    float shownSeconds = -1;
+    int undoPrice = -1;
+};
+
+class PvpGameTest : public GameSceneFixture {
+protected:
+    static constexpr int kUndoStep = 30;
+
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        AppServices::Set(&services);
+        InGameMgr::SetPvpMatch(&match);
+        AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
+            hud = &scene.CreateGameObject("Hud").AddComponent<RecordingHud>();
+            game.Ui_MainMenu = hud;
+            result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
+            result->gameObject().SetActive(false);
+            game.UI_BattleResultScreen = result;
+        });
+        Boot();
+    }
+    void TearDown() override {
+        InGameMgr::SetPvpMatch(nullptr);
+        GameSceneFixture::TearDown();
+        AppServices::Set(nullptr);
+    }
+
+    // A room as the match flow leaves it when play starts.
+    // settle false returns on the frame play starts, before the AI's first move.
+    void StartPvp(bool versusAI, bool settle = true) {
+        auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
+        ASSERT_TRUE(loaded.list && !loaded.list->m_listStage.empty());
+        const Lumo::Data::DataStageInfo& stage = loaded.list->m_listStage.front();
+        auto& room = match.info.pvpSync.roomData;
+        room.stage = stage.m_stage;
+        room.difficult = 1;
+        room.seed = stage.GetRandomSeedByDifficult(1);
+        room.otherData.uid = versusAI ? "USER_AI00" : "other-player";
+        room.otherData.name = "Rival";
+        match.info.isVersusAI = versusAI;
+        match.info.aiUID = "USER_AI00";
+        match.info.aiDifficulty = 1;
+        match.info.undoPrice = kUndoStep;
+        Data().battleConfig.pvp.undo = kUndoStep;
+        Game().PlayPVP();
+        ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; })) << "the game never started";
+        AppServices::Set(&services);  // the start's analytics installed the facade in its place
+        if (settle) Frames(20);
+    }
+    GameBoard& Board() { return *Game().pvpGameBoard; }
+    // The opponent's stream as the match flow reads it.
+    void OpponentActs(std::vector<AiCardActionInfo> actions) {
+        auto& stream = match.info.pvpSync.otherActions;
+        if (!stream) stream.emplace();
+        for (auto& a : actions) stream->actions.push_back(a);
+    }
+    static AiCardActionInfo Play(int id) {
+        AiCardActionInfo a;
+        a.type = 2;
+        a.cardID = id;
+        return a;
+    }
+    static AiCardActionInfo Draw() {
+        AiCardActionInfo a;
+        a.type = 1;
+        return a;
+    }
+    // A card the opponent may play now (open, matching its waste), or 0.
+    int OpponentPlayableId() {
+        for (CardCtr* card : Board().info.playCards)
+            if (!Board().IsCovered(*card) && GameBoard::IsMatch(*Board().info.wasteCards.front()->data, *card->data))
+                return card->data->id;
+        return 0;
+    }
+    void Pause(int64_t millis) {
+        engine->SendApplicationPause(true);
+        platform::Clock::AdvanceTestNow(millis);
+        engine->SendApplicationPause(false);
+    }
+    bool FinishedWith(BattleResult expected) {
+        return RunUntil([&] { return !result->results.empty() && !Game().handlePvpFinish.IsRunning(); }, 600) &&
+               result->results.size() == 1 &&
+               result->results.front() == expected;
+    }
+
+    OnlineServices services;
+    FakeMatch match;
+    RecordingHud* hud = nullptr;
+    RecordingResult* result = nullptr;
+};
+
+TEST_F(PvpGameTest, TheStartDealsBothBoardsTheSameLayoutWithTheOpponentsIdsFromOne) {
+    StartPvp(false);
+    const AppDefine::GamePlayingData& playing = Playing();
+    EXPECT_EQ(playing.NowGameMode, AppDefine::GameMode::Battle_PVP);
+    EXPECT_EQ(playing.remainUndo, 999);
+    EXPECT_TRUE(hud->pvpBoard);
+    EXPECT_EQ(hud->undoPrice, kUndoStep);
+    ASSERT_EQ(Board().GetRemainPlayCardCount(), static_cast<int>(Game().listPlayCards.size()));
+    EXPECT_EQ(Board().info.stockCards.size(), Game().listStockCards.size());
+    EXPECT_EQ(Board().info.wasteCards.size(), 1u);
+    for (CardCtr* own : Game().listPlayCards) {
+        const int relative = InGameMgr::StreamCardID(own->data->id, playing.LowestCardID);
+        const auto it = std::find_if(Board().info.playCards.begin(), Board().info.playCards.end(),
+                                     [&](CardCtr* c) { return c->data->id == relative; });
+        ASSERT_NE(it, Board().info.playCards.end()) << own->data->id;
+        EXPECT_EQ((*it)->data->number, own->data->number);
+        EXPECT_EQ((*it)->data->startSlotID, own->data->startSlotID);
+    }
+}
+
+TEST(PvpStreamCardID, CountsFromTheDealsLowestCard) {
+    struct Case {
+        int cardID, lowest, sent;
+    };
+    for (const Case& c : {Case{60, 53, 8}, Case{53, 53, 1}, Case{1, 1, 1}, Case{104, 53, 52}}) {
+        SCOPED_TRACE(c.cardID);
+        EXPECT_EQ(InGameMgr::StreamCardID(c.cardID, c.lowest), c.sent);
+    }
+}
+
+TEST_F(PvpGameTest, OwnMovesGoOutRelativeToTheDealAndPlayTheSameCardOnTheOtherBoard) {
+    StartPvp(false);
+    const int lowest = Playing().LowestCardID;
+    ASSERT_GT(lowest, 1) << "a second deal of the run numbers its cards above the first's";
+    TapCard(*Game().listStockCards.front(), 30);
+    ASSERT_EQ(match.sent.size(), 1u);
+    EXPECT_EQ(match.sent[0].type, 1);
+    EXPECT_EQ(match.sent[0].cardID, InGameMgr::StreamCardID(Game().listWasteCards.front()->data->id, lowest));
+
+    CardCtr* playable = nullptr;
+    for (CardCtr* card : Game().listPlayCards)
+        if (Game().IsMatchWithWaste(card)) playable = card;
+    if (!playable) GTEST_SKIP() << "no play after the first draw on this deal";
+    const int number = playable->data->number;
+    TapCard(*playable, 30);
+    ASSERT_EQ(match.sent.size(), 2u);
+    EXPECT_EQ(match.sent[1].type, 2);
+    EXPECT_EQ(match.sent[1].cardNum, number);
+    // The same stream replayed on an opponent board plays that very card.
+    OpponentActs({match.sent[0], match.sent[1]});
+    Frames(3);
+    EXPECT_EQ(Game().indexHandledAction, 2);
+    EXPECT_EQ(Board().info.wasteCards.front()->data->number, number);
+}
+
+TEST_F(PvpGameTest, OpponentActionsReplayOnePerFrameAndOnlyAcceptedPlaysScore) {
+    StartPvp(false);
+    const int before = Board().GetRemainPlayCardCount();
+    int id = OpponentPlayableId();
+    for (int draws = 0; id == 0 && draws < 10; ++draws) {
+        ASSERT_TRUE(Board().OnTouchStock());
+        id = OpponentPlayableId();
+    }
+    ASSERT_NE(id, 0);
+    int covered = 0;
+    for (CardCtr* card : Board().info.playCards)
+        if (Board().IsCovered(*card)) covered = card->data->id;
+    ASSERT_NE(covered, 0);
+
+    OpponentActs({Play(covered), Play(id), Play(id)});
+    Frames(1);
+    EXPECT_EQ(Game().indexHandledAction, 1);
+    EXPECT_EQ(Playing().pvpOtherScore, 0) << "a refused play scores nothing";
+    Frames(1);
+    EXPECT_EQ(Game().indexHandledAction, 2);
+    EXPECT_EQ(Playing().pvpOtherScore, 10);
+    EXPECT_EQ(Board().GetRemainPlayCardCount(), before - 1);
+    Frames(1);
+    EXPECT_EQ(Playing().pvpOtherScore, 10) << "the card is gone: its second play is refused";
+}
+
+TEST_F(PvpGameTest, AlarmBitsSoundWhileEitherCauseHolds) {
+    StartPvp(false);
+    InGameMgr& game = Game();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Alarm expected;
+    };
+    const Step steps[] = {
+        {"starts off", [] {}, Alarm::OFF},
+        {"time", [&] { game.PlayPvpAlarm(Alarm::TIME); }, Alarm::TIME},
+        {"time and card", [&] { game.PlayPvpAlarm(Alarm::CARD); }, Alarm::ALL},
+        {"card cleared, time goes on", [&] { game.StopPvpAlarm(Alarm::CARD); }, Alarm::TIME},
+        {"stopping a cause not set", [&] { game.StopPvpAlarm(Alarm::CARD); }, Alarm::TIME},
+        {"all off", [&] { game.StopPvpAlarm(Alarm::ALL); }, Alarm::OFF},
+        {"stopping while off", [&] { game.StopPvpAlarm(Alarm::TIME); }, Alarm::OFF},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(game.pvpAlramState, s.expected);
+    }
+    // The clock sets its cause when it crosses 10 s.
+    Playing().pvpRemainSec = 10.05f;
+    Frames(1);
+    EXPECT_EQ(game.pvpAlramState, Alarm::OFF);
+    Frames(5);
+    EXPECT_EQ(game.pvpAlramState, Alarm::TIME);
+    EXPECT_NEAR(hud->shownSeconds, Playing().pvpRemainSec, 1e-4f);
+}
+
+TEST_F(PvpGameTest, APauseOfTenSecondsKeepsTheGameAndLongerLosesItAsAFlight) {
+    struct Case {
+        int64_t millis;
+        bool lost;
+    };
+    for (const Case& c : {Case{10'000, false}, Case{10'100, true}}) {
+        SCOPED_TRACE(c.millis);
+        result->results.clear();
+        match.info = {};
+        match.pauseTimeouts = 0;
+        StartPvp(false);
+        if (HasFatalFailure()) return;
+        const float before = Playing().pvpRemainSec;
+        Pause(c.millis);
+        EXPECT_NEAR(Playing().pvpRemainSec, before - static_cast<float>(c.millis) / 1000.0f, 1e-3f);
+        EXPECT_EQ(match.pauseTimeouts, c.lost ? 1 : 0);
+        EXPECT_EQ(match.info.loseByOffline, c.lost);
+        EXPECT_EQ(match.info.rematchDisabled, c.lost);
+        if (c.lost) {
+            EXPECT_TRUE(FinishedWith(BattleResult::FLEE));
+            EXPECT_EQ(match.info.pvpSync.roomData.winner.uid, "other-player");
+        } else {
+            EXPECT_EQ(Game().NowGameState(), State::PLAYING);
+            Game().StopPvpPlay();
+        }
+    }
+}
+
+TEST_F(PvpGameTest, OfflineForMoreThanTenSecondsLosesAsAFlight) {
+    StartPvp(false);
+    services.online = false;
+    Frames(30);
+    EXPECT_TRUE(hud->disconnected);
+    EXPECT_EQ(Game().NowGameState(), State::PLAYING);
+    services.online = true;
+    Frames(2);
+    EXPECT_FALSE(hud->disconnected) << "back online: the marker goes and the count starts again";
+    services.online = false;
+    Frames(590);
+    EXPECT_EQ(Game().NowGameState(), State::PLAYING) << "under 10 s offline play goes on";
+    Frames(20);
+    EXPECT_EQ(match.pauseTimeouts, 1);
+    EXPECT_TRUE(FinishedWith(BattleResult::FLEE));
+}
+
+TEST_F(PvpGameTest, UndoCostsOneStepMoreEachTimeAndIsRefusedBelowItsPrice) {
+    StartPvp(false);
+    TapCard(*Game().listStockCards.front(), 30);
+    TapCard(*Game().listStockCards.front(), 30);
+    TapCard(*Game().listStockCards.front(), 30);
+    Playing().score = 100;
+    Game().RefreshPvpUndoBtn();
+    EXPECT_TRUE(hud->undoUsable);
+
+    struct Step {
+        int scoreAfter, nextPrice;
+        bool usable;
+    };
+    for (const Step& s : {Step{70, 60, true}, Step{10, 90, false}}) {
+        Game().OnClickPVPUndo();
+        Frames(20);
+        EXPECT_EQ(Playing().score, s.scoreAfter);
+        EXPECT_EQ(match.info.undoPrice, s.nextPrice);
+        EXPECT_EQ(hud->undoPrice, s.nextPrice);
+        EXPECT_EQ(hud->undoUsable, s.usable);
+    }
+    const size_t waste = Game().listWasteCards.size();
+    Game().OnClickPVPUndo();
+    EXPECT_EQ(Playing().score, 10) << "below the price the undo buys nothing";
+    EXPECT_EQ(Game().listWasteCards.size(), waste);
+    int undos = 0;
+    for (const auto& a : match.sent) undos += a.type == 3;
+    EXPECT_EQ(undos, 2) << "each paid undo goes to the opponent";
+}
+
+TEST_F(PvpGameTest, AClearAndATimeOutInOneFrameFinishTheGameOnce) {
+    struct Case {
+        const char* name;
+        bool clearFirst;
+    };
+    for (const Case& c : {Case{"clear, then clock", true}, Case{"clock, then clear", false}}) {
+        SCOPED_TRACE(c.name);
+        match = FakeMatch{};
+        StartPvp(false);
+        if (HasFatalFailure()) return;
+        if (c.clearFirst) {
+            Game().OnPvpStageClear();
+            Game().OnPvpTimeout();
+        } else {
+            Game().OnPvpTimeout();
+            Game().OnPvpStageClear();
+        }
+        EXPECT_EQ(match.clears + match.timeouts, 1);
+        EXPECT_EQ(match.clears, c.clearFirst ? 1 : 0);
+        EXPECT_EQ(Game().NowGameState(), State::PVP_FINISH_WAIT);
+        // The room's result then finishes it.
+        match.info.pvpSync.roomData.winner.uid = GameUtils::GetBattleUUID();
+        result->results.clear();
+        Game().PvpFinish();
+        Game().PvpFinish();
+        EXPECT_TRUE(FinishedWith(BattleResult::WIN));
+    }
+}
+
+TEST_F(PvpGameTest, AnAiPathThatDoesNotClearStopsTheAiAndPlayRunsToTheClock) {
+    StartPvp(true, false);
+    Game().StopPvpAI();
+    struct Case {
+        const char* name;
+        size_t moves;
+    };
+    for (const Case& c : {Case{"an empty path", 0}, Case{"a path cut short", 2}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<AiCardActionInfo> path = match.info.aiSolution;
+        path.resize(std::min(path.size(), c.moves));
+        for (auto& move : path) move.idleSec = 0.1f;
+        match.info.aiSolution = path;
+        Game().handlePvpAI = Game().StartTask(Game().DoPvpAIPlay());
+        Frames(60);
+        EXPECT_FALSE(Game().handlePvpAI.IsRunning());
+        EXPECT_FALSE(match.info.aiCleared);
+        EXPECT_EQ(Game().NowGameState(), State::PLAYING);
+        EXPECT_GT(Board().GetRemainPlayCardCount(), 0);
+    }
+    // Neither side cleared when the clock ends: the scores decide.
+    Playing().score = Playing().pvpOtherScore;
+    Playing().pvpRemainSec = 0.01f;
+    EXPECT_TRUE(FinishedWith(BattleResult::DRAW));
+    EXPECT_TRUE(result->againstAI);
+}
+
+TEST_F(PvpGameTest, TheAiReplaysItsWholePathAndWinsAgainstABoardStillInPlay) {
+    StartPvp(true, false);
+    ASSERT_FALSE(match.info.aiSolution.empty());
+    Game().StopPvpAI();
+    for (auto& move : match.info.aiSolution) move.idleSec = 0.02f;
+    Game().handlePvpAI = Game().StartTask(Game().DoPvpAIPlay());
+    if (!RunUntil([&] { return !Game().handlePvpAI.IsRunning(); }, 1200)) FAIL() << "the AI never ended";
+    if (Board().GetRemainPlayCardCount() != 0) GTEST_SKIP() << "the solver found no clearing path on this deal";
+    EXPECT_TRUE(match.info.aiCleared);
+    EXPECT_TRUE(FinishedWith(BattleResult::LOSE));
+    EXPECT_EQ(match.info.pvpSync.roomData.winner.uid, "USER_AI00");
+}
+
+TEST_F(PvpGameTest, OnlyTheWinThatStartsAStreakAddsToTheBattleTotal) {
+    struct Round {
+        BattleResult result;
+        int score, streakAfter, totalAfter;
+    };
+    AppServices::Set(&services);
+    const Round rounds[] = {
+        {BattleResult::WIN, 100, 1, 100},  {BattleResult::WIN, 200, 2, 100},  {BattleResult::WIN, 300, 3, 100},
+        {BattleResult::LOSE, 50, -1, 100}, {BattleResult::LOSE, 50, -2, 100}, {BattleResult::WIN, 40, 1, 140},
+        {BattleResult::DRAW, 70, 0, 140},  {BattleResult::WIN, 30, 1, 170},   {BattleResult::FLEE, 10, 0, 170},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(static_cast<int>(r.result));
+        Playing().score = r.score;
+        Game().handlePvpFinish = Game().StartTask(Game().DoPvpFinished(r.result));
+        Frames(5);
+        EXPECT_EQ(Game().pvpWinState, r.streakAfter);
+        EXPECT_EQ(services.GetCloudVariable("BattleTotalScore"), r.totalAfter);
+    }
+}
+
+TEST_F(PvpGameTest, AFailedDealLeavesTheRoomAndReturnsToTheMenu) {
+    // The battle layouts can't be read: the engine answers the deal with a failure.
+    Lumo::Data::StageListLoader::Instance().Reset();
+    Lumo::Data::StageListLoader::Instance().SetTextSource([](std::string_view) { return std::string(); });
+    Lumo::Logic::LogicManager::Instance().Reset();
+    auto& room = match.info.pvpSync.roomData;
+    room.stage = 1;
+    room.seed = 1;
+    room.difficult = 1;
+    Game().PlayPVP();
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::IDLE; }, 300))
+        << static_cast<int>(Game().NowGameState()) << " " << static_cast<int>(Game().stageCreationState);
+    EXPECT_EQ(match.quits, 1);
+    EXPECT_FALSE(hud->pvpBoard);
+    EXPECT_EQ(Board().GetRemainPlayCardCount(), 0);
+    EXPECT_TRUE(standIns.gamesMenu->activeSelf());
+}
+
+TEST_F(PvpGameTest, AGameInterruptedByQuittingEndsAsAFlightAtTheNextStart) {
+    StartPvp(false);
+    TapCard(*Game().listStockCards.front(), 30);
+    engine->SendApplicationPause(true);  // the snapshot is saved; the app is then killed
+    Shutdown();
+    PrepareFolder(dir.path());
+    InGameMgr::SetPvpMatch(&match);
+    AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
+        result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
+        result->gameObject().SetActive(false);
+        game.UI_BattleResultScreen = result;
+    });
+    Boot();
+    ASSERT_TRUE(FinishedWith(BattleResult::FLEE));
+    EXPECT_FALSE(result->againstAI) << "no match after a restart: counted as against a person";
+    EXPECT_TRUE(result->gameObject().activeSelf());
+    EXPECT_EQ(Game().pvpWinState, 0);
+    EXPECT_TRUE(Game().listPlayCards.empty());
+}
+
+}  // namespace
