@@ -1,15 +1,17 @@
 #pragma once
 // What the in-game PvP flow of InGameMgr talks to beyond the board: the match
-// flow that owns the room (installed with InGameMgr::SetPvpMatch) and the
-// battle screens (wired into the controller's UI_ fields by their builders).
-// Every pointer may be missing; a missing notice or banner counts as one that
-// has already finished.
+// that owns the room (IPvpMatch, installed with InGameMgr::SetPvpMatch) and
+// the result screen. PvpGameLink joins the controller to the match layer's
+// PvpMode in both directions.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "battle/PvpGameHooks.h"
 #include "battle/PvpInfo.h"
 #include "engine/CardActionInfo.h"
+#include "platform/scene/Component.h"
 #include "play/ScreenInterfaces.h"
 
 // The PvP match as the game sees it.
@@ -17,31 +19,17 @@ class IPvpMatch {
 public:
     virtual ~IPvpMatch() = default;
     // The current match; none when no match is set up.
-    virtual Battle::PvP::Info* PvpInfo() = 0;
+    virtual std::shared_ptr<Battle::PvP::Info> PvpInfo() = 0;
     virtual void OnGameClearByPlayer() = 0;
     virtual void OnGameOverByTimeout() = 0;
     // Lost by going offline or by a long pause: the match leaves its room.
     virtual void OnAppPauseTimeout() = 0;
     // The game could not start: the match leaves its room.
     virtual void QuitPvp() = 0;
-    // One own action, card id already relative to the deal.
+    // One own action with the card's own id (the match sends it relative to the deal).
     virtual void PvpSyncToServer(const AiCardActionInfo& action) = 0;
     // An agreed rematch: the new room's set-up; onDone when its game starts.
     virtual void PrepareRematch(const std::string& muid, std::function<void()> onDone) = 0;
-};
-
-// The notice that introduces both players (Ctr_PvpStartNotice).
-class IPvpStartNotice : public IScreen {
-public:
-    // Calls OnFinish when its animation ends or the notice is hidden.
-    virtual void Show(const std::string& name, int grade, const std::string& otherName, int otherGrade,
-                      std::function<void()> OnFinish) = 0;
-};
-
-// The battle-over banner (Ctr_BattleOverPopup); it hides itself when done.
-class IBattleOverPopup : public IScreen {
-public:
-    virtual void ShowPopup(const std::string& spriteName) = 0;
 };
 
 // The battle result screen's PvP entry (Ctr_BattleResultUi).
@@ -49,4 +37,40 @@ class IBattleResultUi : public IScreen {
 public:
     // Applies the outcome (points, statistics) and fills the still hidden screen.
     virtual void SetPvpResult(Battle::PvP::BattleResult result, bool withAI) = 0;
+};
+
+class InGameMgr;
+class PvpMode;
+
+// On the controller's object: registered as the game of the PvP match while
+// it lives, and the controller's IPvpMatch over the PvpMode that started the game.
+class PvpGameLink : public platform::ComponentOf<PvpGameLink>, public PvpGame, public IPvpMatch {
+public:
+    InGameMgr* game = nullptr;
+
+    // PvpGame
+    void PlayPVP(PvpMode& mode) override;
+    void OnRecvGameOver() override;
+    void PvpFinish() override;
+    int32_t PvpWinState() const override;
+    void SetPvpStartType(int32_t type) override;
+    int32_t OpponentRemainPlayCardCount() const override;
+
+    // IPvpMatch
+    std::shared_ptr<Battle::PvP::Info> PvpInfo() override;
+    void OnGameClearByPlayer() override;
+    void OnGameOverByTimeout() override;
+    void OnAppPauseTimeout() override;
+    void QuitPvp() override;
+    void PvpSyncToServer(const AiCardActionInfo& action) override;
+    void PrepareRematch(const std::string& muid, std::function<void()> onDone) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // The match that started the game, else the scene's match manager's.
+    PvpMode* Mode() const;
+    PvpMode* mode = nullptr;
 };

@@ -193,6 +193,7 @@ platform::Task InGameMgr::StartPVPGame() {
     Vexa_AppHelper& helper = Vexa_AppHelper::Instance();
     helper.Log_play_start_pvp(pvpInfo->isVersusAI, evt_pvp_start_type);
     helper.Log_play_start(evt_pvp_start_type == 3 || evt_pvp_start_type == 4 ? "y" : "n");
+    evt_pvp_start_type = 2;  // the next game comes from the lobby unless its starter says otherwise
     co_await platform::NextFrame();
 
     if (Ui_MainMenu) {
@@ -200,15 +201,6 @@ platform::Task InGameMgr::StartPVPGame() {
         Ui_MainMenu->RefreshPvpRemainTime(kPvpGameSeconds);
     }
     PlaySound("KEY_BATTLE_INGAME_START");
-    if (UI_PvpStartNotice) {
-        auto finished = std::make_shared<bool>(false);
-        const auto& other = pvpInfo->pvpSync.roomData.otherData;
-        UI_PvpStartNotice->Show(GameUtils::GetBattleNickName(), AppDataMgr::Instance().NowUserBattleGrade(),
-                                other.name, other.grade, [finished] { *finished = true; });
-        // A notice closed from outside counts as finished.
-        co_await platform::WaitUntil(
-            [this, finished] { return *finished || !UI_PvpStartNotice->ScreenObject().activeSelf(); });
-    }
 
     co_await DealPvpBoards();
 
@@ -270,7 +262,7 @@ void InGameMgr::RematchPVP(const std::string& rematchMUID) {
 void InGameMgr::OnPvpPlayCardMatch(const AppDefine::CardData& cardData) {
     AiCardActionInfo action;
     action.type = static_cast<int32_t>(ActionType::PLAY_CARD_TOUCH);
-    action.cardID = StreamCardID(cardData.id, Playing().LowestCardID);
+    action.cardID = cardData.id;
     action.cardNum = cardData.number;
     if (IPvpMatch* match = PvpMatch()) match->PvpSyncToServer(action);
 }
@@ -278,7 +270,7 @@ void InGameMgr::OnPvpPlayCardMatch(const AppDefine::CardData& cardData) {
 void InGameMgr::OnPvpStockOpen(const AppDefine::CardData& cardData) {
     AiCardActionInfo action;
     action.type = static_cast<int32_t>(ActionType::STOCK_TOUCH);
-    action.cardID = StreamCardID(cardData.id, Playing().LowestCardID);
+    action.cardID = cardData.id;
     action.cardNum = cardData.number;
     if (IPvpMatch* match = PvpMatch()) match->PvpSyncToServer(action);
 }
@@ -628,16 +620,7 @@ platform::Task InGameMgr::DoPvpFinished(BattleResult battleResult) {
         }
         BattleRankBoards::Instance().UploadToBattleRankingServer();
     }
-    IBattleOverPopup* banner = battleResult == BattleResult::WIN ? UI_BattleOverWinPopup : UI_BattleOverLosePopup;
-    const char* sprite = battleResult == BattleResult::WIN    ? "img_battle_result_win"
-                         : battleResult == BattleResult::DRAW ? "img_battle_result_draw"
-                                                              : "img_battle_result_lose";
     PlaySound(battleResult == BattleResult::WIN ? "KEY_BATTLE_PVP_WIN" : "KEY_BATTLE_PVP_LOSE");
-    if (banner) {
-        banner->ShowPopup(sprite);
-        co_await platform::WaitUntil([banner] { return !banner->ScreenObject().activeSelf(); });
-        co_await platform::NextFrame();
-    }
 
     if (UI_BattleResult) {
         UI_BattleResult->SetActive(true);

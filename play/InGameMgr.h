@@ -74,10 +74,8 @@ class Transform;
 
 class CardCtr;
 class GameBoard;
-class IBattleOverPopup;
 class IBattleResultUi;
 class IPvpMatch;
-class IPvpStartNotice;
 class TweenAssetData;
 class DummyActor;
 class DummyAIActor;
@@ -549,7 +547,7 @@ public:
     static constexpr float kPvpAlarmSeconds = 10;     // the clock's alarm from here down
     static constexpr float kBattleOfflineSeconds = 10;  // offline or paused longer than this loses
     static constexpr int kPvpCardAlarmCards = 3;      // the opponent's cards left that sound the alarm
-    Battle::PvP::Info* pvpInfo = nullptr;  // the running match, owned by the match flow; none after a scene load
+    std::shared_ptr<Battle::PvP::Info> pvpInfo;  // the running match, shared with the match flow; none after a scene load
     int32_t pvpWinState = 0;               // n wins in a row > 0, n losses in a row < 0
     GameBoard* pvpGameBoard = nullptr;
     AlarmState pvpAlramState = AlarmState::OFF;
@@ -562,9 +560,6 @@ public:
     float disconnectedTime = 0;    // seconds offline so far
     bool isDisconnected = false;
     int gamePlayCountInSession = 0;
-    IPvpStartNotice* UI_PvpStartNotice = nullptr;
-    IBattleOverPopup* UI_BattleOverWinPopup = nullptr;
-    IBattleOverPopup* UI_BattleOverLosePopup = nullptr;
     IBattleResultUi* UI_BattleResultScreen = nullptr;
     platform::TaskHandle timerPvpGame;
     platform::TaskHandle handleNetworkChecker;

@@ -13,6 +13,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "play/BoardCameraFit.h"
 #include "play/GameBoard.h"
+#include "play/InGameMgr.Battle.h"
 #include "play/InGameMgr.h"
 #include "play/SyncPosition.h"
 
@@ -90,6 +91,7 @@ InGameBoard BuildInGameScene(platform::Scene& scene) {
     opponent.pivotWaste = &MakePivot(scene, "Waste", &rival, kWastePosition);
     opponent.pivotSpawnOrigin = &MakePivot(scene, "SpawnOrigin", &rival, {0, 0, 0});
     controller.pvpGameBoard = &opponent;
+    root.AddComponent<PvpGameLink>().game = &controller;
 
     board.cameraFit = &eye.AddComponent<BoardCameraFit>();
     board.cameraFit->camera = board.camera;

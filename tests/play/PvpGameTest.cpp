@@ -21,7 +21,7 @@ namespace {
 
 class FakeMatch : public IPvpMatch {
 public:
-    Battle::PvP::Info* PvpInfo() override { return &info; }
+    std::shared_ptr<Battle::PvP::Info> PvpInfo() override { return info; }
     void OnGameClearByPlayer() override { ++clears; }
     void OnGameOverByTimeout() override { ++timeouts; }
     void OnAppPauseTimeout() override { ++pauseTimeouts; }
@@ -29,7 +29,7 @@ public:
     void PvpSyncToServer(const AiCardActionInfo& action) override { sent.push_back(action); }
     void PrepareRematch(const std::string&, std::function<void()>) override {}
 
-    Battle::PvP::Info info;
+    std::shared_ptr<Battle::PvP::Info> info = std::make_shared<Battle::PvP::Info>();
     int clears = 0, timeouts = 0, pauseTimeouts = 0, quits = 0;
     std::vector<AiCardActionInfo> sent;
 };
@@ -90,7 +90,6 @@ protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
         AppServices::Set(&services);
-        InGameMgr::SetPvpMatch(&match);
         AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
             hud = &scene.CreateGameObject("Hud").AddComponent<RecordingHud>();
             game.Ui_MainMenu = hud;
@@ -99,6 +98,7 @@ protected:
             game.UI_BattleResultScreen = result;
         });
         Boot();
+        InGameMgr::SetPvpMatch(&match);  // in place of the scene's link to the match layer
     }
     void TearDown() override {
         InGameMgr::SetPvpMatch(nullptr);
@@ -112,16 +112,16 @@ protected:
         auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
         ASSERT_TRUE(loaded.list && !loaded.list->m_listStage.empty());
         const Lumo::Data::DataStageInfo& stage = loaded.list->m_listStage.front();
-        auto& room = match.info.pvpSync.roomData;
+        auto& room = match.info->pvpSync.roomData;
         room.stage = stage.m_stage;
         room.difficult = 1;
         room.seed = stage.GetRandomSeedByDifficult(1);
         room.otherData.uid = versusAI ? "USER_AI00" : "other-player";
         room.otherData.name = "Rival";
-        match.info.isVersusAI = versusAI;
-        match.info.aiUID = "USER_AI00";
-        match.info.aiDifficulty = 1;
-        match.info.undoPrice = kUndoStep;
+        match.info->isVersusAI = versusAI;
+        match.info->aiUID = "USER_AI00";
+        match.info->aiDifficulty = 1;
+        match.info->undoPrice = kUndoStep;
         Data().battleConfig.pvp.undo = kUndoStep;
         Game().PlayPVP();
         ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; })) << "the game never started";
@@ -131,7 +131,7 @@ protected:
     GameBoard& Board() { return *Game().pvpGameBoard; }
     // The opponent's stream as the match flow reads it.
     void OpponentActs(std::vector<AiCardActionInfo> actions) {
-        auto& stream = match.info.pvpSync.otherActions;
+        auto& stream = match.info->pvpSync.otherActions;
         if (!stream) stream.emplace();
         for (auto& a : actions) stream->actions.push_back(a);
     }
@@ -207,7 +207,7 @@ TEST_F(PvpGameTest, OwnMovesGoOutRelativeToTheDealAndPlayTheSameCardOnTheOtherBo
     TapCard(*Game().listStockCards.front(), 30);
     ASSERT_EQ(match.sent.size(), 1u);
     EXPECT_EQ(match.sent[0].type, 1);
-    EXPECT_EQ(match.sent[0].cardID, InGameMgr::StreamCardID(Game().listWasteCards.front()->data->id, lowest));
+    EXPECT_EQ(match.sent[0].cardID, Game().listWasteCards.front()->data->id) << "the match rebases it";
 
     CardCtr* playable = nullptr;
     for (CardCtr* card : Game().listPlayCards)
@@ -218,7 +218,8 @@ TEST_F(PvpGameTest, OwnMovesGoOutRelativeToTheDealAndPlayTheSameCardOnTheOtherBo
     ASSERT_EQ(match.sent.size(), 2u);
     EXPECT_EQ(match.sent[1].type, 2);
     EXPECT_EQ(match.sent[1].cardNum, number);
-    // The same stream replayed on an opponent board plays that very card.
+    // The same moves as the match sends them, replayed on an opponent board, play that very card.
+    for (auto& sent : match.sent) sent.cardID = InGameMgr::StreamCardID(sent.cardID, lowest);
     OpponentActs({match.sent[0], match.sent[1]});
     Frames(3);
     EXPECT_EQ(Game().indexHandledAction, 2);
@@ -290,7 +291,7 @@ TEST_F(PvpGameTest, APauseOfTenSecondsKeepsTheGameAndLongerLosesItAsAFlight) {
     for (const Case& c : {Case{10'000, false}, Case{10'100, true}}) {
         SCOPED_TRACE(c.millis);
         result->results.clear();
-        match.info = {};
+        match.info = std::make_shared<Battle::PvP::Info>();
         match.pauseTimeouts = 0;
         StartPvp(false);
         if (HasFatalFailure()) return;
@@ -298,11 +299,11 @@ TEST_F(PvpGameTest, APauseOfTenSecondsKeepsTheGameAndLongerLosesItAsAFlight) {
         Pause(c.millis);
         EXPECT_NEAR(Playing().pvpRemainSec, before - static_cast<float>(c.millis) / 1000.0f, 1e-3f);
         EXPECT_EQ(match.pauseTimeouts, c.lost ? 1 : 0);
-        EXPECT_EQ(match.info.loseByOffline, c.lost);
-        EXPECT_EQ(match.info.rematchDisabled, c.lost);
+        EXPECT_EQ(match.info->loseByOffline, c.lost);
+        EXPECT_EQ(match.info->rematchDisabled, c.lost);
         if (c.lost) {
             EXPECT_TRUE(FinishedWith(BattleResult::FLEE));
-            EXPECT_EQ(match.info.pvpSync.roomData.winner.uid, "other-player");
+            EXPECT_EQ(match.info->pvpSync.roomData.winner.uid, "other-player");
         } else {
             EXPECT_EQ(Game().NowGameState(), State::PLAYING);
             Game().StopPvpPlay();
@@ -344,7 +345,7 @@ TEST_F(PvpGameTest, UndoCostsOneStepMoreEachTimeAndIsRefusedBelowItsPrice) {
         Game().OnClickPVPUndo();
         Frames(20);
         EXPECT_EQ(Playing().score, s.scoreAfter);
-        EXPECT_EQ(match.info.undoPrice, s.nextPrice);
+        EXPECT_EQ(match.info->undoPrice, s.nextPrice);
         EXPECT_EQ(hud->undoPrice, s.nextPrice);
         EXPECT_EQ(hud->undoUsable, s.usable);
     }
@@ -378,7 +379,7 @@ TEST_F(PvpGameTest, AClearAndATimeOutInOneFrameFinishTheGameOnce) {
         EXPECT_EQ(match.clears, c.clearFirst ? 1 : 0);
         EXPECT_EQ(Game().NowGameState(), State::PVP_FINISH_WAIT);
         // The room's result then finishes it.
-        match.info.pvpSync.roomData.winner.uid = GameUtils::GetBattleUUID();
+        match.info->pvpSync.roomData.winner.uid = GameUtils::GetBattleUUID();
         result->results.clear();
         Game().PvpFinish();
         Game().PvpFinish();
@@ -395,14 +396,14 @@ TEST_F(PvpGameTest, AnAiPathThatDoesNotClearStopsTheAiAndPlayRunsToTheClock) {
     };
     for (const Case& c : {Case{"an empty path", 0}, Case{"a path cut short", 2}}) {
         SCOPED_TRACE(c.name);
-        std::vector<AiCardActionInfo> path = match.info.aiSolution;
+        std::vector<AiCardActionInfo> path = match.info->aiSolution;
         path.resize(std::min(path.size(), c.moves));
         for (auto& move : path) move.idleSec = 0.1f;
-        match.info.aiSolution = path;
+        match.info->aiSolution = path;
         Game().handlePvpAI = Game().StartTask(Game().DoPvpAIPlay());
         Frames(60);
         EXPECT_FALSE(Game().handlePvpAI.IsRunning());
-        EXPECT_FALSE(match.info.aiCleared);
+        EXPECT_FALSE(match.info->aiCleared);
         EXPECT_EQ(Game().NowGameState(), State::PLAYING);
         EXPECT_GT(Board().GetRemainPlayCardCount(), 0);
     }
@@ -415,15 +416,15 @@ TEST_F(PvpGameTest, AnAiPathThatDoesNotClearStopsTheAiAndPlayRunsToTheClock) {
 
 TEST_F(PvpGameTest, TheAiReplaysItsWholePathAndWinsAgainstABoardStillInPlay) {
     StartPvp(true, false);
-    ASSERT_FALSE(match.info.aiSolution.empty());
+    ASSERT_FALSE(match.info->aiSolution.empty());
     Game().StopPvpAI();
-    for (auto& move : match.info.aiSolution) move.idleSec = 0.02f;
+    for (auto& move : match.info->aiSolution) move.idleSec = 0.02f;
     Game().handlePvpAI = Game().StartTask(Game().DoPvpAIPlay());
     if (!RunUntil([&] { return !Game().handlePvpAI.IsRunning(); }, 1200)) FAIL() << "the AI never ended";
     if (Board().GetRemainPlayCardCount() != 0) GTEST_SKIP() << "the solver found no clearing path on this deal";
-    EXPECT_TRUE(match.info.aiCleared);
+    EXPECT_TRUE(match.info->aiCleared);
     EXPECT_TRUE(FinishedWith(BattleResult::LOSE));
-    EXPECT_EQ(match.info.pvpSync.roomData.winner.uid, "USER_AI00");
+    EXPECT_EQ(match.info->pvpSync.roomData.winner.uid, "USER_AI00");
 }
 
 TEST_F(PvpGameTest, OnlyTheWinThatStartsAStreakAddsToTheBattleTotal) {
@@ -452,7 +453,7 @@ TEST_F(PvpGameTest, AFailedDealLeavesTheRoomAndReturnsToTheMenu) {
     Lumo::Data::StageListLoader::Instance().Reset();
     Lumo::Data::StageListLoader::Instance().SetTextSource([](std::string_view) { return std::string(); });
     Lumo::Logic::LogicManager::Instance().Reset();
-    auto& room = match.info.pvpSync.roomData;
+    auto& room = match.info->pvpSync.roomData;
     room.stage = 1;
     room.seed = 1;
     room.difficult = 1;
@@ -471,7 +472,6 @@ TEST_F(PvpGameTest, AGameInterruptedByQuittingEndsAsAFlightAtTheNextStart) {
     engine->SendApplicationPause(true);  // the snapshot is saved; the app is then killed
     Shutdown();
     PrepareFolder(dir.path());
-    InGameMgr::SetPvpMatch(&match);
     AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
         result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
         result->gameObject().SetActive(false);
