@@ -1,0 +1,182 @@
+// One frame of a PvP game in the real game scene, headless: the player's board
+// with its cards kept moving (as in the game-frame benchmark) and the
+// opponent board replaying one action of the opponent's stream every frame.
+// A stand-in match feeds the stream: a legal play when the opponent board has
+// one, else a stock draw, else the undo of the last draw, so the replay never
+// runs dry. The clock is held at 60 s so the game never ends.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/AppServices.h"
+#include "app/data/AppDataMgr.h"
+#include "app/define/PlayerPrefsKey.h"
+#include "engine/data/StageListLoader.h"
+#include "engine/logic/LogicManager.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
+#include "platform/window/EngineSetup.h"
+#include "platform/window/HeadlessWindow.h"
+#include "play/CardCtr.h"
+#include "play/GameBoard.h"
+#include "play/InGameMgr.Battle.h"
+#include "play/InGameMgr.h"
+#include "play/InGameScene.h"
+
+namespace {
+
+constexpr float kFrame = platform::Engine::kDefaultDelta;
+
+class Online : public AppServices {
+public:
+    bool isInternetConnected() const override { return true; }
+};
+
+class BenchMatch : public IPvpMatch {
+public:
+    std::shared_ptr<Battle::PvP::Info> PvpInfo() override { return info; }
+    void OnGameClearByPlayer() override {}
+    void OnGameOverByTimeout() override {}
+    void OnAppPauseTimeout() override {}
+    void QuitPvp() override {}
+    void PvpSyncToServer(const AiCardActionInfo&) override {}
+    void PrepareRematch(const std::string&, std::function<void()>) override {}
+    std::shared_ptr<Battle::PvP::Info> info = std::make_shared<Battle::PvP::Info>();
+};
+
+std::filesystem::path BenchFolder() {
+    std::random_device rd;
+    auto folder = std::filesystem::temp_directory_path() / ("lumo-pvp-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct Folder {
+    Folder() : path(BenchFolder()) {
+        platform::DataFolder::Set(path);
+        platform::Preferences::ResetForTests(path);
+    }
+    ~Folder() {
+        platform::DataFolder::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// Loads the data and the scene, starts a PvP game against a person on the
+// first battle stage; false when a step never finishes.
+bool StartPvpGame(platform::Engine& engine, BenchMatch& match) {
+    Lumo::Logic::LogicManager::Instance().Reset();
+    Lumo::Data::StageListLoader::Instance().SetTextSource(
+        [](std::string_view name) { return platform::Resources::LoadText(name); });
+    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
+    AppDataMgr& data = AppDataMgr::Instance();
+    data.InitGameData();
+    if (!engine.RunUntil([&] { return data.LoadedData; }, 600)) return false;
+    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
+    if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
+    if (!engine.RunUntil([] { return InGameMgr::Instance() && InGameMgr::Instance()->SceneLoadSettled(); }, 600))
+        return false;
+    auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
+    if (!loaded.list || loaded.list->m_listStage.empty()) return false;
+    auto& room = match.info->pvpSync.roomData;
+    room.stage = loaded.list->m_listStage.front().m_stage;
+    room.seed = loaded.list->m_listStage.front().GetRandomSeedByDifficult(1);
+    room.difficult = 1;
+    room.otherData.uid = "other";
+    match.info->pvpSync.otherActions.emplace();
+    InGameMgr::SetPvpMatch(&match);
+    InGameMgr& game = *InGameMgr::Instance();
+    game.PlayPVP();
+    if (!engine.RunUntil([&] { return game.NowGameState() == InGameMgr::GameState::PLAYING; }, 1200)) return false;
+    engine.RunFrames(60);
+    return true;
+}
+
+// The opponent's next action as a person would make it on the board as it stands.
+AiCardActionInfo NextOpponentAction(const GameBoard& board, int lastType) {
+    AiCardActionInfo action;
+    for (const CardCtr* card : board.info.playCards) {
+        if (board.info.wasteCards.empty() || board.IsCovered(*card)) continue;
+        if (!GameBoard::IsMatch(*board.info.wasteCards.front()->data, *card->data)) continue;
+        action.type = 2;
+        action.cardID = card->data->id;
+        return action;
+    }
+    action.type = (lastType == 1 || board.info.stockCards.empty()) && board.info.wasteCards.size() > 1 ? 3 : 1;
+    return action;
+}
+
+void KeepPlayerCardsMoving(InGameMgr& game) {
+    for (CardCtr* card : game.listPlayCards)
+        if (!card->IsTweening()) card->DoMissClick();
+}
+
+[[gnu::noinline]] void SteadyPvpFrame(InGameMgr& game, platform::Engine& engine, BenchMatch& match, int& lastType) {
+    auto& actions = match.info->pvpSync.otherActions->actions;
+    if (game.indexHandledAction >= static_cast<int>(actions.size())) {
+        actions.push_back(NextOpponentAction(*game.pvpGameBoard, lastType));
+        lastType = actions.back().type;
+    }
+    AppDataMgr::Instance().Data_Playing->pvpRemainSec = InGameMgr::kPvpGameSeconds;
+    KeepPlayerCardsMoving(game);
+    engine.Step(kFrame);
+}
+
+void RunPvpFrames(benchmark::State& state, platform::Engine& engine) {
+    Online online;
+    AppServices::Set(&online);
+    BenchMatch match;
+    if (!StartPvpGame(engine, match)) {
+        state.SkipWithError("the PvP game never started");
+        return;
+    }
+    AppServices::Set(&online);  // the start's analytics installed the facade in its place
+    InGameMgr& game = *InGameMgr::Instance();
+    int lastType = 0;
+    for (int i = 0; i < 30; ++i) SteadyPvpFrame(game, engine, match, lastType);
+    const int handledBefore = game.indexHandledAction;
+    for (auto _ : state) SteadyPvpFrame(game, engine, match, lastType);
+    state.counters["replayed_per_frame"] =
+        static_cast<double>(game.indexHandledAction - handledBefore) / static_cast<double>(state.iterations());
+    state.counters["opponent_play"] = static_cast<double>(game.pvpGameBoard->GetRemainPlayCardCount());
+    state.counters["play"] = static_cast<double>(game.listPlayCards.size());
+    InGameMgr::SetPvpMatch(nullptr);
+    AppServices::Set(nullptr);
+}
+
+void BM_PvpFrame_NullRenderer(benchmark::State& state) {
+    Folder folder;
+    platform::render::NullRenderer renderer(540, 960);
+    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
+    engine->MakeCurrent();
+    RunPvpFrames(state, *engine);
+    engine.reset();
+}
+BENCHMARK(BM_PvpFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
+
+void BM_PvpFrame_Offscreen(benchmark::State& state) {
+    Folder folder;
+    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
+    if (!window) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    window->engine().MakeCurrent();
+    RunPvpFrames(state, window->engine());
+    window.reset();
+}
+BENCHMARK(BM_PvpFrame_Offscreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
