@@ -201,9 +201,10 @@ TEST(PvpStreamCardID, CountsFromTheDealsLowestCard) {
 }
 
 TEST_F(PvpGameTest, OwnMovesGoOutRelativeToTheDealAndPlayTheSameCardOnTheOtherBoard) {
+    StartWinningDeal(1, 1);  // an earlier deal of the run: the battle's cards are numbered above its own
     StartPvp(false);
     const int lowest = Playing().LowestCardID;
-    ASSERT_GT(lowest, 1) << "a second deal of the run numbers its cards above the first's";
+    ASSERT_GT(lowest, 1);
     TapCard(*Game().listStockCards.front(), 30);
     ASSERT_EQ(match.sent.size(), 1u);
     EXPECT_EQ(match.sent[0].type, 1);
