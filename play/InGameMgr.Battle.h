@@ -1,8 +1,8 @@
 #pragma once
 // What the in-game PvP flow of InGameMgr talks to beyond the board: the match
-// that owns the room (IPvpMatch, installed with InGameMgr::SetPvpMatch) and
-// the result screen. PvpGameLink joins the controller to the match layer's
-// PvpMode in both directions.
+// that owns the room (IPvpMatch, installed with InGameMgr::SetPvpMatch).
+// PvpGameLink joins the controller to the match layer's PvpMode in both
+// directions.
 
 #include <functional>
 #include <memory>
@@ -30,13 +30,6 @@ public:
     virtual void PvpSyncToServer(const AiCardActionInfo& action) = 0;
     // An agreed rematch: the new room's set-up; onDone when its game starts.
     virtual void PrepareRematch(const std::string& muid, std::function<void()> onDone) = 0;
-};
-
-// The battle result screen's PvP entry (Ctr_BattleResultUi).
-class IBattleResultUi : public IScreen {
-public:
-    // Applies the outcome (points, statistics) and fills the still hidden screen.
-    virtual void SetPvpResult(Battle::PvP::BattleResult result, bool withAI) = 0;
 };
 
 class InGameMgr;

@@ -30,6 +30,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/Completion.h"
+#include "play/BattleResultScreen.h"
 #include "play/CardCtr.h"
 #include "play/GameBoard.h"
 #include "play/InGameMgr.Battle.h"
@@ -201,6 +202,15 @@ platform::Task InGameMgr::StartPVPGame() {
         Ui_MainMenu->RefreshPvpRemainTime(kPvpGameSeconds);
     }
     PlaySound("KEY_BATTLE_INGAME_START");
+    if (uiPvpStartNotice) {
+        auto finished = std::make_shared<bool>(false);
+        const auto& other = pvpInfo->pvpSync.roomData.otherData;
+        uiPvpStartNotice->Show(GameUtils::GetBattleNickName(), AppDataMgr::Instance().NowUserBattleGrade(), other.name,
+                               other.grade, [finished] { *finished = true; });
+        // A notice closed from outside counts as finished.
+        co_await platform::WaitUntil(
+            [this, finished] { return *finished || !uiPvpStartNotice->ScreenObject().activeSelf(); });
+    }
 
     co_await DealPvpBoards();
 
@@ -603,7 +613,8 @@ platform::Task InGameMgr::DoPvpFinished(BattleResult battleResult) {
             helper->GPGS_AGC_SendLeaderboardScore(total, kBattleTotalScore);
         if (services.IsCloudUsable()) CloudVariables::Save();
     }
-    if (UI_BattleResultScreen) UI_BattleResultScreen->SetPvpResult(battleResult, withAI);
+    if (IBattleResultScreen* screen = UI_BattleResult ? UI_BattleResult->GetComponent<IBattleResultScreen>() : nullptr)
+        screen->SetPvpResult(static_cast<int32_t>(battleResult), withAI);
     AppDataMgr::Instance().SaveUserData();
     co_await platform::NextFrame();
 
@@ -620,12 +631,19 @@ platform::Task InGameMgr::DoPvpFinished(BattleResult battleResult) {
         }
         BattleRankBoards::Instance().UploadToBattleRankingServer();
     }
+    IBattleOverPopup* banner = battleResult == BattleResult::WIN ? UI_BattleOverWin : UI_BattleOverLose;
+    const char* sprite = battleResult == BattleResult::WIN    ? BattleOverSprites::kPvpWin
+                         : battleResult == BattleResult::DRAW ? BattleOverSprites::kPvpDraw
+                                                              : BattleOverSprites::kPvpLose;
     PlaySound(battleResult == BattleResult::WIN ? "KEY_BATTLE_PVP_WIN" : "KEY_BATTLE_PVP_LOSE");
+    if (banner) {
+        banner->ShowPopup(sprite);
+        co_await platform::WaitUntil([banner] { return !banner->ScreenObject().activeSelf(); });
+        co_await platform::NextFrame();
+    }
 
     if (UI_BattleResult) {
         UI_BattleResult->SetActive(true);
-    } else if (UI_BattleResultScreen) {
-        UI_BattleResultScreen->ScreenObject().SetActive(true);
     } else {
         ShowGameMenu("result");  // without a result screen the player goes straight back to the menu
     }

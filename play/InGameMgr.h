@@ -74,7 +74,6 @@ class Transform;
 
 class CardCtr;
 class GameBoard;
-class IBattleResultUi;
 class IPvpMatch;
 class TweenAssetData;
 class DummyActor;
@@ -560,7 +559,6 @@ public:
     float disconnectedTime = 0;    // seconds offline so far
     bool isDisconnected = false;
     int gamePlayCountInSession = 0;
-    IBattleResultUi* UI_BattleResultScreen = nullptr;
     platform::TaskHandle timerPvpGame;
     platform::TaskHandle handleNetworkChecker;
     platform::TaskHandle handlePvpReplay;

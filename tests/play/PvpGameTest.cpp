@@ -9,6 +9,9 @@
 #include <map>
 
 #include "app/util/GameUtils.h"
+#include "app/ui/BattleScreenInterfaces.h"
+#include "platform/scene/Object.h"
+#include "play/BattleResultScreen.h"
 #include "engine/data/StageListLoader.h"
 #include "tests/play/GameSceneFixture.h"
 
@@ -46,13 +49,14 @@ public:
     std::map<std::string, int> cloud;
 };
 
-class RecordingResult : public platform::Component, public IBattleResultUi {
+class RecordingResult : public platform::Component, public IBattleResultScreen {
 public:
     platform::GameObject& ScreenObject() override { return gameObject(); }
-    void SetPvpResult(BattleResult result, bool withAI) override {
-        results.push_back(result);
+    void SetPvpResult(int32_t result, bool withAI) override {
+        results.push_back(static_cast<BattleResult>(result));
         againstAI = withAI;
     }
+    void SetSurvivalResult(int32_t, int32_t, int32_t) override {}
     std::vector<BattleResult> results;
     bool againstAI = false;
 };
@@ -83,6 +87,27 @@ public:
     int undoPrice = -1;
 };
 
+// A start notice that waits for its end to be told, or for being closed from outside.
+class HeldNotice : public platform::Component, public IPvpStartNotice {
+public:
+    platform::GameObject& ScreenObject() override { return gameObject(); }
+    void Show(const std::string& name, int, const std::string& otherName, int, std::function<void()> onFinish) override {
+        shownNames = name + " vs " + otherName;
+        finish = std::move(onFinish);
+        gameObject().SetActive(true);
+    }
+    std::string shownNames;
+    std::function<void()> finish;
+};
+
+class RecordingBanner : public platform::Component, public IBattleOverPopup {
+public:
+    platform::GameObject& ScreenObject() override { return gameObject(); }
+    void ShowPopup(const std::string& spriteName) override { sprites->push_back(name + ":" + spriteName); }
+    std::string name;
+    std::vector<std::string>* sprites = nullptr;
+};
+
 class PvpGameTest : public GameSceneFixture {
 protected:
     static constexpr int kUndoStep = 30;
@@ -95,7 +120,14 @@ protected:
             game.Ui_MainMenu = hud;
             result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
             result->gameObject().SetActive(false);
-            game.UI_BattleResultScreen = result;
+            game.UI_BattleResult = &result->gameObject();
+            for (auto [slot, bannerName] : {std::pair{&game.UI_BattleOverWin, "win"}, std::pair{&game.UI_BattleOverLose, "lose"}}) {
+                auto& banner = scene.CreateGameObject(bannerName).AddComponent<RecordingBanner>();
+                banner.gameObject().SetActive(false);
+                banner.name = bannerName;
+                banner.sprites = &bannerSprites;
+                *slot = &banner;
+            }
         });
         Boot();
         InGameMgr::SetPvpMatch(&match);  // in place of the scene's link to the match layer
@@ -164,6 +196,7 @@ protected:
                result->results.front() == expected;
     }
 
+    std::vector<std::string> bannerSprites;
     OnlineServices services;
     FakeMatch match;
     RecordingHud* hud = nullptr;
@@ -476,7 +509,7 @@ TEST_F(PvpGameTest, AGameInterruptedByQuittingEndsAsAFlightAtTheNextStart) {
     AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
         result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
         result->gameObject().SetActive(false);
-        game.UI_BattleResultScreen = result;
+        game.UI_BattleResult = &result->gameObject();
     });
     Boot();
     ASSERT_TRUE(FinishedWith(BattleResult::FLEE));
@@ -484,6 +517,46 @@ TEST_F(PvpGameTest, AGameInterruptedByQuittingEndsAsAFlightAtTheNextStart) {
     EXPECT_TRUE(result->gameObject().activeSelf());
     EXPECT_EQ(Game().pvpWinState, 0);
     EXPECT_TRUE(Game().listPlayCards.empty());
+}
+
+TEST_F(PvpGameTest, EachResultShowsItsBannerPicture) {
+    AppServices::Set(&services);
+    struct Case {
+        BattleResult result;
+        const char* banner;
+    };
+    for (const Case& c : {Case{BattleResult::WIN, "win:img_battle_result_win"},
+                          Case{BattleResult::LOSE, "lose:img_battle_result_lose"},
+                          Case{BattleResult::FLEE, "lose:img_battle_result_lose"},
+                          Case{BattleResult::DRAW, "lose:img_battle_result_draw"}}) {
+        SCOPED_TRACE(c.banner);
+        bannerSprites.clear();
+        Game().handlePvpFinish = Game().StartTask(Game().DoPvpFinished(c.result));
+        ASSERT_TRUE(RunUntil([&] { return !Game().handlePvpFinish.IsRunning(); }, 60));
+        EXPECT_EQ(bannerSprites, std::vector<std::string>{c.banner});
+        EXPECT_TRUE(result->gameObject().activeSelf()) << "the result screen follows the banner";
+        result->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(PvpGameTest, AStartNoticeClosedFromOutsideLetsTheGameStart) {
+    HeldNotice& notice = platform::CreateGameObject("PvpStartNotice").AddComponent<HeldNotice>();
+    notice.gameObject().SetActive(false);
+    Game().uiPvpStartNotice = &notice;
+    match.info->pvpSync.roomData.otherData.name = "Rival";
+    auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
+    ASSERT_TRUE(loaded.list && !loaded.list->m_listStage.empty());
+    auto& room = match.info->pvpSync.roomData;
+    room.stage = loaded.list->m_listStage.front().m_stage;
+    room.seed = loaded.list->m_listStage.front().GetRandomSeedByDifficult(1);
+    room.difficult = 1;
+    Game().PlayPVP();
+    ASSERT_TRUE(RunUntil([&] { return notice.gameObject().activeSelf(); }, 300));
+    EXPECT_NE(notice.shownNames.find(" vs Rival"), std::string::npos);
+    Frames(120);
+    EXPECT_EQ(Game().NowGameState(), State::MAKING) << "the deal waits for the notice";
+    notice.gameObject().SetActive(false);  // closed by something else, its callback never told
+    EXPECT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; }, 600));
 }
 
 }  // namespace
