@@ -35,6 +35,7 @@
 #include "play/InGameScene.h"
 #include "services/BattleRankBoards.h"
 #include "services/LeaderboardClient.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -49,7 +50,6 @@ namespace {
 
 using Json = nlohmann::json;
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
 constexpr int64_t kDay = 86'400'000;
 
 class Online : public AppServices {
@@ -132,14 +132,6 @@ private:
     std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
 };
 
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
-
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
@@ -157,8 +149,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
     });
     AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
     // The shipped battle configuration, as the title sequence applies it.
     const Json config = Json::parse(platform::Resources::LoadText("config").value_or(""), nullptr, false);
     if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
@@ -174,8 +165,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
     engine.scenes().LoadScene(kInGameSceneName);
     auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
-    if (!Until(*window, [] { return BattleSeasonManager::Instance().Initialized(); })) return false;
+    if (!RunUntil(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    if (!RunUntil(*window, [] { return BattleSeasonManager::Instance().Initialized(); })) return false;
     AppServices::Set(&online);  // over what the scene's start-up installed
     window->RunFrames(40);
     auto shot = [&](const std::string& name) {
@@ -218,7 +209,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     // The rankings: the weekly tab, then the honour tab.
     Ctr_BattleRankingUi& ranking = *built.ranking;
     ranking.gameObject().SetActive(true);
-    if (!Until(*window, [&] { return !ranking.isUpdateWeekly && !ranking.isUpdateHonor; })) return false;
+    if (!RunUntil(*window, [&] { return !ranking.isUpdateWeekly && !ranking.isUpdateHonor; })) return false;
     window->RunFrames(10);
     ok = shot("battle_ranking_weekly") && ok;
     ranking.Toggle_Honor->SetIsOn(true);
@@ -228,7 +219,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
 
     // The season result, opened by the season's end.
     built.seasonResult->ShowPopup(true);
-    if (!Until(*window, [&] { return built.seasonResult->isLoaded; })) return false;
+    if (!RunUntil(*window, [&] { return built.seasonResult->isLoaded; })) return false;
     window->RunFrames(10);
     ok = shot("battle_season_result") && ok;
 

@@ -29,6 +29,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -42,15 +43,6 @@ namespace lumo_tool {
 namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 // The renderer's atlases as the sprite manager serves them (grade icons, banners).
 class LibraryAtlas : public UiSpriteAtlas {
@@ -84,7 +76,6 @@ void ReachTier(AppDataMgr& data, int tier) {
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
-    platform::Engine& engine = window->engine();
     AudioOutput::SetDevice(&window->audio());
     OnlineServices services;
     SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
@@ -96,16 +87,11 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
     AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
 
-    ClearInGameSceneBuilders();
     ClassicScreens screens;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
+    if (!OpenClassicGameScene(*window, &screens)) return false;
     auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
     window->RunFrames(40);
     AppServices::Set(&services);
     if (game()->Obj_PanGamesPopupUi) game()->Obj_PanGamesPopupUi->SetActive(false);

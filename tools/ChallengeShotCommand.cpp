@@ -23,6 +23,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -39,15 +40,6 @@ namespace lumo_tool {
 namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
     return outDir / (std::string(name) + "_" + suffix + ".png");
@@ -57,7 +49,6 @@ std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
-    platform::Engine& engine = window->engine();
     AudioOutput::SetDevice(&window->audio());
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
@@ -65,16 +56,10 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
     AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
 
-    ClearInGameSceneBuilders();
     ClassicScreens screens;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
-    auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    if (!OpenClassicGameScene(*window, &screens)) return false;
     window->RunFrames(40);  // the loading cover fades, the menu settles
 
     // A chapter page with some levels cleared.

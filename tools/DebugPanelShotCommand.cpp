@@ -16,6 +16,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -25,15 +26,6 @@ namespace lumo_tool {
 namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
@@ -43,18 +35,12 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
 
-    ClearInGameSceneBuilders();
-    AddInGameSceneBuilder([](platform::Scene& scene, InGameMgr& game) { ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
+    if (!OpenClassicGameScene(*window)) return false;
     auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
     game()->NewWinningDeal(1);
-    if (!Until(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    if (!RunUntil(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
     window->RunFrames(60);
 
     platform::debug::DebugPanel* panel = DebugOptions::InstallPanel(engine, &window->renderer(), true);

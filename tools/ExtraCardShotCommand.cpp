@@ -26,6 +26,7 @@
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -38,21 +39,12 @@ namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
 using platform::Vector2;
-constexpr int kMaxFrames = 1200;
 // Frames between two draws: the drawn card lands and the stock settles.
 constexpr int kDrawFrames = 24;
 // Frames into the ghost's half-second flight and into the batch's arrival
 // (after the button's hide) at which the frame is kept.
 constexpr int kHintFrames = 14;
 constexpr int kArrivalFrames = 24;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 bool Complain(const char* suffix, const char* what) {
     std::fprintf(stderr, "lumo-tool extracards (%s): %s\n", suffix, what);
@@ -86,24 +78,16 @@ bool Resting(const InGameMgr& game) {
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return Complain(suffix, "cannot make an offscreen renderer");
-    platform::Engine& engine = window->engine();
     AudioOutput::SetDevice(&window->audio());
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return Complain(suffix, "the data never loaded");
+    if (!LoadGameData(*window)) return Complain(suffix, "the data never loaded");
 
-    ClearInGameSceneBuilders();
     ClassicScreens screens;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
+    if (!OpenClassicGameScene(*window, &screens)) return Complain(suffix, "the game scene never settled");
     auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; }))
-        return Complain(suffix, "the game scene never settled");
     InGameMgr& mgr = *game();
     const auto path = [&](const char* name) { return outDir / (std::string(name) + "_" + suffix + ".png"); };
     const auto done = [&](bool ok) {
@@ -117,7 +101,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     mgr.stageWinningDeal = 1;
     mgr.seedLevelSelect = 1;
     mgr.NewWinningDeal(1);
-    if (!Until(*window, [&] { return mgr.NowGameState() == InGameMgr::GameState::PLAYING; }))
+    if (!RunUntil(*window, [&] { return mgr.NowGameState() == InGameMgr::GameState::PLAYING; }))
         return done(Complain(suffix, "the deal never reached play"));
     window->RunFrames(60);
 
@@ -128,7 +112,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     window->RunFrames(kHintFrames);
     if (!mgr.cardHint) return done(Complain(suffix, "no ghost after the hint button"));
     bool ok = window->SavePng(path("hint_flight"));
-    if (!Until(*window, [&] { return !mgr.isHintShowing; })) return done(Complain(suffix, "the hint never ended"));
+    if (!RunUntil(*window, [&] { return !mgr.isHintShowing; })) return done(Complain(suffix, "the hint never ended"));
 
     // The stock drawn dry: the button comes a second after the last card lands.
     while (!mgr.listStockCards.empty()) {
@@ -136,7 +120,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         window->RunFrames(kDrawFrames);
     }
     Ctr_AddExtraCardBtn& button = *screens.extraCardButton;
-    if (!Until(*window, [&] { return button.IsShow() && !button.seqMovement && Resting(mgr); }))
+    if (!RunUntil(*window, [&] { return button.IsShow() && !button.seqMovement && Resting(mgr); }))
         return done(Complain(suffix, "the extra-card button never came"));
     window->RunFrames(5);
     ok = window->SavePng(path("extracard_button")) && ok;

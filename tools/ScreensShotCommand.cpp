@@ -23,6 +23,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -34,44 +35,32 @@ namespace lumo_tool {
 namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 // One orientation: boots the game scene with the screens and writes the four shots.
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
-    platform::Engine& engine = window->engine();
     AudioOutput::SetDevice(&window->audio());
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+    // The battle modes' opening notices would come before the tier-up panel.
+    platform::Preferences::SetInt(Keys::MODE_BATTLE_PVP_OPENED, 1);
+    platform::Preferences::SetInt(Keys::MODE_BATTLE_SURVIVAL_OPENED, 1);
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
     AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
 
-    ClearInGameSceneBuilders();
     ClassicScreens screens;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
+    if (!OpenClassicGameScene(*window, &screens)) return false;
     auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
     window->RunFrames(40);  // the loading cover fades, the menu settles
     bool ok = window->SavePng(outDir / (std::string("menu_") + suffix + ".png"));
 
     // A winning deal in play.
     data.Data_User.WinningDealLevel.SetNumber(2);
     game()->NewWinningDeal(1);
-    if (!Until(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    if (!RunUntil(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
     window->RunFrames(60);
     game()->NowTime = 95;
     game()->NowScore.SetNumber(1250);
@@ -87,7 +76,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     screens.result->SetResultData(data.NowUserTier(), 1, true, true, false, true, false);
     data.Data_User.Tier_Exp.SetNumber(2);
     screens.result->gameObject().SetActive(true);
-    if (!Until(*window, [&] {
+    if (!RunUntil(*window, [&] {
             return screens.result->postPhase == Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE;
         }))
         return false;
@@ -100,7 +89,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     screens.result->SetResultData(data.NowUserTier(), 2, true, false, false, false, false);
     data.Data_User.Tier_Exp.SetNumber(3);
     screens.result->gameObject().SetActive(true);
-    if (!Until(*window, [&] { return screens.tierUp->gameObject().activeSelf(); })) return false;
+    if (!RunUntil(*window, [&] { return screens.tierUp->gameObject().activeSelf(); })) return false;
     window->RunFrames(20);
     ok = window->SavePng(outDir / (std::string("tierup_") + suffix + ".png")) && ok;
 

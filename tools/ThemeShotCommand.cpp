@@ -18,6 +18,7 @@
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
@@ -27,37 +28,21 @@ namespace lumo_tool {
 namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
-constexpr int kMaxFrames = 1200;
-
-bool Until(platform::HeadlessWindow& window, const std::function<bool()>& pred) {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        if (pred()) return true;
-        window.RunFrames(1);
-    }
-    return pred();
-}
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
-    platform::Engine& engine = window->engine();
     AudioOutput::SetDevice(&window->audio());
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
 
     AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!Until(*window, [&] { return data.LoadedData; })) return false;
+    if (!LoadGameData(*window)) return false;
     // A player some way in: a tier reached shows its skins with NEW marks.
     data.Data_User.Tier_Exp.SetNumber(60);
 
-    ClearInGameSceneBuilders();
     ClassicScreens screens;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
-    auto game = [] { return InGameMgr::Instance(); };
-    if (!Until(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
+    if (!OpenClassicGameScene(*window, &screens)) return false;
     window->RunFrames(40);
 
     Ctr_ThemeUi& shop = *screens.theme;
