@@ -17,6 +17,7 @@
 #include "app/define/AppDataMgrTypes.h"
 #include "platform/core/DateTime.h"
 #include "platform/scene/Component.h"
+#include "ui/options/IThemeNoticeIcon.h"
 
 namespace AppDefine {
 struct RankCategoryData;
@@ -29,7 +30,7 @@ class GameObject;
 class ScrollRect;
 }  // namespace platform
 
-class Ctr_OptionUi : public platform::Component {
+class Ctr_OptionUi : public platform::Component, public IThemeNoticeIcon {
 public:
     static constexpr const char* kLogType = "menu_option";
     static constexpr const char* kPrivacyPath = "/zav/ko/game_pp.html";
@@ -55,7 +56,7 @@ public:
 
     void CheckBannerAdShow();
     void RefreshUi();
-    void RefreshThemeNotiIcon();
+    void RefreshThemeNotiIcon() override;
 
     void BtnClick_Bgm();
     void BtnClick_SFX();

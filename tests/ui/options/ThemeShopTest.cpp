@@ -27,6 +27,7 @@
 #include "ui/options/Ctr_ThemeItemCardBack.h"
 #include "ui/options/Ctr_ThemeItemCardFront.h"
 #include "ui/options/Ctr_ThemeItemGameBg.h"
+#include "ui/options/Ctr_OptionUi.h"
 #include "ui/options/Ctr_ThemeUi.h"
 #include "ui/options/UnlockThemeBadge.h"
 
@@ -513,6 +514,10 @@ TEST_F(ThemeShopTest, ATierSkinShowsNewUntilItsCellIsTappedAndTheMenusRecount) {
     screens.hud->RefreshThemeNotiIcon();
     ASSERT_FALSE(screens.hud->Obj_Option_Notify.empty());
     EXPECT_TRUE(screens.hud->Obj_Option_Notify.front()->activeSelf());
+    Ctr_OptionUi& options = *screens.options.option;
+    options.RefreshThemeNotiIcon();
+    ASSERT_NE(options.Obj_ThemeNotice, nullptr);
+    EXPECT_TRUE(options.Obj_ThemeNotice->activeSelf());
     Open();
     EXPECT_TRUE(Active(Shop().List_ObjNotiCardBack.front()));
     SelectTab(Tab::CardBack);
@@ -526,6 +531,7 @@ TEST_F(ThemeShopTest, ATierSkinShowsNewUntilItsCellIsTappedAndTheMenusRecount) {
     EXPECT_FALSE(Active(Shop().List_ObjNotiCardBack.front()));
     for (const platform::GameObject* dot : screens.hud->Obj_Option_Notify)
         EXPECT_FALSE(dot->activeSelf()) << "the HUD's theme notice is recounted too";
+    EXPECT_FALSE(options.Obj_ThemeNotice->activeSelf()) << "and the options panel's";
     EXPECT_EQ(Shop().preId_CardBack, id) << "an owned skin is previewed by the same tap";
     EXPECT_FALSE(Active(CellOf<Ctr_ThemeItemCardBack>(id)->m_UnlockThemeCardBack->Obj_New));
 }
