@@ -46,7 +46,7 @@ platform::Task InGameMgr::DoNetworkChecker() {
                 if (NowGameMode == GameMode::Battle_PVP) {
                     TimeOutLosePvp(true);
                 } else {
-                    OnSurvivalFlee();
+                    TimeOutLoseSurvival(true);  // a time-out loss, told by the network popup
                 }
                 co_return;
             }

@@ -139,6 +139,18 @@ TEST_F(SurvivalGameTest, APauseAddsToWhatIsOwedAndOneOverTenSecondsLosesAtOnce) 
     ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
 }
 
+TEST_F(SurvivalGameTest, OfflineForMoreThanTenSecondsLosesByTimeOutWithTheNetworkPopup) {
+    StartPlaying();
+    SetOnline(false);
+    Frames(590);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::PLAYING) << "under 10 s offline play goes on";
+    Frames(20);
+    ASSERT_NE(Game().UI_CheckNetworkPopup, nullptr);
+    EXPECT_TRUE(Game().UI_CheckNetworkPopup->activeInHierarchy()) << "the network popup tells the loss";
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH_WAIT);
+    EXPECT_EQ(Mode().currentState, SurvivalMode::State::QUIT);
+}
+
 TEST_F(SurvivalGameTest, ALossWhileTheNextStageIsDealtSettlesTheGame) {
     StartPlaying();
     Game().OnSurvivalLevelClear();  // the first stage cleared: the next one is being made
