@@ -209,7 +209,7 @@ platform::Task InGameMgr::StartPVPGame() {
                                other.grade, [finished] { *finished = true; });
         // A notice closed from outside counts as finished.
         co_await platform::WaitUntil(
-            [this, finished] { return *finished || !uiPvpStartNotice->ScreenObject().activeSelf(); });
+            [this, finished = finished.get()] { return *finished || !uiPvpStartNotice->ScreenObject().activeSelf(); });
     }
 
     co_await DealPvpBoards();
@@ -217,7 +217,7 @@ platform::Task InGameMgr::StartPVPGame() {
     auto bannerDone = std::make_shared<bool>(UI_GameStartNotice == nullptr);
     if (UI_GameStartNotice) UI_GameStartNotice->ShowNotice([bannerDone] { *bannerDone = true; });
     PlaySound("KEY_GAME_START");
-    co_await platform::WaitUntil([bannerDone] { return *bannerDone; });
+    co_await platform::WaitUntil([bannerDone = bannerDone.get()] { return *bannerDone; });  // the frame keeps it
 
     ChangeGameState(GameState::PLAYING);  // starts the clock and the network check
     indexHandledAction = 0;

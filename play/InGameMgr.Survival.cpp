@@ -228,7 +228,7 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     auto bannerDone = std::make_shared<bool>(UI_GameStartNotice == nullptr);
     if (UI_GameStartNotice) UI_GameStartNotice->ShowNotice([bannerDone] { *bannerDone = true; });
     PlaySound("KEY_GAME_START");
-    co_await platform::WaitUntil([bannerDone] { return *bannerDone; });
+    co_await platform::WaitUntil([bannerDone = bannerDone.get()] { return *bannerDone; });  // the frame keeps it
 
     // 12. Play.
     ChangeGameState(GameState::PLAYING);  // starts the network check

@@ -160,7 +160,7 @@ platform::Task AppDataMgr::FetchOrLoadImage(std::string imagePath, std::shared_p
     if (!fs::is_regular_file(file, error)) {
         auto ended = std::make_shared<bool>(false);
         AppServices::Get().DownloadCatalogueImage(imagePath, file.string(), [ended](bool) { *ended = true; });
-        co_await platform::WaitUntil([ended] { return *ended; });
+        co_await platform::WaitUntil([ended = ended.get()] { return *ended; });  // the frame keeps it
         co_await platform::NextFrame();
         if (!fs::is_regular_file(file, error)) co_return;
     }
