@@ -373,6 +373,21 @@ void AgreeOnConsent(AutoTest::Script& script) {
     });
 }
 
+bool ClearingPath(const InGameMgr& game, std::vector<Logic::ExactSolver::Move>& path, std::string& error) {
+    const auto board = LiveBoard(game, error);
+    if (!board) return false;
+    Logic::ExactSolver solver;
+    auto result = solver.Solve(*board);
+    if (result.verdict != Logic::ExactSolver::Verdict::CLEARABLE) {
+        error = "the board on the screen has no clearing path";
+        return false;
+    }
+    path = std::move(result.path);
+    return true;
+}
+
+bool BoardIsAtRest(const InGameMgr& game) { return BoardAtRest(game); }
+
 void WaitForGameScene(AutoTest::Script& script) {
     script.Then("wait for the game scene", [](AutoTest& t) {
         if (t.SceneName() != GameScenes::kGameScene) return false;

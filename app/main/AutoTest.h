@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/logic/ExactSolver.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
@@ -169,6 +170,11 @@ namespace autotest {
 // agree-to-all button; done once the game scene is up with both consents
 // stored.
 void AgreeOnConsent(AutoTest::Script& script);
+// The exact solver's clearing path of the board as it stands on the screen;
+// false (with `error`) when the board cannot be read or does not clear.
+bool ClearingPath(const InGameMgr& game, std::vector<Logic::ExactSolver::Move>& path, std::string& error);
+// No card of the player's board is in flight.
+bool BoardIsAtRest(const InGameMgr& game);
 // Waits for the game scene's load to settle.
 void WaitForGameScene(AutoTest::Script& script);
 // Plays the tutorial by tapping the card it points at, until the result
