@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cloud/Functions.h"
 
@@ -22,8 +23,13 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
     virtual double Now() const = 0;  // seconds, steady
+    // Unix seconds: the times kept in rooms, which outlive this process and are read by other servers.
+    virtual double Wall() const;
     virtual uint64_t After(double seconds, std::function<void()> task) = 0;
     virtual void Cancel(uint64_t id) = 0;
+    // A timer's work on a room, run the way a call on it runs: on a database shared with
+    // other servers, under the room's `lock` after `paths` were read again as stored.
+    virtual void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task);
 };
 
 class MatchQueue;
@@ -47,7 +53,9 @@ struct SurvivalOptions {
 // With `resume`, the room deadlines a former run left in it are armed again once the scheduler runs.
 void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {},
                  platform::cloud::Database* resume = nullptr);
-void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {});
+// With `resume`, the rooms a former run left in play are watched for silence again once the scheduler runs.
+void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {},
+                      platform::cloud::Database* resume = nullptr);
 
 // A display name as the server keeps it: control characters and rich-text
 // markup ("<...>") removed, at most `maxChars` characters.

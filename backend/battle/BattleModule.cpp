@@ -2,6 +2,8 @@
 
 #include "backend/battle/BattleFunctions.h"
 #include "backend/battle/MatchQueue.h"
+#include "backend/server/CoreModules.h"
+#include "platform/core/Log.h"
 #include "engine/data/StageListLoader.h"
 #include "platform/storage/Resources.h"
 
@@ -10,13 +12,25 @@ namespace {
 
 class LoopScheduler : public battle::Scheduler {
 public:
-    explicit LoopScheduler(ServerLoop& loop) : m_loop(loop) {}
-    double Now() const override { return m_loop.Now(); }
-    uint64_t After(double seconds, std::function<void()> task) override { return m_loop.After(seconds, std::move(task)); }
-    void Cancel(uint64_t id) override { m_loop.Cancel(id); }
+    explicit LoopScheduler(ServerContext& context) : m_context(context) {}
+    double Now() const override { return m_context.loop.Now(); }
+    uint64_t After(double seconds, std::function<void()> task) override {
+        return m_context.loop.After(seconds, std::move(task));
+    }
+    void Cancel(uint64_t id) override { m_context.loop.Cancel(id); }
+    void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
+        if (!m_context.pg) return task();
+        const platform::cloud::Error error = RunLocked(m_context, lock, [&](const Reread& reread) -> platform::cloud::Error {
+            for (const auto& path : paths)
+                if (!reread(path)) return platform::cloud::MakeError(platform::cloud::ErrorCode::WriteFailed, "not read");
+            task();
+            return {};
+        });
+        if (error) LUMO_LOG_ERROR("battle: a room deadline on " + lock + " failed: " + error.message);
+    }
 
 private:
-    ServerLoop& m_loop;
+    ServerContext& m_context;
 };
 
 }  // namespace
@@ -25,7 +39,7 @@ BattleModule::BattleModule() = default;
 BattleModule::~BattleModule() = default;
 
 void BattleModule::Install(ServerContext& context) {
-    m_scheduler = std::make_unique<LoopScheduler>(context.loop);
+    m_scheduler = std::make_unique<LoopScheduler>(context);
     // Results are judged on the rooms' own deals, dealt from the game's battle stage list.
     Lumo::Data::StageListLoader::Instance().SetTextSource(
         [](std::string_view name) { return platform::Resources::LoadText(name); });
@@ -33,7 +47,7 @@ void BattleModule::Install(ServerContext& context) {
     // Servers sharing a PostgreSQL database pair in it.
     if (context.pg) pvp.queue = battle::MakePgMatchQueue(*context.pg);
     battle::RegisterPvp(context.functions, *m_scheduler, pvp, &context.database);
-    battle::RegisterSurvival(context.functions, *m_scheduler);
+    battle::RegisterSurvival(context.functions, *m_scheduler, {}, &context.database);
 }
 
 }  // namespace backend

@@ -15,6 +15,7 @@
 #include "backend/battle/MatchQueue.h"
 #include "backend/battle/PvpReplay.h"
 #include "backend/server/Auth.h"
+#include "backend/server/BattleLedger.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/DatabasePath.h"
 
@@ -112,6 +113,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     static double WallNow() {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     }
+    static int64_t WallMs() { return static_cast<int64_t>(WallNow() * 1000); }
 
     void Arm(Database& db, const std::string& path, double seconds, const std::string& kind, bool keep = true) {
         Disarm(db, path, false);
@@ -121,7 +123,13 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             auto self = weak.lock();
             if (!self) return;
             self->timers.erase(path);
-            self->Fire(*d, path, kind);
+            // Under the room's lock, on the room as stored: a call on another server may have moved it on.
+            const std::string dir = path.rfind("Dev/", 0) == 0 ? "Dev/" : "";
+            const std::string room = path.substr(0, path.size() - std::string("/roomData").size());
+            const std::string muid = room.substr(room.rfind('/') + 1);
+            self->scheduler.RunShared(dir + muid, {room, "_battle/" + room}, [self, path, d, kind] {
+                if (!self->timers.contains(path)) self->Fire(*d, path, kind);  // unless armed anew meanwhile
+            });
         });
     }
     void Fire(Database& db, const std::string& path, const std::string& kind) {
@@ -187,7 +195,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     // "gameover" once, with the grace timer that finishes without a late player.
     void GameOver(const CallContext& ctx, const std::string& path, const json& room) {
         if (room.value("state", "") == "play") {
-            ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Now()}});
+            ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Wall()}});
             Arm(ctx.database, path, options.resultGraceSeconds, "result");
         }
         json now = ctx.database.Get(path);
@@ -213,7 +221,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             }
             ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
                              {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
-                              {"grade", *grade}, {"enteredAt", scheduler.Now()}});
+                              {"grade", *grade}, {"enteredAt", scheduler.Wall()}});
+            // A battle follows: with the partner paired here, or against AI on the device.
+            RecordBattle(ctx.database, ctx.callerId, WallMs());
             Ok(reply, 0, {{"muid", Pair(ctx, ctx.callerId, static_cast<int>(*grade))}});
         }, "uid");
 
@@ -262,7 +272,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 all = all && (uid == ctx.callerId || p.value("state", "") == "ready");
             if (all && room->value("init", false)) {
                 update["state"] = "play";
-                update["playAt"] = scheduler.Now();
+                update["playAt"] = scheduler.Wall();
             }
             ctx.database.Update(path, update);
             Ok(reply, 0);
@@ -289,7 +299,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 ReplayPvpStream(room->value("stage", 0), room->value("difficult", 0), room->value("seed", 0),
                                 stream.is_object() ? stream.value("actions", json()) : json());
             if (!replay.legal) return Refuse(reply, ErrorCode::InvalidArgument, "the action stream: " + replay.fault);
-            const double clock = std::max(0.0, options.gameSeconds - (scheduler.Now() - room->value("playAt", 0.0)));
+            const double clock = std::max(0.0, options.gameSeconds - (scheduler.Wall() - room->value("playAt", 0.0)));
             const json result = {{"remainSec", std::clamp(*remainSec, 0.0, clock)},
                                  {"remainCard", replay.remainCard},
                                  {"score", std::min<int64_t>(*score, replay.scoreCap)}};
@@ -325,6 +335,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 p["grade"] = was.value("grade", 1);
             }
             const std::string muid = NewRoom(ctx, players, room->value("grade", 1));
+            for (const auto& p : players) RecordBattle(ctx.database, p["uid"].get<std::string>(), WallMs());
             ctx.database.Update(path, {{"rematch/state", "success"}, {"rematch/muid", muid}});
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");

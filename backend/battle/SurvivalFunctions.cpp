@@ -10,10 +10,12 @@
 // person dies. Ownership passes to the next person still in the room.
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "backend/battle/BattleFunctions.h"
 #include "backend/server/Auth.h"
+#include "backend/server/BattleLedger.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/DatabasePath.h"
 
@@ -111,25 +113,44 @@ struct Survival : std::enable_shared_from_this<Survival> {
         db.Update(room + "/user/" + uid, {{"hp", 0}, {"state", why}});
     }
 
-    // In play, a person whose heartbeat stopped is dead.
+    // In play, a person whose heartbeat stopped is dead. The beats are Unix seconds, so that
+    // the watch holds across a restart and on every server sharing the database.
     void WatchSilence(Database& db, std::string room, std::string privatePath) {
         scheduler.After(1, [weak = weak_from_this(), &db, room, privatePath] {
             auto self = weak.lock();
             if (!self) return;
-            const json state = db.Get(room + "/roomState");
-            if (!state.is_object() || state.value("state", "") != "play") return;
-            const json beats = db.Get(privatePath + "/beat");
-            const double now = self->scheduler.Now();
-            bool anyAlive = false;
-            for (const auto& uid : state.value("userUIDs", json::array())) {
-                const std::string id = uid.get<std::string>();
-                if (Hp(db.Get(room + "/user/" + id)) <= 0) continue;
-                const double last = beats.is_object() ? beats.value(id, 0.0) : 0.0;
-                if (now - last > self->options.silentDeadSeconds) self->Kill(db, room, id, "dead");
-                else anyAlive = true;
-            }
-            if (anyAlive) self->WatchSilence(db, room, privatePath);
+            const std::string lock = (room.rfind("Dev/", 0) == 0 ? "Dev/" : "") + std::string("survival");
+            self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath] {
+                const json state = db.Get(room + "/roomState");
+                if (!state.is_object() || state.value("state", "") != "play") return;
+                const json beats = db.Get(privatePath + "/beat");
+                const double now = self->scheduler.Wall();
+                bool anyAlive = false;
+                for (const auto& uid : state.value("userUIDs", json::array())) {
+                    if (!uid.is_string()) continue;
+                    const std::string id = uid.get<std::string>();
+                    if (Hp(db.Get(room + "/user/" + id)) <= 0) continue;
+                    const json last = beats.is_object() ? beats.value(id, json()) : json();
+                    if (!last.is_number() || now - last.get<double>() > self->options.silentDeadSeconds)
+                        self->Kill(db, room, id, "dead");
+                    else
+                        anyAlive = true;
+                }
+                if (anyAlive) self->WatchSilence(db, room, privatePath);
+            });
         });
+    }
+
+    // At start: the rooms a former run left in play are watched again.
+    void Resume(Database& db) {
+        for (const std::string dir : {"", "Dev/"}) {
+            const json rooms = db.Get(dir + "survival");
+            if (!rooms.is_object()) continue;
+            for (const auto& [muid, node] : rooms.items()) {
+                if (!node.is_object() || node.value("roomState", json()).value("state", json()) != "play") continue;
+                WatchSilence(db, dir + "survival/" + muid, "_battle/" + dir + "survival/" + muid);
+            }
+        }
     }
 
     void Register(platform::cloud::Functions& f) {
@@ -177,6 +198,9 @@ struct Survival : std::enable_shared_from_this<Survival> {
                     {"state", ""}, {"indexStage", 0}});
             db.Set(room + "/roomState", state);
             db.Set(Seat(ctx, ctx.callerId), muid);
+            RecordBattle(db, ctx.callerId,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count());
             db.Remove(Private(ctx, muid) + "/left/" + ctx.callerId);  // back in: a later exit counts
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
@@ -197,7 +221,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 return Refuse(reply, ErrorCode::InvalidArgument, "7 to 10 participants in all");
             const std::string muid = Text(params, "muid");
             Database& db = ctx.database;
-            const double now = scheduler.Now();
+            const double now = scheduler.Wall();
             json beats = json::object();
             for (const auto& uid : (*state)["userUIDs"]) beats[uid.get<std::string>()] = now;
             db.Update(Private(ctx, muid), {{"beat", beats}, {"playAt", now}});
@@ -217,13 +241,14 @@ struct Survival : std::enable_shared_from_this<Survival> {
             const std::string userPath = Room(ctx, muid) + "/user/" + ctx.callerId;
             const std::string beatPath = Private(ctx, muid) + "/beat/" + ctx.callerId;
             Database& db = ctx.database;
-            const double now = scheduler.Now();
+            const double now = scheduler.Wall();
             const float current = Hp(db.Get(userPath));
             float hp = std::clamp(it->get<float>(), 0.0f, 100.0f);
             if (current <= 0) {
                 hp = 0;  // the dead stay dead
             } else if (hp > current) {
-                const double since = std::max(0.0, now - db.Get(beatPath).get<double>());
+                const json last = db.Get(beatPath);
+                const double since = last.is_number() ? std::max(0.0, now - last.get<double>()) : 0.0;
                 hp = std::min(hp, static_cast<float>(current + options.healPerSecond * since + options.healAllowance));
             }
             db.Set(beatPath, now);
@@ -291,8 +316,11 @@ struct Survival : std::enable_shared_from_this<Survival> {
 
 }  // namespace
 
-void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options) {
-    std::make_shared<Survival>(scheduler, options)->Register(functions);
+void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options,
+                      platform::cloud::Database* resume) {
+    auto survival = std::make_shared<Survival>(scheduler, options);
+    survival->Register(functions);
+    if (resume) scheduler.After(0, [survival, resume] { survival->Resume(*resume); });
 }
 
 }  // namespace backend::battle

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <vector>
 
 #include "backend/leaderboard/Season.h"
+#include "backend/server/BattleLedger.h"
+#include "backend/server/PgStore.h"
+#include "platform/cloud/DatabasePath.h"
 #include "platform/core/Log.h"
 #include "platform/net/RequestSignature.h"
+#include "platform/storage/Resources.h"
 
 namespace backend {
 
@@ -107,6 +112,10 @@ LeaderboardModule::LeaderboardModule(std::unique_ptr<BoardStore> store, Leaderbo
     : m_store(std::move(store)), m_settings(std::move(settings)), m_guard(m_settings) {
     if (!m_settings.Usable())
         LUMO_LOG_ERROR("leaderboard: no client key or secret is set; every leaderboard request is refused");
+    if (const auto text = platform::Resources::LoadText("config")) {
+        const json config = json::parse(*text, nullptr, false);
+        if (config.is_object() && config.contains("Battle")) m_builtIn = EarningsOf(config["Battle"]);
+    }
 }
 
 void LeaderboardModule::Install(ServerContext& context) {
@@ -184,6 +193,43 @@ void LeaderboardModule::Install(ServerContext& context) {
         if (caller.identity.uid == uid) return std::nullopt;
         if (group.seasonal && caller.identity.deviceId == uid) return std::nullopt;
         return Refusal{403, "the token does not name this user"};
+    };
+
+    // A battle board upload holds at most what the battles started here for the token's
+    // ids (the player's and its install's, whose guest results it takes over) can earn.
+    auto battleBound = [ctx, settings, builtIn = m_builtIn](const httplib::Request& request, const Group& group,
+                                                            int64_t score) -> std::optional<Refusal> {
+        const platform::cloud::Identity who = ctx->CallerOf(request).identity;
+        const int64_t now = NowMs();
+        auto bound = ctx->loop.Ask<int64_t>(
+            [ctx, settings, builtIn, who, now, id = group.id](auto done) {
+                std::map<int64_t, int64_t> days;
+                std::vector<std::string> ids{who.uid};
+                if (who.deviceId != who.uid) ids.push_back(who.deviceId);
+                for (const std::string& uid : ids) {
+                    if (ctx->pg) {  // another server may have counted battles since
+                        const auto keys = platform::cloud::ParsePath(BattleDaysPath(uid));
+                        if (keys)
+                            if (const auto stored = ctx->pg->Read(*keys)) ctx->database.Refresh(*keys, *stored);
+                    }
+                    for (const auto& [day, count] : BattleDays(ctx->database, uid)) days[day] += count;
+                }
+                BattleEarnings earnings;
+                bool configured = false;
+                for (const char* path : {"config/Battle", "Dev/config/Battle"})
+                    if (const json config = ctx->database.Get(path); config.is_object()) {
+                        earnings = Larger(earnings, EarningsOf(config));
+                        configured = true;
+                    }
+                if (!configured) earnings = builtIn;
+                if (settings->pointsPerBattle >= 0) earnings.perBattle = settings->pointsPerBattle;
+                if (settings->honorPointsPerSeason >= 0) earnings.perSeason = settings->honorPointsPerSeason;
+                done(BattleBound(id, days, earnings, now, settings->rankResetDayOfWeek));
+            },
+            std::chrono::milliseconds(10000));
+        if (!bound) return Refusal{503, "server busy"};
+        if (score > *bound) return Refusal{403, "more points than the battles played here can earn"};
+        return std::nullopt;
     };
 
     const std::string prefix(platform::net::kLeaderboardPathPrefix);
@@ -291,6 +337,8 @@ void LeaderboardModule::Install(ServerContext& context) {
             if (*text == "True" || *text == "true") overwrite = true;
             else if (*text != "False" && *text != "false") return Refuse(response, {400, "overwrite must be True or False"});
         }
+        if (group->seasonal)
+            if (auto refusal = battleBound(request, *group, *score)) return Refuse(response, *refusal);
         const BoardId board = *boardOf(*group, *fields->Find("category"), false);
         if (auto refusal = claim(request)) return Refuse(response, *refusal);
         if (!store->Submit(board, group->order, Entry{uid, *score, *payload, NowMs()}, overwrite))

@@ -4,11 +4,14 @@
 // deletes, each signed with the shared client secret (RequestGuard). Answers
 // are {"resultCode":0,"value":...}; a refusal carries its HTTP status as its
 // resultCode and a "message". Uploads and deletes also need the sign-in
-// token of the user they name (the battle boards: its id or its install's).
+// token of the user they name (the battle boards: its id or its install's),
+// and a battle board upload at most what the battles this server started for
+// that token's ids can earn (BattleBound).
 // The handlers run on the HTTP workers; the store is safe for that.
 
 #include <memory>
 
+#include "backend/leaderboard/BattleBound.h"
 #include "backend/leaderboard/BoardStore.h"
 #include "backend/leaderboard/LeaderboardSettings.h"
 #include "backend/leaderboard/RequestGuard.h"
@@ -26,6 +29,7 @@ private:
     std::unique_ptr<leaderboard::BoardStore> m_store;
     leaderboard::LeaderboardSettings m_settings;
     leaderboard::RequestGuard m_guard;
+    leaderboard::BattleEarnings m_builtIn;  // of the game's built-in battle configuration
 };
 
 }  // namespace backend

@@ -58,6 +58,8 @@ LeaderboardSettings LeaderboardSettings::Read(const platform::Settings& settings
     s.replayCacheMax = static_cast<size_t>(std::max<int64_t>(1, settings.GetLong("leaderboard.replay_cache_max", 200'000)));
     s.maxBodyBytes = static_cast<size_t>(std::max<int64_t>(256, settings.GetLong("leaderboard.max_body_bytes", 4096)));
     s.rankResetDayOfWeek = settings.GetInt("leaderboard.rank_reset_day_of_week", 1);
+    s.pointsPerBattle = settings.GetLong("leaderboard.battle_points_per_battle", -1);
+    s.honorPointsPerSeason = settings.GetLong("leaderboard.honor_points_per_season", -1);
     return s;
 }
 

@@ -30,6 +30,10 @@ struct LeaderboardSettings {
     size_t replayCacheMax = 200'000;
     size_t maxBodyBytes = 4096;
     int rankResetDayOfWeek = 1;
+    // What one battle / one season can earn on the battle boards; below 0: from the battle
+    // configuration ("config/Battle" in the database, else the game's built-in one).
+    int64_t pointsPerBattle = -1;
+    int64_t honorPointsPerSeason = -1;
 
     // Key and secret set (a "<...>" placeholder counts as unset).
     bool Usable() const { return !clientKey.empty() && !clientSecret.empty(); }

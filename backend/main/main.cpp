@@ -29,7 +29,8 @@ int Usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
-              << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n";
+              << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n"
+              << "                   [--test-drop-calls SHARE]\n";
     return 2;
 }
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             else if (arg == "--call-timeout") options.callTimeoutSeconds = std::stod(value);
             else if (arg == "--settings") settingsFile = value;
             else if (arg == "--test-delay-calls") options.testDelayCallsSeconds = std::stod(value);
+            else if (arg == "--test-drop-calls") options.testDropCalls = std::stod(value);
             else return Usage("unknown option " + arg);
         } catch (const std::exception&) {
             return Usage("bad value for " + arg);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     }
     if (options.port < 0 || options.port > 65535 || options.threads < 2 || options.keepAliveSeconds <= 0 ||
         options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0 ||
-        options.testDelayCallsSeconds < 0)
+        options.testDelayCallsSeconds < 0 || options.testDropCalls < 0 || options.testDropCalls > 1)
         return Usage("a value is out of range");
     if (!IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     if (settingsFile.empty()) settingsFile = (std::filesystem::path(options.dataDir) / "settings.json").string();

@@ -1,9 +1,11 @@
 #include "backend/server/CoreModules.h"
 
+#include <atomic>
 #include <thread>
 
 #include <httplib.h>
 
+#include "backend/server/BattleLedger.h"
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
@@ -40,6 +42,25 @@ std::string Text(const json& body, const char* key) {
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+}  // namespace
+
+Error RunLocked(ServerContext& ctx, const std::string& lock, const std::function<Error(const Reread&)>& work) {
+    return ctx.pg->Transaction([&]() -> Error {
+        if (!ctx.pg->Exec("SELECT pg_advisory_xact_lock(1280658769, hashtext($1))", {lock}).ok())
+            return MakeError(ErrorCode::WriteFailed, "the room could not be locked");
+        return work([&](const std::string& path) -> bool {
+            const auto keys = platform::cloud::ParsePath(path);
+            if (!keys) return true;
+            const auto value = ctx.pg->Read(*keys);
+            if (!value) return false;
+            ctx.database.Refresh(*keys, *value);
+            return true;
+        });
+    });
+}
+
+namespace {
+
 // With a database other servers share, a call on a room (one naming a
 // "muid", or a Survival join, which picks a room) runs in one transaction
 // that holds the room's lock and first reads the room again as stored: its
@@ -61,21 +82,11 @@ void InvokeShared(ServerContext& ctx, const std::string& name, const std::string
         std::optional<FunctionResult> answered;
     };
     auto call = std::make_shared<Call>();
-    const Error stored = ctx.pg->Transaction([&]() -> Error {
-        // Survival rooms share rows of the server's own state (the open rooms, the seats, the
-        // heartbeats): its calls all take one lock, so that no two wait on each other's rows.
-        const bool survival = base.rfind("survival-", 0) == 0;
-        const std::string lock = survival ? dir + "survival" : dir + muid;
-        if (!ctx.pg->Exec("SELECT pg_advisory_xact_lock(1280658769, hashtext($1))", {lock}).ok())
-            return MakeError(ErrorCode::WriteFailed, "the room could not be locked");
-        auto reread = [&](const std::string& path) -> bool {
-            const auto keys = platform::cloud::ParsePath(path);
-            if (!keys) return true;
-            const auto value = ctx.pg->Read(*keys);
-            if (!value) return false;
-            ctx.database.Refresh(*keys, *value);
-            return true;
-        };
+    // Survival rooms share rows of the server's own state (the open rooms, the seats, the
+    // heartbeats): its calls all take one lock, so that no two wait on each other's rows.
+    const bool survival = base.rfind("survival-", 0) == 0;
+    const std::string lock = survival ? dir + "survival" : dir + muid;
+    const Error stored = RunLocked(ctx, lock, [&](const Reread& reread) -> Error {
         std::vector<std::string> paths;
         if (join) {
             if (!reread("_battle/" + dir + "survivalOpen")) return MakeError(ErrorCode::WriteFailed, "rooms not read");
@@ -88,6 +99,7 @@ void InvokeShared(ServerContext& ctx, const std::string& name, const std::string
         } else {
             paths = {dir + "pvpmatch/" + muid, dir + "survival/" + muid, "_battle/" + dir + "survival/" + muid};
         }
+        paths.push_back(BattleDaysPath(uid));  // a join or a rematch counts a battle
         for (const auto& path : paths)
             if (!reread(path)) return MakeError(ErrorCode::WriteFailed, "the room could not be read");
         ctx.functions.Invoke(name, uid, params, [call, done](FunctionResult result) {
@@ -99,6 +111,14 @@ void InvokeShared(ServerContext& ctx, const std::string& name, const std::string
     call->inside = false;
     if (stored) return done({stored, {}});
     if (call->answered) done(std::move(*call->answered));
+}
+
+// Call n (from 1) is dropped when it takes the running count of dropped calls, n * share, past a whole number.
+bool DropThisCall(double share) {
+    if (share <= 0) return false;
+    static std::atomic<uint64_t> calls{0};
+    const uint64_t n = ++calls;
+    return static_cast<uint64_t>(n * share) != static_cast<uint64_t>((n - 1) * share);
 }
 
 void Invoke(ServerContext& ctx, const std::string& name, const std::string& uid, const json& params,
@@ -151,6 +171,11 @@ void FunctionsModule::Install(ServerContext& context) {
         if (caller.refused) return SendError(response, MakeError(ErrorCode::Unauthenticated, "token not valid"));
         const json params = BodyObject(request);
         if (params.is_null()) return SendError(response, MakeError(ErrorCode::InvalidArgument, "the body is not an object"));
+        if (DropThisCall(ctx->options.testDropCalls)) {
+            // The status line is never completed: the caller sees its connection closed.
+            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(ctx->options.callTimeoutSeconds * 1000));
         auto result = ctx->loop.Ask<FunctionResult>(
             [ctx, name = request.matches[1].str(), uid = caller.identity.uid, params](auto done) {

@@ -43,6 +43,10 @@ struct ServerOptions {
     bool testDuplicateCalls = false;
     // Test faults: every function call answered this many seconds late.
     double testDelayCallsSeconds = 0;
+    // Test faults: this share (0 to 1) of the function calls is lost on the way
+    // in: not run, the connection closed without an answer. Spread evenly
+    // (0.5: every second call), so that a run can be repeated.
+    double testDropCalls = 0;
 };
 
 // The caller of one request: anonymous (no header), known, or refused (a

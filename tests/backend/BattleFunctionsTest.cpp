@@ -18,6 +18,7 @@ namespace {
 class ManualScheduler : public backend::battle::Scheduler {
 public:
     double Now() const override { return m_now; }
+    double Wall() const override { return 1.7e9 + m_now; }  // the same moving clock
     uint64_t After(double seconds, std::function<void()> task) override {
         m_tasks.emplace(m_now + seconds, std::make_pair(++m_next, std::move(task)));
         return m_next;
@@ -26,6 +27,15 @@ public:
         for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
             if (it->second.first == id) return void(m_tasks.erase(it));
     }
+    // A timer's work on a room: `stored` stands for what another server wrote meanwhile, which
+    // the locked read brings in before the work runs.
+    void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
+        shared.emplace_back(lock, paths);
+        if (stored) stored();
+        task();
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> shared;
+    std::function<void()> stored;
     void Advance(double seconds) {
         const double until = m_now + seconds;
         while (!m_tasks.empty() && m_tasks.begin()->first <= until) {
@@ -192,6 +202,42 @@ TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByT
     EXPECT_EQ(Room(muid)["state"], "result");
     EXPECT_EQ(Room(muid)["winner"]["uid"], "B");
     EXPECT_EQ(Room(muid)["rematch"]["state"], "close");
+}
+
+// A deadline is worked under its room's lock, on the room as stored: a result or a rematch
+// another server took meanwhile is not overwritten by the stale room in this one's cache.
+TEST_F(BattleFunctionsTest, DeadlinesWorkUnderTheRoomsLockOnTheRoomAsStored) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C"), d(backend, "D");
+    const std::string muid = Playing(a, b);
+    const std::string room = "pvpmatch/" + muid + "/roomData";
+    Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 10.0}, {"remainCard", 4}, {"score", 300}});
+    clock.stored = [&] {  // the other server took A's result, and A won
+        backend.database().Update(room, {{"players/A/result", {{"remainSec", 20.0}, {"remainCard", 0}, {"score", 500}}},
+                                         {"winner", {{"uid", "A"}}},
+                                         {"state", "result"}});
+    };
+    clock.Advance(3.1);
+    EXPECT_EQ(Room(muid)["winner"]["uid"], "A");
+    ASSERT_EQ(clock.shared.size(), 1u);
+    EXPECT_EQ(clock.shared[0].first, muid);
+    EXPECT_EQ(clock.shared[0].second, (std::vector<std::string>{"pvpmatch/" + muid, "_battle/pvpmatch/" + muid}));
+
+    Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+    clock.stored = [&] { backend.database().Update(room, {{"rematch/state", "success"}, {"rematch/muid", "next"}}); };
+    clock.Advance(10.1);
+    EXPECT_EQ(Room(muid)["rematch"]["state"], "success");
+
+    // Survival's silence watch takes the lock every Survival call takes.
+    clock.stored = nullptr;
+    clock.shared.clear();
+    const std::string survival = Call(c, "survival-callJoinRoom", {{"uid", "C"}, {"userName", "Cy"}})["muid"];
+    Call(d, "survival-callJoinRoom", {{"uid", "D"}, {"userName", "Di"}});
+    ASSERT_EQ(Call(c, "survival-callPlayStart", {{"uid", "C"}, {"muid", survival}, {"aiCount", 5}})["code"], 0);
+    clock.Advance(1.1);
+    ASSERT_EQ(clock.shared.size(), 1u);
+    EXPECT_EQ(clock.shared[0].first, "survival");
+    EXPECT_EQ(clock.shared[0].second,
+              (std::vector<std::string>{"survival/" + survival, "_battle/survival/" + survival}));
 }
 
 TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {

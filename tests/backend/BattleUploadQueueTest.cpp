@@ -132,6 +132,8 @@ TEST_F(BattleUploadQueueTest, AnOfflineUploadSurvivesARestartIsSentOnceAndTheHan
     ASSERT_FALSE(mine.playerToken.empty());
     services.guestId = mine.id;
     identity = {"", "Ann", 3, mine.id, mine.token};
+    // Three battles as the guest: up to 3 x 45 points (the built-in best reward and its video).
+    ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), mine.token, mine.id, 3));
 
     // Offline: kept and saved, nothing sent.
     Points(120);
@@ -188,6 +190,7 @@ TEST_F(BattleUploadQueueTest, ThePlayersTokenCannotDeleteAnotherInstallsEntries)
     services.online = true;
     services.guestId = other.id;
     identity = {"", "Bob", 3, other.id, other.token};
+    ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), other.token, other.id, 7));
     Points(300);
     boards.UploadToBattleRankingServer();
     ASSERT_TRUE(Pump([&] { return Idle(); }));

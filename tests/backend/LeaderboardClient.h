@@ -138,4 +138,21 @@ inline platform::net::Fields UploadForm(int group, const std::string& uid, const
             {"direction", direction}};
 }
 
+// `count` PvP match requests as the player `uid` of `token`: each is a battle the
+// server started, which the battle boards' bound counts. False on a refusal.
+inline bool PlayBattles(int port, const std::string& token, const std::string& uid, int count) {
+    httplib::Client http("127.0.0.1", port);
+    const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    for (int i = 0; i < count; ++i) {
+        auto entered = http.Post("/functions/pvp-callEnterMatchQueue", auth,
+                                 nlohmann::json{{"uid", uid}, {"grade", 1}, {"username", "P"}}.dump(),
+                                 "application/json");
+        if (!entered || entered->status != 200) return false;
+        auto left = http.Post("/functions/pvp-callExitMatchQueue", auth, nlohmann::json{{"uid", uid}}.dump(),
+                              "application/json");
+        if (!left || left->status != 200) return false;
+    }
+    return true;
+}
+
 }  // namespace leaderboard_test

@@ -134,6 +134,9 @@ TEST_P(LeaderboardServerTest, BattleBoardsRunBySeasonOverwriteAndTakeTheGuestId)
     ASSERT_TRUE(player.SignIn("pia"));
 
     const std::string guestId = guest.installId;
+    // Enough battles for the points below: 45 each at most with the built-in rewards.
+    ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), guest.token, guestId, 7));
+    ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), player.token, "pia", 12));
     auto battle = [](int group, const std::string& uid, const std::string& points, bool overwrite) {
         auto form = UploadForm(group, uid, "battle", points, "DESC");
         if (overwrite) form.emplace_back("overwrite", "True");
@@ -160,12 +163,67 @@ TEST_P(LeaderboardServerTest, BattleBoardsRunBySeasonOverwriteAndTakeTheGuestId)
     // After sign-in the install's guest entries are its own to delete.
     ASSERT_TRUE(guest.SignIn());
     const std::string secondGuest = guest.installId;
+    ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), guest.token, secondGuest, 1));
     EXPECT_EQ(guest.Delete(Prefix() + "lb/17/" + guestId, "categoryAll=true").status, 403);
     LeaderboardClient same(server->port());
     same.token = player.token;  // pia's token names pia, not the other install
     EXPECT_EQ(same.Delete(Prefix() + "lb/17/" + guestId, "categoryAll=true").status, 403);
     EXPECT_EQ(guest.Post(Prefix() + "lb/17/" + secondGuest, battle(17, secondGuest, "10", true)).status, 200);
     EXPECT_EQ(guest.Delete(Prefix() + "lb/17/" + secondGuest, "categoryAll=true").body["value"], true);
+}
+
+TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerStarted) {
+    LeaderboardClient guest(server->port()), cara(server->port()), dan(server->port());
+    ASSERT_TRUE(guest.SignIn());
+    ASSERT_TRUE(cara.SignIn("cara"));
+    // dan signs in on the guest's install: the guest's battles are his to hand over.
+    httplib::Client http("127.0.0.1", server->port());
+    auto player = http.Post("/auth/player", {{"Authorization", "Bearer " + guest.token}},
+                            json{{"playerId", "dan"}}.dump(), "application/json");
+    ASSERT_TRUE(player && player->status == 200);
+    dan.token = json::parse(player->body)["token"].get<std::string>();
+    const std::string guestId = guest.installId;
+
+    struct Case {
+        const char* what;
+        LeaderboardClient* client;
+        std::string uid;
+        int battlesFirst;  // PvP match requests made just before
+        int group;
+        const char* score;
+        int status;
+    };
+    // The built-in rewards: 45 points a battle at most (40 and its video's 5), 100 honour a season.
+    const Case cases[] = {
+        {"no battle: nothing above 0", &guest, guestId, 0, 17, "1", 403},
+        {"no battle: 0 is taken", &guest, guestId, 0, 17, "0", 200},
+        {"no battle: no honour", &guest, guestId, 0, 18, "1", 403},
+        {"one battle: its most", &guest, guestId, 1, 17, "45", 200},
+        {"one battle: a point over", &guest, guestId, 0, 17, "46", 403},
+        {"a season played: one reward", &guest, guestId, 0, 18, "100", 200},
+        {"a season played: a point over", &guest, guestId, 0, 18, "101", 403},
+        {"two battles: their most", &guest, guestId, 1, 17, "90", 200},
+        {"two battles: a point over", &guest, guestId, 0, 17, "91", 403},
+        {"another player's battles do not count", &cara, "cara", 0, 17, "1", 403},
+        {"the install's guest battles count for its player", &dan, "dan", 0, 17, "90", 200},
+        {"and no more", &dan, "dan", 0, 17, "91", 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), c.client->token, c.uid, c.battlesFirst));
+        auto form = UploadForm(c.group, c.uid, "battle", c.score, "DESC");
+        form.emplace_back("overwrite", "True");
+        EXPECT_EQ(c.client->Post(Prefix() + "lb/" + std::to_string(c.group) + "/" + c.uid, form).status, c.status);
+    }
+
+    // A Survival seat is a battle too.
+    auto joined = http.Post("/functions/survival-callJoinRoom", {{"Authorization", "Bearer " + cara.token}},
+                            json{{"uid", "cara"}, {"userName", "Cara"}}.dump(), "application/json");
+    ASSERT_TRUE(joined && joined->status == 200);
+    auto form = UploadForm(17, "cara", "battle", "45", "DESC");
+    EXPECT_EQ(cara.Post(Prefix() + "lb/17/cara", form).status, 200);
+    EXPECT_EQ(Rows(List(cara, "lb", 17, "category=battle&minRank=1&maxRank=50&direction=DESC")),
+              (std::vector<std::pair<std::string, int64_t>>{{guestId, 90}, {"dan", 90}, {"cara", 45}}));
 }
 
 TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {

@@ -180,6 +180,36 @@ TEST_P(NetworkBattleTest, RoomDeadlinesSurviveARestart) {
     EXPECT_TRUE(stateIs(b, room + "/rematch/state", "close")) << "the unanswered request never closed";
 }
 
+// Survival's silence watch outlives the server: after a crash in play, a person who beats on
+// stays alive and one who went silent is dead 10 s after the last beat.
+TEST_P(NetworkBattleTest, SurvivalSilenceIsJudgedAfterARestart) {
+    NetGame a(server.url()), b(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    ASSERT_TRUE(b.SignIn("pB"));
+    const std::string muid = Answer(a.Call("survival-callJoinRoom", {{"uid", "pA"}, {"userName", "Ann"}}))["muid"];
+    ASSERT_EQ(Answer(b.Call("survival-callJoinRoom", {{"uid", "pB"}, {"userName", "Bo"}}))["muid"], muid);
+    ASSERT_EQ(Answer(a.Call("survival-callPlayStart", {{"uid", "pA"}, {"muid", muid}, {"aiCount", 5}}))["code"], 0);
+    auto beat = [&](NetGame& game, const std::string& uid) {
+        return Answer(game.Call("survival-callHeartBeat", {{"uid", uid}, {"muid", muid}, {"hp", 50}}));
+    };
+    ASSERT_EQ(beat(b, "pB")["code"], 0);
+    server.Kill(SIGKILL);
+    server.Restart();
+    const std::string user = "survival/" + muid + "/user/";
+    const auto restarted = std::chrono::steady_clock::now();
+    bool bDead = false;
+    while (std::chrono::steady_clock::now() - restarted < std::chrono::seconds(14) && !bDead) {
+        const json answer = beat(a, "pA");
+        ASSERT_EQ(answer["code"], 0);
+        ASSERT_EQ(answer["isDead"], false);
+        PumpUntil([] { return false; }, 1);
+        bDead = a.Read(user + "pB/state").snapshot.Value() == "dead";
+    }
+    EXPECT_TRUE(bDead) << "the silent player was never judged after the restart";
+    EXPECT_EQ(a.Read(user + "pB/hp").snapshot.Value(), 0);
+    EXPECT_EQ(a.Read(user + "pA/state").snapshot.Value(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, NetworkBattleTest,
                          ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
                          server_test::StoreName);

@@ -148,4 +148,34 @@ TEST_F(PvpNetworkMatchTest, AServerRestartInTheQueueStillEndsInAGame) {
     EXPECT_TRUE(a.mode->info->isVersusAI);
 }
 
+// Calls lost on the way in: each match still comes to a game, against AI when its calls were
+// lost, and no wait hangs.
+TEST_F(PvpNetworkMatchTest, DroppedCallsStillEndEachMatchInAGame) {
+    struct Case {
+        const char* share;
+        double seconds;  // the most the matches may take to start their games
+    };
+    for (const Case& c : {Case{"1", 5}, Case{"0.5", 30}}) {
+        SCOPED_TRACE(std::string("dropped share ") + c.share);
+        engine.reset();  // the matches of the case before, then their links
+        sides.clear();
+        platform::Dispatch::Clear();
+        engine = std::make_unique<platform::Engine>();
+        server = std::make_unique<server_test::ServerProcess>((dir.path() / ("server-" + std::string(c.share))).string(),
+                                                              std::vector<std::string>{"--test-drop-calls", c.share});
+        NetSide& a = Add("pA", "Ann");
+        NetSide& b = Add("pB", "Bo");
+        ASSERT_TRUE(a.signedIn && b.signedIn);
+        a.mode->StartPVP({});
+        b.mode->StartPVP({});
+        const bool started = RunUntil([&] { return !a.game.calls.empty() && !b.game.calls.empty(); }, c.seconds);
+        ASSERT_TRUE(started) << "A " << PvpMode::StateName(a.state()) << ", B " << PvpMode::StateName(b.state());
+        for (NetSide* side : {&a, &b}) {
+            EXPECT_EQ(side->game.calls.front(), "PlayPVP");
+            EXPECT_EQ(side->overlay.shown, false);
+        }
+        if (std::string(c.share) == "1") EXPECT_TRUE(a.mode->info->isVersusAI && b.mode->info->isVersusAI);
+    }
+}
+
 }  // namespace

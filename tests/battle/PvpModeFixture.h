@@ -38,6 +38,7 @@ inline constexpr float kFrame = 1.0f / 60;
 class FrameScheduler : public backend::battle::Scheduler {
 public:
     double Now() const override { return m_now; }
+    double Wall() const override { return 1.7e9 + m_now; }  // the same moving clock
     uint64_t After(double seconds, std::function<void()> task) override {
         m_tasks.emplace(m_now + seconds, std::make_pair(++m_next, std::move(task)));
         return m_next;

@@ -29,6 +29,7 @@ namespace {
 class FrameScheduler : public backend::battle::Scheduler {
 public:
     double Now() const override { return now; }
+    double Wall() const override { return 1.7e9 + now; }  // the same moving clock
     uint64_t After(double seconds, std::function<void()> task) override {
         tasks.emplace(now + seconds, std::make_pair(++next, std::move(task)));
         return next;
