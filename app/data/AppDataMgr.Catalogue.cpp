@@ -29,39 +29,13 @@ constexpr uint32_t kMaxImageSide = 4096;                  // pixels per side onc
 
 fs::path ImageFolder() { return platform::DataFolder::Path() / "Images"; }
 
-uint32_t BigEndian(const unsigned char* p, int bytes) {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-    return value;
-}
-
-// The picture's size from its PNG or JPEG header, read before decoding so a
-// small file that would unpack into a huge picture is never unpacked.
+// The picture's size from its header, read before decoding.
 std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string head(64 * 1024, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    const auto* p = reinterpret_cast<const unsigned char*>(head.data());
-    const size_t n = head.size();
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    if (n >= 24 && std::equal(kPng, kPng + 8, p) && head.compare(12, 4, "IHDR") == 0)
-        return std::pair{BigEndian(p + 16, 4), BigEndian(p + 20, 4)};
-    if (n < 4 || p[0] != 0xff || p[1] != 0xd8) return std::nullopt;
-    // JPEG: walk the segments up to the first start-of-frame marker.
-    for (size_t at = 2; at + 9 <= n;) {
-        if (p[at] != 0xff) return std::nullopt;
-        const unsigned char marker = p[at + 1];
-        if (marker == 0xff) {
-            ++at;
-            continue;
-        }
-        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                                  marker != 0xcc;
-        if (startOfFrame) return std::pair{BigEndian(p + at + 7, 2), BigEndian(p + at + 5, 2)};
-        at += 2 + BigEndian(p + at + 2, 2);
-    }
-    return std::nullopt;
+    return platform::render::ImageHeaderSize(head);
 }
 
 // The file's picture as a texture, or null when it is too large or no picture.

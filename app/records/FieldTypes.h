@@ -60,6 +60,9 @@ concept Dictionary = MapOf<T>::value &&
                      (std::same_as<typename MapOf<T>::Key, int32_t> || Enumeration<typename MapOf<T>::Key>);
 template <class T>
 concept Date = std::same_as<T, platform::DateTime>;
+// Raw data (pixels): saved as one array of bytes, never as a list.
+template <class T>
+concept Bytes = std::same_as<T, std::vector<std::uint8_t>>;
 
 // The binary type name of an enumeration ("AppDefine.GameMode"); declared with
 // LUMO_RECORD_ENUM beside the enumeration.

@@ -159,6 +159,10 @@ void Slot(Writer& w, const T& value) {
         const int32_t id = w.NewId();
         w.Reference(id);
         w.Defer([&w, id, &value] { RecordObject(w, id, value); });
+    } else if constexpr (Bytes<T>) {
+        const int32_t id = w.NewId();
+        w.Reference(id);
+        w.Defer([&w, id, &value] { w.ByteArray(id, value); });
     } else if constexpr (List<T>) {
         const int32_t id = w.NewId();
         w.Reference(id);
@@ -460,6 +464,16 @@ void Slot(Context& ctx, const Value& value, T& out) {
         if (object.kind != Object::Kind::String) ctx.Fail("found an object where a text belongs");
         ctx.Spend(0, object.text.size());
         out = object.text;
+    } else if constexpr (Bytes<T>) {
+        out.clear();
+        if (value.kind == Value::Kind::Null) return;
+        if (value.kind != Value::Kind::Reference) ctx.Fail("found a value where a byte array belongs");
+        const Object& object = ctx.Get(value.id);
+        if (object.kind != Object::Kind::PrimitiveArray || object.primitive != PrimitiveType::Byte)
+            ctx.Fail("found another object where a byte array belongs");
+        ctx.Spend(1, object.raw.size());
+        out.reserve(object.raw.size());
+        for (uint64_t b : object.raw) out.push_back(static_cast<uint8_t>(b));
     } else if constexpr (SharedRecord<T>) {
         using R = typename SharedOf<T>::Element;
         if (value.kind == Value::Kind::Null) {

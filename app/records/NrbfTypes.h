@@ -106,6 +106,9 @@ const MemberType& MemberTypeOf() {
             t.primitive = PrimitiveOf<T>();
         } else if constexpr (Text<T>) {
             t.kind = BinaryType::String;
+        } else if constexpr (Bytes<T>) {
+            t.kind = BinaryType::PrimitiveArray;
+            t.primitive = PrimitiveType::Byte;
         } else if constexpr (IsGameType<T>()) {
             t.kind = BinaryType::Class;
             t.className = NetName<T>();

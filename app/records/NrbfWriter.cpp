@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app/records/NrbfGraph.h"
+
 namespace records::nrbf {
 namespace {
 
@@ -160,6 +162,12 @@ void Writer::ArraySinglePrimitive(int32_t objectId, int32_t length, PrimitiveTyp
     Int32(objectId);
     Int32(length);
     Byte(static_cast<uint8_t>(elementType));
+}
+
+void Writer::ByteArray(int32_t objectId, const std::vector<uint8_t>& bytes) {
+    if (bytes.size() > static_cast<std::size_t>(kMaxArrayLength)) throw std::length_error("byte array too long to save");
+    ArraySinglePrimitive(objectId, static_cast<int32_t>(bytes.size()), PrimitiveType::Byte);
+    out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void Writer::ArraySingleString(int32_t objectId, int32_t length) {

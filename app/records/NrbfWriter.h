@@ -43,6 +43,8 @@ public:
     void BeginClass(int32_t objectId, const ClassLayout& layout);
     void ArraySinglePrimitive(int32_t objectId, int32_t length, PrimitiveType elementType);
     void ArraySingleString(int32_t objectId, int32_t length);
+    // A whole byte[] object: its record and its bytes.
+    void ByteArray(int32_t objectId, const std::vector<uint8_t>& bytes);
     void BinaryArray(int32_t objectId, int32_t length, const MemberType& elementType);
 
     void Reference(int32_t objectId);
