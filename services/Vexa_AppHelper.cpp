@@ -12,6 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 #include "platform/core/Time.h"
 #include "platform/device/Locale.h"
 #include "platform/scene/Engine.h"
@@ -87,6 +88,10 @@ void Vexa_AppHelper::Update() { m_web->Update(platform::Time::unscaledDeltaTime(
 void Vexa_AppHelper::InitHelper(bool devMode, std::function<void()> callback) {
     if (!Settings) Settings = Vexa_AppHelper_Setting::Load();
     m_devMode = devMode;
+    if (Settings) {
+        PP_AppID = Settings->PP_AppID;
+        PP_Locale = Settings->PP_Locale;
+    }
 
     if (platform::Preferences::HasKey("KAVRO_DUID")) {
         m_evUuid = platform::Preferences::GetString("KAVRO_DUID", platform::NewGuidText());

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppServices.h"
+#include "app/records/FieldTypes.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/analytics/EventParam.h"
 #include "platform/scene/Component.h"
@@ -36,7 +39,16 @@ class RemoteConfig;
 }  // namespace platform::cloud
 namespace platform::render {
 struct Sprite;
+class Texture;
+}  // namespace platform::render
+namespace platform::net {
+class HttpClient;
 }
+namespace platform {
+class Image;
+class LayoutElement;
+class Transform;
+}  // namespace platform
 
 class Vexa_AppHelper : public platform::Component, public AppServices {
 public:
@@ -164,6 +176,75 @@ public:
     void AppQuit_ProcessKill() {}
     void HomeButtonClick_AOS(bool quitApp) { (void)quitApp; }
 
+    // --- the facade's own more-games popup (Vexa_AppHelper.MoreGame.cpp) ---
+    // Offered with the facade; nothing in the game opens it.
+    struct MoreGameData {
+        int32_t app_id = 0;
+        int32_t material_id = 0;
+        std::string material_type;
+        std::string material_category;
+        std::string material_link;
+        std::string link_url_aos;
+        std::string link_url_ios;
+        std::string thumbnail_url;
+        platform::DateTime update_date = platform::DateTime::MinValue();
+        nlohmann::json json = nlohmann::json::object();
+        // Missing keys stay as above; a number that is no integer reads as 0,
+        // an update date that is no date as the earliest date.
+        static MoreGameData FromJson(const nlohmann::json& entry);
+    };
+    struct LoadedSpriteInfo {
+        std::shared_ptr<const platform::render::Sprite> sprite;
+        int idx_info = -1;
+    };
+    enum class TexFormat : int32_t { ARGB32 = 0, RGBA32 = 1 };
+    // A banner kept on the device: its raw pixels (texWidth * texHeight *
+    // PixelSize(texFormat) bytes, top row first), saved as the binary file
+    // "MC_{app_id}".
+    struct ImageSaveInfo {
+        std::vector<std::uint8_t> saveImg;
+        TexFormat texFormat = TexFormat::ARGB32;
+        int32_t texWidth = 1;
+        int32_t texHeight = 1;
+        LUMO_RECORD(ImageSaveInfo, "Vexa_AppHelper+ImageSaveInfo", saveImg, texFormat, texWidth, texHeight)
+    };
+    // Bytes per pixel; 0 for a format we do not know.
+    static int PixelSize(TexFormat format);
+    // The record of a picture, in the default format.
+    static ImageSaveInfo ToSaveInfo(const platform::render::Texture& texture);
+    // The picture again; null when the record's bytes are not exactly
+    // width * height * pixel size (a damaged or foreign record).
+    static std::shared_ptr<platform::render::Texture> FromSaveInfo(const ImageSaveInfo& info, std::string name);
+    static std::string MoreGameCacheKey(int32_t appId) { return "MC_" + std::to_string(appId); }
+    static constexpr const char* kMoreGameTemplate = "Vexa_AppHelper_moregame";
+    static constexpr float kMoreGameImageTimeOut = 30.0f;
+
+    // Builds the popup once (template "Vexa_AppHelper_moregame"), then asks
+    // the more-games service for its list.
+    void Init_MoreGame(float width = 680.0f);
+    // After a failed list request: the list request itself again, counted.
+    void Retry_MoreGameRequest();
+    void ShowPopup_MoreGame();
+    void ClickOpen_MoreGame();
+    void Close_MoreGame();
+    bool isLoadedMoreGame() const;
+    bool isShowMoreGame() const;
+    // "{Url_MoreGame}?app_id={PP_AppID}&locale={PP_Locale}&adset_type=MC"; empty without a service URL.
+    std::string MoreGameRequestUrl() const;
+
+    std::string PP_AppID;
+    std::string PP_Locale = "GO";
+    float width_moreGame = 680.0f;
+    std::vector<MoreGameData> List_MoreGame;
+    std::vector<LoadedSpriteInfo> List_ImageMoreGame;
+    platform::Image* img_popupMoreGame = nullptr;
+    platform::LayoutElement* Layout_imgMoreGame = nullptr;
+    platform::Transform* Trans_PopupMoreGame = nullptr;
+    int nowIndex_showMoreGame = -1;
+    float delay_retryMoreGameRequest = 5.0f;
+    int MaxCount_RetryMoreGameRequest = 10;
+    int Cnt_RetryMoreGameRequest = 0;
+
     // --- sign-in, achievements, cloud variables ---
     bool isLoginGPGS_AGC() const override;
     void Init_GPGS_AGC(std::function<void(bool)> loginCallback) override;
@@ -210,6 +291,10 @@ private:
     platform::Task NickNameWait(std::function<void(const std::string&)> callback);
     platform::Task UserPicWait(std::function<void(std::shared_ptr<const platform::render::Sprite>)> callback);
     platform::Task StorageDownload(std::string objectPath, std::filesystem::path localFile);
+    void RequestMoreGameList();
+    void OnMoreGameList(bool success, const nlohmann::json& value);
+    platform::Task LoadImage_MoreGame();
+    void BuildMoreGamePopup();
     void InitializeFirebase();
     void Init_FirebaseRC();
     void Init_FirebaseDB();
@@ -228,6 +313,8 @@ private:
     std::function<void(bool)> Callback_LoadStorageFileToSave;
     std::unique_ptr<platform::cloud::FileStorage> m_storage;
     std::unique_ptr<platform::cloud::FileStorage> m_catalogueStorage;
+    std::unique_ptr<platform::net::HttpClient> m_moreGameHttp;
+    bool m_moreGameLoading = false;  // the banner task is running
     std::vector<std::string> list_isoGDPR;
     std::string m_userId, m_nickname, m_evUuid, m_countryCode = "GO";
     int m_dayFromInstall = 0;
@@ -422,3 +509,5 @@ private:
     int m_rewardedLoadFailures = 0;
     bool m_eventHooksInstalled = InstallEventHooks();  // keep last
 };
+
+LUMO_RECORD_ENUM(Vexa_AppHelper::TexFormat, "Vexa_AppHelper+TexFormat");

@@ -64,6 +64,9 @@ std::optional<Vexa_AppHelper_Setting> Vexa_AppHelper_Setting::FromJson(const std
     ReadText(doc, "Url_WorldTime", s.Url_WorldTime);
     ReadText(doc, "Url_IpCountry", s.Url_IpCountry);
     ReadText(doc, "Url_MoreGame", s.Url_MoreGame);
+    ReadText(doc, "PP_AppID", s.PP_AppID);
+    ReadText(doc, "PP_Locale", s.PP_Locale);
+    if (s.PP_Locale.empty()) s.PP_Locale = "GO";
     ReadText(doc, "Url_CatalogueStorage", s.Url_CatalogueStorage);
     ReadText(doc, "SupportMail", s.SupportMail);
     ReadText(doc, "RunPlatform", s.RunPlatform);

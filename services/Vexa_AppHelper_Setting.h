@@ -40,6 +40,9 @@ struct Vexa_AppHelper_Setting {
     // bucket (a folder) of the catalogue's pictures, and the one address the
     // support mail may be sent to.
     std::string Url_MoreGame;
+    // The app id and locale the more-games query carries.
+    std::string PP_AppID;
+    std::string PP_Locale = "GO";
     std::string Url_CatalogueStorage;
     std::string SupportMail;
     // The platform the game presents itself as: "Android", "iOS" or "Desktop".
