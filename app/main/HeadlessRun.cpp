@@ -3,6 +3,7 @@
 #include "app/audio/AudioOutput.h"
 #include "app/main/GameScenes.h"
 #include "platform/audio/SilentAudio.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/Preferences.h"
 #include "platform/window/HeadlessWindow.h"
@@ -14,6 +15,9 @@ std::unique_ptr<HeadlessRun> HeadlessRun::Start(int width, int height) {
     if (!window) return nullptr;
     std::unique_ptr<HeadlessRun> run(new HeadlessRun());
     run->window_ = std::move(window);
+    // Frames are kept and drawn as the window draws them: an unchanged frame
+    // is skipped and a changed one drawn again only where it changed.
+    run->window_->renderer().KeepFrames();
     platform::Engine& engine = run->window_->engine();
     GameScenes::Prepare(engine, &run->window_->audio());
     GameScenes::Register(engine);
