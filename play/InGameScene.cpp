@@ -25,9 +25,6 @@ constexpr int kFeltOrder = -30000;
 // Where the stock and the waste stand until the HUD's anchors place them.
 constexpr platform::Vector3 kStockPosition{1.2f, -3.55f, 0};
 constexpr platform::Vector3 kWastePosition{3.0f, -3.55f, 0};
-// The opponent board, scaled down in the band above the player's layout.
-constexpr platform::Vector3 kOpponentBoardPosition{0, 5.2f, 0};
-constexpr float kOpponentBoardScale = 0.3f;
 
 std::vector<InGameSceneBuilder>& Builders() {
     static std::vector<InGameSceneBuilder> builders;
@@ -82,9 +79,9 @@ InGameBoard BuildInGameScene(platform::Scene& scene) {
     controller.pivotPoolCard = &MakePivot(scene, "CardPool", &cards, {0, -12, 0});
     controller.TR_PanTouchFX = &MakePivot(scene, "TouchFX", &cards, {0, 0, 0});
 
-    // The opponent's board of a PvP game: a small copy of the layout above the player's.
-    platform::Transform& rival = MakePivot(scene, "OpponentBoard", nullptr, kOpponentBoardPosition);
-    rival.SetLocalScale({kOpponentBoardScale, kOpponentBoardScale, 1});
+    // The opponent's board of a PvP game: a small copy of the layout, which
+    // the camera fit places in the view's free part.
+    platform::Transform& rival = MakePivot(scene, "OpponentBoard", nullptr, {0, 0, 0});
     GameBoard& opponent = rival.gameObject().AddComponent<GameBoard>();
     opponent.pivotPlayCard = &MakePivot(scene, "PlayCards", &rival, {0, 0, 0});
     opponent.pivotStockPile = &MakePivot(scene, "StockPile", &rival, kStockPosition);
@@ -97,6 +94,7 @@ InGameBoard BuildInGameScene(platform::Scene& scene) {
     board.cameraFit->camera = board.camera;
     board.cameraFit->background = board.background;
     board.cameraFit->pool = controller.pivotPoolCard;
+    board.cameraFit->opponentBoard = &opponent;
     board.cameraFit->Fit();
 
     for (const InGameSceneBuilder& builder : Builders()) builder(scene, controller);

@@ -12,11 +12,14 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "play/BoardCameraFit.h"
+#include "play/GameBoard.h"
 #include "play/InGameMgr.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/ScreenFit.h"
 #include "ui/UiKit.h"
+#include "ui/WorldBoxBackdrop.h"
 
 using platform::Color;
 using platform::RectTransform;
@@ -261,8 +264,16 @@ void BuildBottomMenu(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi&
 
 // The battle widgets, one of each, placed to suit both orientations.
 void BuildBattleWidgets(RectTransform& root, Ctr_GameMainUi& hud, InGameMgr& controller) {
-    RectTransform& board = uikit::Rect(root, "PvpGameBoard", {0.5f, 1}, {0.5f, 1}, {0, -190}, {420, 150}, {0.5f, 1});
+    // Behind the opponent board, wherever the camera fit placed it.
+    RectTransform& board = uikit::At(root, "PvpGameBoard", {0.5f, 0.5f}, {0, 0}, {420, 150});
     uikit::Sprite(board, "panel_dark", true);
+    if (controller.pvpGameBoard) {
+        auto& backdrop = board.gameObject().AddComponent<WorldBoxBackdrop>();
+        backdrop.target = &controller.pvpGameBoard->transform();
+        backdrop.box = {-BoardCameraFit::kBoardHalfWidth, BoardCameraFit::kBoardBottom, 2 * BoardCameraFit::kBoardHalfWidth,
+                        BoardCameraFit::kBoardTop - BoardCameraFit::kBoardBottom};
+        backdrop.margin = 6;
+    }
     hud.Obj_Pvp_GameBoard = &board.gameObject();
     board.gameObject().SetActive(false);
 

@@ -35,10 +35,10 @@
 namespace {
 
 // The HUD's bands over the board, in canvas units: the top bar with the
-// combo row under it (portrait 176 + row to 260, landscape 98 + row to 174)
-// and the bottom menu (156, 98).
-constexpr BoardCameraFit::HudBands kPortraitBands{260, 156};
-constexpr BoardCameraFit::HudBands kLandscapeBands{174, 98};
+// combo row under it (portrait 176 + row to 260, landscape 98 + row to 174),
+// the bottom menu (156, 98) and the top bar alone.
+constexpr BoardCameraFit::HudBands kPortraitBands{260, 156, 176};
+constexpr BoardCameraFit::HudBands kLandscapeBands{174, 98, 98};
 
 // A floating "+points" text, made whenever the pool runs dry.
 IEarnScore* MakeEarnScore(platform::Transform& parent) {
