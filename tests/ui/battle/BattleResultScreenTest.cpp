@@ -4,6 +4,7 @@
 // drives.
 
 #include <algorithm>
+#include <variant>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "services/BattleRankBoards.h"
 #include "services/LeaderboardClient.h"
+#include "services/Vexa_AppHelper.h"
 #include "ui/ScreenUtil.h"
 #include "ui/ScreensFixture.h"
 #include "ui/battle/BattleResultMatch.h"
@@ -120,6 +122,39 @@ protected:
     }
     bool Shown(platform::GameObject* object) { return object && object->activeSelf(); }
 
+    // The run's facade with its analytics service ready, so the events the
+    // screen sends are kept by the service as they were sent; the test's
+    // services stay the app's services.
+    void RecordAnalytics() {
+        Vexa_AppHelper& helper = Vexa_AppHelper::Instance();
+        helper.Firebase_Init({});
+        ASSERT_TRUE(RunUntil([&] { return helper.fbDependencyChecked(); }, 60));
+        ASSERT_TRUE(helper.firebaseInitialized());
+        AppServices::Set(&services);
+        platform::analytics::Analytics::Instance().ClearRecords();
+    }
+    // The end-of-game events in the order sent, each with the battle state it
+    // describes: "name tier=.. won=.. best=..".
+    static std::vector<std::string> EndOfGameEvents() {
+        auto text = [](const platform::analytics::EventRecord& record, const char* key) -> std::string {
+            const platform::analytics::EventParam* param = record.Find(key);
+            if (!param) return "-";
+            if (const auto* s = std::get_if<std::string>(&param->value)) return *s;
+            if (const auto* i = std::get_if<int32_t>(&param->value)) return std::to_string(*i);
+            if (const auto* l = std::get_if<int64_t>(&param->value)) return std::to_string(*l);
+            return "?";
+        };
+        std::vector<std::string> events;
+        for (const auto& record : platform::analytics::Analytics::Instance().records()) {
+            if (record.kind != "event") continue;
+            if (record.name == "play_end_pvp") events.push_back(record.name + " clear=" + text(record, "game_clear_flag"));
+            if (record.name == "play_stats_pvp")
+                events.push_back(record.name + " tier=" + text(record, "cur_tier_pvp") +
+                                 " won=" + text(record, "games_won_pvp") + " best=" + text(record, "best_score_pvp"));
+        }
+        return events;
+    }
+
     Services services;
     FakeMatch match;
     BattleResultScreens built;
@@ -223,6 +258,29 @@ TEST_F(BattleResultScreenTest, StatisticsAndResultLines) {
     EXPECT_EQ(ui->txtResult3->text(), "Rank : 2");
     EXPECT_EQ(ui->rematchState, RematchState::HIDE_ALL);
     EXPECT_TRUE(Shown(ui->Obj_Win));
+}
+
+// PvP sends its end-of-game events about the battle as it was played, before
+// its points and statistics are booked; Survival sends them once its points
+// are booked. A win from 90 points crosses from bronze (to 99) into silver.
+TEST_F(BattleResultScreenTest, EndOfGameEventsComeBeforeTheBookingInPvpAndAfterItInSurvival) {
+    RecordAnalytics();
+    auto& stats = Data().Data_User.Statistics;
+    SetPoints(90);
+    stats.Cnt_Battle_BestScore.SetNumber(90);
+    Playing().playCards.clear();  // the board was cleared
+    ui->SetPvpResult(static_cast<int32_t>(BattleResult::WIN), true);
+    EXPECT_EQ(Points(), 110);
+    EXPECT_EQ(EndOfGameEvents(),
+              (std::vector<std::string>{"play_end_pvp clear=y", "play_stats_pvp tier=bronze won=0 best=90"}));
+
+    platform::analytics::Analytics::Instance().ClearRecords();
+    SetPoints(90);
+    stats.Cnt_Battle_BestScore.SetNumber(90);
+    ui->SetSurvivalResult(1, 20, 2);
+    EXPECT_EQ(Points(), 110);
+    EXPECT_EQ(EndOfGameEvents(),
+              (std::vector<std::string>{"play_end_pvp clear=y", "play_stats_pvp tier=silver won=2 best=110"}));
 }
 
 TEST_F(BattleResultScreenTest, TheGaugeInItsSixCases) {
