@@ -20,6 +20,8 @@ int RunDebugPanelShot(Args args);  // tools/DebugPanelShotCommand.cpp
 int RunThemeShot(Args args);      // tools/ThemeShotCommand.cpp
 int RunBattleResultShot(Args args);  // tools/BattleResultShotCommand.cpp
 int RunOptionShot(Args args);     // tools/OptionShotCommand.cpp
+int RunPvpShot(Args args);        // tools/PvpShotCommand.cpp
+int RunSurvivalShot(Args args);   // tools/SurvivalShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -46,11 +48,13 @@ int main(int argc, char** argv) {
         {"themes", RunThemeShot},
         {"battleresults", RunBattleResultShot},
         {"options", RunOptionShot},
+        {"pvp", RunPvpShot},
+        {"survival", RunSurvivalShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults, options; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults, options, pvp, survival; see lumo-tool --help\n");
     return 2;
 }

@@ -42,6 +42,8 @@ constexpr ToolCommand kCommands[] = {
     {"debugpanel", "debugpanel OUT_DIR   render the developer panel over a deal in play in both orientations", nullptr},
     {"themes", "themes OUT_DIR   render the theme shop's four tabs in both orientations", nullptr},
     {"battleresults", "battleresults OUT_DIR   render the battle result, the battle rankings and the season result in both orientations", nullptr},
+    {"pvp", "pvp OUT_DIR   render a PvP game against the AI with the opponent board and the clock's alarm in both orientations", nullptr},
+    {"survival", "survival OUT_DIR   render the Survival matching overlay, the HUD with a drop-out toast, the offline mark and the rank banner in both orientations", nullptr},
 };
 
 void PrintUsage(std::FILE* out) {
