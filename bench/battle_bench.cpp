@@ -1,11 +1,13 @@
-// PvP pairing under load: lumo-server (embedded store) in this process on
-// 127.0.0.1, and simulated clients over HTTP that sign in, enter the match
+// PvP pairing under load: lumo-server (the embedded store, or PostgreSQL in a
+// throwaway cluster) in this process on 127.0.0.1, and simulated clients over
+// HTTP that sign in, enter the match
 // queue and wait for their "muid" (answered at once to the second of a pair,
 // read from the queue entry by the first), then leave the queue. Bounded in
 // count (--clients, at most 1000) and time (every wait ends after 10 s).
 // Reports pairs per second and the enter-to-muid latency percentiles.
 //
 //   battle_bench [--benchmark_...] (LUMO_BENCH_CLIENTS, LUMO_BENCH_THREADS)
+//   battle_bench --benchmark_filter=postgres   (the PostgreSQL store only)
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -26,6 +28,9 @@
 #include "backend/server/CoreModules.h"
 #include "backend/server/RealtimeModule.h"
 #include "backend/server/Server.h"
+#ifdef LUMO_BENCH_PG
+#include "support/PgCluster.h"
+#endif
 
 namespace {
 
@@ -59,7 +64,7 @@ json Post(httplib::Client& http, const std::string& path, const json& body, cons
     return json::parse(response->body, nullptr, false);
 }
 
-void BM_PvpPairing(benchmark::State& state) {
+void BM_PvpPairing(benchmark::State& state, bool postgres) {
     const int clients = EnvInt("LUMO_BENCH_CLIENTS", 1000, 1000) / 2 * 2;
     const int threads = EnvInt("LUMO_BENCH_THREADS", 100, 500);
     const auto dir = std::filesystem::temp_directory_path() / ("lumo-battle-bench-" + std::to_string(::getpid()));
@@ -67,6 +72,22 @@ void BM_PvpPairing(benchmark::State& state) {
 
     backend::ServerOptions options;
     options.dataDir = dir.string();
+#ifdef LUMO_BENCH_PG
+    std::unique_ptr<testing_support::PgCluster> cluster;
+    if (postgres) {
+        cluster = std::make_unique<testing_support::PgCluster>();
+        if (!cluster->ok()) {
+            state.SkipWithError(("PostgreSQL: " + cluster->error()).c_str());
+            return;
+        }
+        options.db = cluster->ConnectionString();
+    }
+#else
+    if (postgres) {
+        state.SkipWithError("built without the PostgreSQL test cluster");
+        return;
+    }
+#endif
     options.threads = threads + 16;  // one worker per client connection in flight, and room to spare
     backend::Server server(options);
     server.AddModule(std::make_unique<backend::AuthModule>());
@@ -167,7 +188,8 @@ void BM_PvpPairing(benchmark::State& state) {
     state.counters["failed"] = failed.load();
 }
 
-BENCHMARK(BM_PvpPairing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, embedded, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, postgres, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

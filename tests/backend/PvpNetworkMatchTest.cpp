@@ -174,7 +174,9 @@ TEST_F(PvpNetworkMatchTest, DroppedCallsStillEndEachMatchInAGame) {
             EXPECT_EQ(side->game.calls.front(), "PlayPVP");
             EXPECT_EQ(side->overlay.shown, false);
         }
-        if (std::string(c.share) == "1") EXPECT_TRUE(a.mode->info->isVersusAI && b.mode->info->isVersusAI);
+        if (std::string(c.share) == "1") {
+            EXPECT_TRUE(a.mode->info->isVersusAI && b.mode->info->isVersusAI);
+        }
     }
 }
 
