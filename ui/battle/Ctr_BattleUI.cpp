@@ -30,6 +30,7 @@
 #include "services/LeaderboardClient.h"
 #include "services/Vexa_AppHelper.h"
 #include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GamePopupUi.h"
 #include "ui/ScreenUtil.h"
 
 using screens::SetActive;
@@ -137,6 +138,10 @@ void Ctr_BattleUI::InitView() {
     if (platform::Preferences::GetInt(Keys::SHOW_BATTLE_POPUP) == 0) {
         platform::Preferences::SetInt(Keys::SHOW_BATTLE_POPUP, 1);
         if (auto* hud = mgr ? dynamic_cast<Ctr_GameMainUi*>(mgr->Ui_MainMenu) : nullptr) hud->RefreshBottomMenu();
+        // The game menu that opened the lobby stays open under it: its badge goes too.
+        if (auto* menu = mgr && mgr->Obj_PanGamesPopupUi ? mgr->Obj_PanGamesPopupUi->GetComponent<Ctr_GamePopupUi>()
+                                                         : nullptr)
+            menu->ShowBattleNotice(mgr->NeedToShowBattleNotice());
     }
     GetUserWeeklyBattleRank();
     if (imgGradeExp) imgGradeExp->SetFillAmount(0);

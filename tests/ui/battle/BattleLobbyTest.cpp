@@ -319,3 +319,29 @@ TEST_F(BattleLobbyTest, TheBattleButtonsOpenTheLobby) {
     Frames(1);
     EXPECT_TRUE(Shown());
 }
+
+// The game menu stays open under the lobby it opened: its battle badge goes
+// at the lobby's first showing, as the HUD's does, and stays gone.
+TEST_F(BattleLobbyTest, TheGameMenusBattleBadgeGoesWithTheFirstShowing) {
+    Data().battleConfig.pvp.unlock = 1;  // a mode is open: the badge is due
+    auto& menu = *screens.gameMenu;
+    menu.gameObject().SetActive(false);
+    menu.gameObject().SetActive(true);
+    Frames(1);
+    ASSERT_NE(menu.Obj_Battle_Notice, nullptr);
+    ASSERT_TRUE(menu.Obj_Battle_Notice->activeInHierarchy());
+
+    menu.OnClickBattle();
+    Frames(1);
+    ASSERT_TRUE(Shown());
+    EXPECT_TRUE(menu.gameObject().activeSelf()) << "the menu stays under the lobby";
+    EXPECT_FALSE(menu.Obj_Battle_Notice->activeInHierarchy());
+
+    Close();
+    Frames(2);
+    EXPECT_FALSE(menu.Obj_Battle_Notice->activeInHierarchy());
+    menu.gameObject().SetActive(false);
+    menu.gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(menu.Obj_Battle_Notice->activeInHierarchy());
+}
