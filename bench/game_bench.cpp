@@ -11,58 +11,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
-
-#include "app/data/AppDataMgr.h"
-#include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
+#include "bench/GameSceneBench.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
-#include "platform/window/EngineSetup.h"
-#include "platform/window/HeadlessWindow.h"
 #include "play/CardCtr.h"
-#include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 
 namespace {
 
-constexpr float kFrame = platform::Engine::kDefaultDelta;
-
-// A data folder of its own for the run.
-std::filesystem::path BenchFolder() {
-    std::random_device rd;
-    auto folder = std::filesystem::temp_directory_path() / ("lumo-game-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+using scene_bench::kFrame;
+constexpr const char* kFolderPrefix = "lumo-game-bench-";
 
 // Loads the data and the scene on `engine`, deals winning deal 1 and waits
 // until it can be played; false when any step never finishes.
 bool DealBoard(platform::Engine& engine) {
-    Lumo::Logic::LogicManager::Instance().Reset();  // the benchmark may run this more than once
-    Lumo::Data::StageListLoader::Instance().SetTextSource(
-        [](std::string_view name) { return platform::Resources::LoadText(name); });
-    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!engine.RunUntil([&] { return data.LoadedData; }, 600)) return false;
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
-    auto settled = [] {
-        InGameMgr* game = InGameMgr::Instance();
-        return game && game->SceneLoadSettled();
-    };
-    if (!engine.RunUntil(settled, 600)) return false;
+    if (!scene_bench::LoadGameScene(engine)) return false;
     InGameMgr& game = *InGameMgr::Instance();
     game.NewWinningDeal(1);
     if (!engine.RunUntil([&] { return game.NowGameState() == InGameMgr::GameState::PLAYING; }, 1200)) return false;
@@ -137,62 +99,31 @@ void RunFrames(benchmark::State& state, platform::Engine& engine, Motion motion 
     state.counters["waste"] = static_cast<double>(game.listWasteCards.size());
 }
 
-struct Folder {
-    Folder() : path(BenchFolder()) {
-        platform::DataFolder::Set(path);
-        platform::Preferences::ResetForTests(path);
-    }
-    ~Folder() {
-        platform::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
 void BM_GameFrame_NullRenderer(benchmark::State& state) {
-    Folder folder;
-    platform::render::NullRenderer renderer(540, 960);
-    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
-    engine->MakeCurrent();
-    RunFrames(state, *engine);
-    engine.reset();
+    scene_bench::OnNullRenderer(state, kFolderPrefix, [](benchmark::State& st, platform::Engine& engine) {
+        RunFrames(st, engine);
+    });
 }
 BENCHMARK(BM_GameFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrame_Offscreen(benchmark::State& state) {
-    Folder folder;
-    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
-    if (!window) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    window->engine().MakeCurrent();
-    RunFrames(state, window->engine());
-    window.reset();
+    scene_bench::OnOffscreen(state, kFolderPrefix, [](benchmark::State& st, platform::Engine& engine) {
+        RunFrames(st, engine);
+    });
 }
 BENCHMARK(BM_GameFrame_Offscreen)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrame_HintAndExtraCards_NullRenderer(benchmark::State& state) {
-    Folder folder;
-    platform::render::NullRenderer renderer(540, 960);
-    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
-    engine->MakeCurrent();
-    RunFrames(state, *engine, Motion::HintAndExtraCards);
-    engine.reset();
+    scene_bench::OnNullRenderer(state, kFolderPrefix, [](benchmark::State& st, platform::Engine& engine) {
+        RunFrames(st, engine, Motion::HintAndExtraCards);
+    });
 }
 BENCHMARK(BM_GameFrame_HintAndExtraCards_NullRenderer)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrame_HintAndExtraCards_Offscreen(benchmark::State& state) {
-    Folder folder;
-    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
-    if (!window) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    window->engine().MakeCurrent();
-    RunFrames(state, window->engine(), Motion::HintAndExtraCards);
-    window.reset();
+    scene_bench::OnOffscreen(state, kFolderPrefix, [](benchmark::State& st, platform::Engine& engine) {
+        RunFrames(st, engine, Motion::HintAndExtraCards);
+    });
 }
 BENCHMARK(BM_GameFrame_HintAndExtraCards_Offscreen)->Unit(benchmark::kMicrosecond);
 

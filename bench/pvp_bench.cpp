@@ -7,33 +7,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/AppServices.h"
-#include "app/data/AppDataMgr.h"
-#include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
-#include "platform/window/EngineSetup.h"
-#include "platform/window/HeadlessWindow.h"
+#include "bench/GameSceneBench.h"
 #include "play/CardCtr.h"
 #include "play/GameBoard.h"
 #include "play/InGameMgr.Battle.h"
-#include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 
 namespace {
 
-constexpr float kFrame = platform::Engine::kDefaultDelta;
+using scene_bench::kFrame;
+constexpr const char* kFolderPrefix = "lumo-pvp-bench-";
 
 class Online : public AppServices {
 public:
@@ -52,40 +39,10 @@ public:
     std::shared_ptr<Battle::PvP::Info> info = std::make_shared<Battle::PvP::Info>();
 };
 
-std::filesystem::path BenchFolder() {
-    std::random_device rd;
-    auto folder = std::filesystem::temp_directory_path() / ("lumo-pvp-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-struct Folder {
-    Folder() : path(BenchFolder()) {
-        platform::DataFolder::Set(path);
-        platform::Preferences::ResetForTests(path);
-    }
-    ~Folder() {
-        platform::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
 // Loads the data and the scene, starts a PvP game against a person on the
 // first battle stage; false when a step never finishes.
 bool StartPvpGame(platform::Engine& engine, BenchMatch& match) {
-    Lumo::Logic::LogicManager::Instance().Reset();
-    Lumo::Data::StageListLoader::Instance().SetTextSource(
-        [](std::string_view name) { return platform::Resources::LoadText(name); });
-    platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!engine.RunUntil([&] { return data.LoadedData; }, 600)) return false;
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
-    if (!engine.RunUntil([] { return InGameMgr::Instance() && InGameMgr::Instance()->SceneLoadSettled(); }, 600))
-        return false;
+    if (!scene_bench::LoadGameScene(engine)) return false;
     auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
     if (!loaded.list || loaded.list->m_listStage.empty()) return false;
     auto& room = match.info->pvpSync.roomData;
@@ -154,27 +111,10 @@ void RunPvpFrames(benchmark::State& state, platform::Engine& engine) {
     AppServices::Set(nullptr);
 }
 
-void BM_PvpFrame_NullRenderer(benchmark::State& state) {
-    Folder folder;
-    platform::render::NullRenderer renderer(540, 960);
-    std::unique_ptr<platform::Engine> engine = platform::MakeWindowEngine(renderer);
-    engine->MakeCurrent();
-    RunPvpFrames(state, *engine);
-    engine.reset();
-}
+void BM_PvpFrame_NullRenderer(benchmark::State& state) { scene_bench::OnNullRenderer(state, kFolderPrefix, RunPvpFrames); }
 BENCHMARK(BM_PvpFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
 
-void BM_PvpFrame_Offscreen(benchmark::State& state) {
-    Folder folder;
-    std::unique_ptr<platform::HeadlessWindow> window = platform::HeadlessWindow::Open(540, 960);
-    if (!window) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    window->engine().MakeCurrent();
-    RunPvpFrames(state, window->engine());
-    window.reset();
-}
+void BM_PvpFrame_Offscreen(benchmark::State& state) { scene_bench::OnOffscreen(state, kFolderPrefix, RunPvpFrames); }
 BENCHMARK(BM_PvpFrame_Offscreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
