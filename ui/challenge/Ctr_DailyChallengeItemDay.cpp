@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/audio/AudioMgr.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "ui/ScreenUtil.h"
@@ -60,3 +62,11 @@ void Ctr_DailyChallengeItemDay::ShowComplete_DailyResult(bool today) {
 }
 
 bool Ctr_DailyChallengeItemDay::IsTappable() const { return CVG_DayPan && CVG_DayPan->blocksRaycasts && CVG_DayPan->alpha > 0; }
+
+std::vector<Ctr_DailyChallengeItemDay*> Ctr_DailyChallengeItemDay::CellsOf(const platform::Transform* grid) {
+    std::vector<Ctr_DailyChallengeItemDay*> cells;
+    if (!grid) return cells;
+    for (int i = 0; i < grid->childCount(); ++i)
+        if (auto* cell = grid->GetChild(i).gameObject().GetComponent<Ctr_DailyChallengeItemDay>()) cells.push_back(cell);
+    return cells;
+}

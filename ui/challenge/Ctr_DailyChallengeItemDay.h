@@ -4,6 +4,8 @@
 // today's outline, the outline of the day in play, the background of a day
 // an ad opens, and the selection.
 
+#include <vector>
+
 #include "app/define/AppDefineEnums.h"
 #include "platform/scene/Component.h"
 
@@ -11,6 +13,7 @@ namespace platform {
 class CanvasGroup;
 class GameObject;
 class Text;
+class Transform;
 }  // namespace platform
 
 class Ctr_DailyChallengeUi;
@@ -38,4 +41,7 @@ public:
     void ShowComplete_DailyResult(bool today);
     // Shown and tappable (not a blank cell, not dimmed).
     bool IsTappable() const;
+
+    // The day cells directly under a calendar's grid, in grid order (none without a grid).
+    static std::vector<Ctr_DailyChallengeItemDay*> CellsOf(const platform::Transform* grid);
 };

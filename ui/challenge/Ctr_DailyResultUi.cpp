@@ -82,12 +82,7 @@ void Ctr_DailyResultUi::KillSequences() {
 }
 
 std::vector<Ctr_DailyChallengeItemDay*> Ctr_DailyResultUi::Cells() const {
-    std::vector<Ctr_DailyChallengeItemDay*> cells;
-    if (!TR_DayContent) return cells;
-    for (int i = 0; i < TR_DayContent->childCount(); ++i)
-        if (auto* cell = TR_DayContent->GetChild(i).gameObject().GetComponent<Ctr_DailyChallengeItemDay>())
-            cells.push_back(cell);
-    return cells;
+    return Ctr_DailyChallengeItemDay::CellsOf(TR_DayContent);
 }
 
 void Ctr_DailyResultUi::RefreshUi() {
