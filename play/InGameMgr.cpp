@@ -337,7 +337,10 @@ platform::Task InGameMgr::SkipFrame(Callback OnFinished) {
 platform::Task InGameMgr::WaitForDeactivate(platform::GameObject* goTarget, Callback OnFinished) {
     // A missing or destroyed object counts as closed, so the wait never stalls.
     std::weak_ptr<const bool> alive = goTarget ? goTarget->AliveToken() : std::weak_ptr<const bool>{};
-    co_await platform::WaitUntil([goTarget, alive] { return alive.expired() || !goTarget->activeInHierarchy(); });
+    // The condition points at the frame's token: a weak_ptr copied into it
+    // would be released twice by g++ 12 and free the control block early.
+    co_await platform::WaitUntil(
+        [goTarget, alive = &alive] { return alive->expired() || !goTarget->activeInHierarchy(); });
     if (OnFinished) OnFinished();
 }
 

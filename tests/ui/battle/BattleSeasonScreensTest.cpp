@@ -293,3 +293,24 @@ TEST_F(BattleSeasonScreensTest, ASeasonEndOnScreenReloadsWithABackOffUntilTheNew
 }
 
 }  // namespace
+
+// A new deal asked for while the last season's result is due waits for the
+// result popup; closing it starts the deal, and the scene ends cleanly after.
+TEST_F(BattleSeasonScreensTest, ANewDealWaitsForTheSeasonResultPopupToClose) {
+    StartSeason();
+    PlayedPrevSeason();
+    Game().NewWinningDeal(1);
+    Frames(2);
+    ASSERT_TRUE(popup->gameObject().activeSelf());
+    EXPECT_NE(Game().NowGameState(), InGameMgr::GameState::PLAYING);
+
+    Json rows = Others(3);
+    rows.push_back(Row("me", 4, 300));
+    Answer(*Request("/lb-prev/17/board/list"), true, Accepted({{"ranks", rows}}));
+    Frames(30);
+    EXPECT_NE(Game().NowGameState(), InGameMgr::GameState::PLAYING) << "the deal waits for the popup";
+    popup->OnClickClose();
+    ASSERT_FALSE(popup->gameObject().activeSelf());
+    EXPECT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }));
+    EXPECT_EQ(Playing().NowGameMode, AppDefine::GameMode::WinningDeal);
+}
