@@ -17,6 +17,7 @@
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_RankItem.h"
 #include "ui/Ctr_RankingUi.h"
+#include "ui/RankRow.h"
 #include "ui/UiKit.h"
 
 using platform::Color;
@@ -32,29 +33,10 @@ constexpr float kRowHeight = 64;
 Ctr_RankItem& MakeRankRow(platform::Transform& parent) {
     RectTransform& row = uikit::Rect(parent, "ItemRank", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
     auto& item = row.gameObject().AddComponent<Ctr_RankItem>();
-    RectTransform& mine = uikit::Fill(row, "MyRank");
-    uikit::Plain(mine, {1.0f, 0.84f, 0.35f, 0.35f});
-    item.Obj_MyRank = &mine.gameObject();
-    RectTransform& other = uikit::Fill(row, "BgOther", 2);
-    uikit::Sprite(other, "panel_dark", true, {1, 1, 1, 0.85f});
-    item.Obj_imgRankOther = &other.gameObject();
-    const Color medals[3] = {{1.0f, 0.0f, 0.24f, 1}, {1.0f, 0.53f, 0.0f, 1}, {1.0f, 0.81f, 0.0f, 1}};
-    platform::GameObject** medalSlots[3] = {&item.Obj_imgRank1, &item.Obj_imgRank2, &item.Obj_imgRank3};
-    for (int i = 0; i < 3; ++i) {
-        RectTransform& bg = uikit::Fill(row, "BgRank" + std::to_string(i + 1), 2);
-        uikit::Sprite(bg, "panel_dark", true, {1, 1, 1, 0.95f});
-        RectTransform& medal = uikit::Rect(bg, "Medal", {0, 0.5f}, {0, 0.5f}, {16, 0}, {48, 48}, {0, 0.5f});
-        uikit::Sprite(medal, "icon_crown", false, medals[i]).preserveAspect = true;
-        *medalSlots[i] = &bg.gameObject();
-    }
-    item.Txt_rank = &uikit::Label(uikit::Rect(row, "Rank", {0, 0}, {0, 1}, {16, 0}, {56, 0}, {0, 0.5f}), "0", 26,
-                                  Color::white(), TextAnchor::MiddleCenter, true);
-    RectTransform& tier = uikit::Rect(row, "Tier", {0, 0.5f}, {0, 0.5f}, {84, 0}, {46, 46}, {0, 0.5f});
-    item.RI_tier = &uikit::Sprite(tier, "icon_tier");
-    item.RI_tier->preserveAspect = true;
-    item.Txt_Name = &uikit::Label(uikit::Rect(row, "Name", {0, 0}, {0.68f, 1}, {140, 0}, {-140, 0}, {0, 0.5f}), "", 24,
-                                  Color::white(), TextAnchor::MiddleLeft, true);
-    item.Txt_Name->supportRichText = false;
+    rank_rows::BuildDecoration(row, item, {.medalLeft = 16, .medalSize = 48, .rankLeft = 16, .rankWidth = 56,
+                                           .rankFontSize = 26});
+    item.RI_tier = &rank_rows::BuildTierIcon(row, 84, 46);
+    item.Txt_Name = &rank_rows::BuildName(row, 140, 0.68f, 24);
     item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.68f, 0}, {1, 1}, {-18, 0}, {-18, 0}, {1, 0.5f}), "",
                                    24, Color::white(), TextAnchor::MiddleRight, true);
     return item;
@@ -87,20 +69,6 @@ Page BuildPage(RectTransform& area, const char* name) {
     return out;
 }
 
-platform::Toggle& Tab(RectTransform& row, const char* name, float from, float to, const char* term) {
-    RectTransform& rect = uikit::Rect(row, name, {from, 0}, {to, 1}, {0, 0}, {-10, 0});
-    platform::Image& off = uikit::Sprite(rect, "btn_grey", true);
-    auto& toggle = rect.gameObject().AddComponent<platform::Toggle>();
-    toggle.targetGraphic = &off;
-    RectTransform& onRect = uikit::Fill(rect, "On");
-    platform::Image& on = uikit::Sprite(onRect, "btn_blue", true);
-    on.raycastTarget = false;
-    toggle.graphic = &on;
-    uikit::Term(uikit::Fill(rect, "Label", 4), term, 24, Color::white(), TextAnchor::MiddleCenter, true);
-    toggle.SetIsOnWithoutNotify(false);
-    return toggle;
-}
-
 }  // namespace
 
 Ctr_RankingUi& ClassicScreens::BuildRanking(platform::Transform& canvas, const std::string& name) {
@@ -121,9 +89,9 @@ Ctr_RankingUi& ClassicScreens::BuildRanking(platform::Transform& canvas, const s
     panelUi.Obj_TitleWinning = titleTerm("TitleWinning", "KEY_RANKING_TITLE_WINNING");
 
     RectTransform& tabs = uikit::Rect(panel, "Tabs", {0, 1}, {1, 1}, {5, -104}, {-50, 66}, {0.5f, 1});
-    panelUi.Toggle_Score = &Tab(tabs, "TabScore", 0, 1 / 3.0f, "KEY_RANKING_TAB_SCORE");
-    panelUi.Toggle_Time = &Tab(tabs, "TabTime", 1 / 3.0f, 2 / 3.0f, "KEY_RANKING_TAB_TIME");
-    panelUi.Toggle_Streak = &Tab(tabs, "TabStreak", 2 / 3.0f, 1, "KEY_RANKING_TAB_STREAK");
+    panelUi.Toggle_Score = &rank_rows::BuildTab(tabs, "TabScore", 0, 1 / 3.0f, "KEY_RANKING_TAB_SCORE");
+    panelUi.Toggle_Time = &rank_rows::BuildTab(tabs, "TabTime", 1 / 3.0f, 2 / 3.0f, "KEY_RANKING_TAB_TIME");
+    panelUi.Toggle_Streak = &rank_rows::BuildTab(tabs, "TabStreak", 2 / 3.0f, 1, "KEY_RANKING_TAB_STREAK");
     panelUi.Toggle_Score->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Score(on); });
     panelUi.Toggle_Time->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Time(on); });
     panelUi.Toggle_Streak->onValueChanged.AddListener([&panelUi](bool on) { panelUi.ChangeTab_Streak(on); });

@@ -5,23 +5,14 @@
 
 #include "app/define/RankingItemData.h"
 #include "platform/scene/Component.h"
+#include "ui/RankRow.h"
 
 namespace platform {
-class GameObject;
 class Image;
-class Text;
 }  // namespace platform
 
-class Ctr_RankItem : public platform::Component {
+class Ctr_RankItem : public platform::Component, public RankRowParts {
 public:
-    platform::GameObject* Obj_MyRank = nullptr;
-    platform::GameObject* Obj_imgRank1 = nullptr;
-    platform::GameObject* Obj_imgRank2 = nullptr;
-    platform::GameObject* Obj_imgRank3 = nullptr;
-    platform::GameObject* Obj_imgRankOther = nullptr;
-    platform::Text* Txt_rank = nullptr;
-    platform::Text* Txt_Name = nullptr;
-    platform::Text* Txt_value = nullptr;
     platform::Image* RI_tier = nullptr;
     int rankValue = 0;
 

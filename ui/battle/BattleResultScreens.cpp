@@ -20,6 +20,7 @@
 #include "platform/ui/Toggle.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "ui/RankRow.h"
 #include "ui/UiKit.h"
 #include "ui/battle/Ctr_BattleRankItems.h"
 #include "ui/battle/Ctr_BattleRankingUi.h"
@@ -65,78 +66,56 @@ platform::GameObject& Face(RectTransform& slot, const char* name, const char* fa
     return rect.gameObject();
 }
 
-// Rank decoration shared by every row: medals 1 to 3, a plain background from 4.
+// Rank decoration of every battle row: medals 1 to 3, a plain background from 4.
+constexpr rank_rows::DecorationLayout kDecoration{
+    .medalLeft = 60, .medalSize = 40, .rankLeft = 10, .rankWidth = 50, .rankFontSize = 24};
+constexpr float kBadgeLeft = 104, kBadgeSize = 44, kNameLeft = 156;
+constexpr int kRowFont = 22;
+
+// The points and the honour reward of their rank (weekly and previous-week rows).
 template <class Row>
-void RankParts(RectTransform& row, Row& item) {
-    RectTransform& mine = uikit::Fill(row, "MyRank");
-    uikit::Plain(mine, {1.0f, 0.84f, 0.35f, 0.35f});
-    item.Obj_MyRank = &mine.gameObject();
-    RectTransform& other = uikit::Fill(row, "BgOther", 2);
-    uikit::Sprite(other, "panel_dark", true, {1, 1, 1, 0.85f});
-    item.Obj_imgRankOther = &other.gameObject();
-    const Color medals[3] = {{1.0f, 0.0f, 0.24f, 1}, {1.0f, 0.53f, 0.0f, 1}, {1.0f, 0.81f, 0.0f, 1}};
-    platform::GameObject** slots[3] = {&item.Obj_imgRank1, &item.Obj_imgRank2, &item.Obj_imgRank3};
-    for (int i = 0; i < 3; ++i) {
-        RectTransform& bg = uikit::Fill(row, "BgRank" + std::to_string(i + 1), 2);
-        uikit::Sprite(bg, "panel_dark", true, {1, 1, 1, 0.95f});
-        RectTransform& medal = uikit::Rect(bg, "Medal", {0, 0.5f}, {0, 0.5f}, {60, 0}, {40, 40}, {0, 0.5f});
-        uikit::Sprite(medal, "icon_crown", false, medals[i]).preserveAspect = true;
-        *slots[i] = &bg.gameObject();
-    }
-    item.Txt_rank = &uikit::Label(uikit::Rect(row, "Rank", {0, 0}, {0, 1}, {10, 0}, {50, 0}, {0, 0.5f}), "0", 24,
-                                  Color::white(), TextAnchor::MiddleCenter, true);
+void ValueAndReward(RectTransform& row, Row& item) {
+    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.55f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "", kRowFont,
+                                   Color::white(), TextAnchor::MiddleRight, true);
+    item.Txt_reward = &uikit::Label(uikit::Rect(row, "Reward", {0.8f, 0}, {1, 1}, {-12, 0}, {-12, 0}, {1, 0.5f}), "",
+                                    kRowFont, colors::kGold, TextAnchor::MiddleRight, true);
 }
 
 Ctr_BattleWeeklyRankItem& MakeWeeklyRow(platform::Transform& parent) {
     RectTransform& row = uikit::Rect(parent, "WeeklyRank", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
     auto& item = row.gameObject().AddComponent<Ctr_BattleWeeklyRankItem>();
-    RankParts(row, item);
+    rank_rows::BuildDecoration(row, item, kDecoration);
     const char* badges[4] = {"icon_battle_bronze", "icon_battle_silver", "icon_battle_gold", "icon_battle_platinum"};
     for (const char* badge : badges) {
-        RectTransform& rect = uikit::Rect(row, badge, {0, 0.5f}, {0, 0.5f}, {104, 0}, {44, 44}, {0, 0.5f});
+        RectTransform& rect =
+            uikit::Rect(row, badge, {0, 0.5f}, {0, 0.5f}, {kBadgeLeft, 0}, {kBadgeSize, kBadgeSize}, {0, 0.5f});
         platform::Image& image = uikit::Plain(rect, Color::white());
         SpriteManagerFill(image, badge);
         item.listGrades.push_back(&rect.gameObject());
     }
-    item.Txt_Name = &uikit::Label(uikit::Rect(row, "Name", {0, 0}, {0.55f, 1}, {156, 0}, {-156, 0}, {0, 0.5f}), "", 22,
-                                  Color::white(), TextAnchor::MiddleLeft, true);
-    item.Txt_Name->supportRichText = false;
-    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.55f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "", 22,
-                                   Color::white(), TextAnchor::MiddleRight, true);
-    item.Txt_reward = &uikit::Label(uikit::Rect(row, "Reward", {0.8f, 0}, {1, 1}, {-12, 0}, {-12, 0}, {1, 0.5f}), "",
-                                    22, colors::kGold, TextAnchor::MiddleRight, true);
+    item.Txt_Name = &rank_rows::BuildName(row, kNameLeft, 0.55f, kRowFont);
+    ValueAndReward(row, item);
     return item;
 }
 
 Ctr_BattleHonorRankItem& MakeHonorRow(platform::Transform& parent) {
     RectTransform& row = uikit::Rect(parent, "HonorRank", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
     auto& item = row.gameObject().AddComponent<Ctr_BattleHonorRankItem>();
-    RankParts(row, item);
-    RectTransform& tier = uikit::Rect(row, "Tier", {0, 0.5f}, {0, 0.5f}, {104, 0}, {44, 44}, {0, 0.5f});
-    item.RI_tier = &uikit::Sprite(tier, "icon_tier");
-    item.RI_tier->preserveAspect = true;
-    item.Txt_Name = &uikit::Label(uikit::Rect(row, "Name", {0, 0}, {0.68f, 1}, {156, 0}, {-156, 0}, {0, 0.5f}), "", 22,
-                                  Color::white(), TextAnchor::MiddleLeft, true);
-    item.Txt_Name->supportRichText = false;
-    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.68f, 0}, {1, 1}, {-12, 0}, {-12, 0}, {1, 0.5f}), "", 22,
-                                   Color::white(), TextAnchor::MiddleRight, true);
+    rank_rows::BuildDecoration(row, item, kDecoration);
+    item.RI_tier = &rank_rows::BuildTierIcon(row, kBadgeLeft, kBadgeSize);
+    item.Txt_Name = &rank_rows::BuildName(row, kNameLeft, 0.68f, kRowFont);
+    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.68f, 0}, {1, 1}, {-12, 0}, {-12, 0}, {1, 0.5f}), "",
+                                   kRowFont, Color::white(), TextAnchor::MiddleRight, true);
     return item;
 }
 
 Ctr_BattlePrevWeeklyRankItem& MakePrevWeeklyRow(platform::Transform& parent) {
     RectTransform& row = uikit::Rect(parent, "PrevWeeklyRank", {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
     auto& item = row.gameObject().AddComponent<Ctr_BattlePrevWeeklyRankItem>();
-    RankParts(row, item);
-    RectTransform& tier = uikit::Rect(row, "Tier", {0, 0.5f}, {0, 0.5f}, {104, 0}, {44, 44}, {0, 0.5f});
-    item.RI_tier = &uikit::Sprite(tier, "icon_tier");
-    item.RI_tier->preserveAspect = true;
-    item.Txt_Name = &uikit::Label(uikit::Rect(row, "Name", {0, 0}, {0.55f, 1}, {156, 0}, {-156, 0}, {0, 0.5f}), "", 22,
-                                  Color::white(), TextAnchor::MiddleLeft, true);
-    item.Txt_Name->supportRichText = false;
-    item.Txt_value = &uikit::Label(uikit::Rect(row, "Value", {0.55f, 0}, {0.8f, 1}, {0, 0}, {0, 0}), "", 22,
-                                   Color::white(), TextAnchor::MiddleRight, true);
-    item.Txt_reward = &uikit::Label(uikit::Rect(row, "Reward", {0.8f, 0}, {1, 1}, {-12, 0}, {-12, 0}, {1, 0.5f}), "",
-                                    22, colors::kGold, TextAnchor::MiddleRight, true);
+    rank_rows::BuildDecoration(row, item, kDecoration);
+    item.RI_tier = &rank_rows::BuildTierIcon(row, kBadgeLeft, kBadgeSize);
+    item.Txt_Name = &rank_rows::BuildName(row, kNameLeft, 0.55f, kRowFont);
+    ValueAndReward(row, item);
     return item;
 }
 
@@ -170,19 +149,6 @@ OwnLine BuildOwnLine(RectTransform& page, bool withReward) {
     return out;
 }
 
-platform::Toggle& Tab(RectTransform& row, const char* name, float from, float to, const char* term) {
-    RectTransform& rect = uikit::Rect(row, name, {from, 0}, {to, 1}, {0, 0}, {-10, 0});
-    platform::Image& off = uikit::Sprite(rect, "btn_grey", true);
-    auto& toggle = rect.gameObject().AddComponent<platform::Toggle>();
-    toggle.targetGraphic = &off;
-    platform::Image& on = uikit::Sprite(uikit::Fill(rect, "On"), "btn_blue", true);
-    on.raycastTarget = false;
-    toggle.graphic = &on;
-    uikit::Term(uikit::Fill(rect, "Label", 4), term, 24, Color::white(), TextAnchor::MiddleCenter, true);
-    toggle.SetIsOnWithoutNotify(false);
-    return toggle;
-}
-
 }  // namespace
 
 Ctr_BattleRankingUi& BattleResultScreens::BuildRanking(platform::Transform& canvas) {
@@ -212,8 +178,8 @@ Ctr_BattleRankingUi& BattleResultScreens::BuildRanking(platform::Transform& canv
 
     RectTransform& body = uikit::Placed(panel, "Boards", {620, 560}, {0, -110}, {270, -25});
     RectTransform& tabs = uikit::Rect(body, "Tabs", {0, 1}, {1, 1}, {0, 0}, {0, 62}, {0.5f, 1});
-    ui.Toggle_Weekly = &Tab(tabs, "TabWeekly", 0, 0.5f, "KEY_BATTLE_RANKING_WEEKLY");
-    ui.Toggle_Honor = &Tab(tabs, "TabHonor", 0.5f, 1, "KEY_BATTLE_RANKING_HONOR");
+    ui.Toggle_Weekly = &rank_rows::BuildTab(tabs, "TabWeekly", 0, 0.5f, "KEY_BATTLE_RANKING_WEEKLY");
+    ui.Toggle_Honor = &rank_rows::BuildTab(tabs, "TabHonor", 0.5f, 1, "KEY_BATTLE_RANKING_HONOR");
     ui.Toggle_Weekly->onValueChanged.AddListener([&ui](bool on) { ui.ChangeTab_Weekly(on); });
     ui.Toggle_Honor->onValueChanged.AddListener([&ui](bool on) { ui.ChangeTab_Honor(on); });
 

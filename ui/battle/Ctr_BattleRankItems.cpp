@@ -5,10 +5,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/RankRow.h"
 #include "ui/ScreenUtil.h"
 #include "ui/battle/BattleResultCommon.h"
 
-using battle_results::SetPlainText;
+using rank_rows::SetPlainText;
 
 // ---- weekly ----
 
@@ -24,8 +25,7 @@ void Ctr_BattleWeeklyRankItem::RefreshUi(AppDefine::RankingItemData& row) {
 }
 
 void Ctr_BattleWeeklyRankItem::RefreshRankUI(int rank) {
-    battle_results::RefreshRankUI(rank, Obj_imgRank1, Obj_imgRank2, Obj_imgRank3, Obj_imgRankOther, Txt_rank, Txt_Name,
-                                  Txt_value);
+    battle_results::RefreshRankUI(rank, *this);
 }
 
 // ---- honour ----
@@ -36,12 +36,11 @@ void Ctr_BattleHonorRankItem::RefreshUi(AppDefine::RankingItemData& row) {
     RefreshRankUI(row.rank);
     if (Txt_value) Txt_value->SetText(std::to_string(row.value));
     if (row.tier == 0) row.tier = 1;
-    battle_results::ShowTierIcon(row.tier, RI_tier);
+    rank_rows::ShowTierIcon(row.tier, RI_tier);
 }
 
 void Ctr_BattleHonorRankItem::RefreshRankUI(int rank) {
-    battle_results::RefreshRankUI(rank, Obj_imgRank1, Obj_imgRank2, Obj_imgRank3, Obj_imgRankOther, Txt_rank, Txt_Name,
-                                  Txt_value);
+    battle_results::RefreshRankUI(rank, *this);
 }
 
 // ---- previous week ----
@@ -53,18 +52,17 @@ void Ctr_BattlePrevWeeklyRankItem::RefreshUi(AppDefine::RankingItemData& row) {
     RefreshRankUI(row.rank);
     if (Txt_reward) Txt_reward->SetText(std::to_string(AppDataMgr::Instance().GetBattleHonorPoint(row.rank)));
     if (row.tier == 0) row.tier = 1;
-    battle_results::ShowTierIcon(row.tier, RI_tier);
+    rank_rows::ShowTierIcon(row.tier, RI_tier);
 }
 
 void Ctr_BattlePrevWeeklyRankItem::RefreshRankUI(int rank) {
-    battle_results::RefreshRankUI(rank, Obj_imgRank1, Obj_imgRank2, Obj_imgRank3, Obj_imgRankOther, Txt_rank, Txt_Name,
-                                  Txt_value);
+    battle_results::RefreshRankUI(rank, *this);
 }
 
 // ---- podium ----
 
 void Ctr_BattleSeasonResultTop3::RefreshUI(AppDefine::RankingItemData& rankData) {
-    battle_results::ShowTierIcon(rankData.tier, rawTier);
+    rank_rows::ShowTierIcon(rankData.tier, rawTier);
     SetPlainText(txtName, rankData.name);
     if (txtScore) txtScore->SetText(std::to_string(rankData.value));
 }

@@ -9,6 +9,7 @@
 
 #include "app/define/RankingItemData.h"
 #include "platform/scene/Component.h"
+#include "ui/RankRow.h"
 
 namespace platform {
 class GameObject;
@@ -16,16 +17,8 @@ class Image;
 class Text;
 }  // namespace platform
 
-class Ctr_BattleWeeklyRankItem : public platform::Component {
+class Ctr_BattleWeeklyRankItem : public platform::Component, public RankRowParts {
 public:
-    platform::GameObject* Obj_MyRank = nullptr;
-    platform::GameObject* Obj_imgRank1 = nullptr;
-    platform::GameObject* Obj_imgRank2 = nullptr;
-    platform::GameObject* Obj_imgRank3 = nullptr;
-    platform::GameObject* Obj_imgRankOther = nullptr;
-    platform::Text* Txt_rank = nullptr;
-    platform::Text* Txt_Name = nullptr;
-    platform::Text* Txt_value = nullptr;
     platform::Text* Txt_reward = nullptr;
     std::vector<platform::GameObject*> listGrades;  // the badge of grade k at k - 1
 
@@ -33,32 +26,16 @@ public:
     void RefreshRankUI(int rank);
 };
 
-class Ctr_BattleHonorRankItem : public platform::Component {
+class Ctr_BattleHonorRankItem : public platform::Component, public RankRowParts {
 public:
-    platform::GameObject* Obj_MyRank = nullptr;
-    platform::GameObject* Obj_imgRank1 = nullptr;
-    platform::GameObject* Obj_imgRank2 = nullptr;
-    platform::GameObject* Obj_imgRank3 = nullptr;
-    platform::GameObject* Obj_imgRankOther = nullptr;
-    platform::Text* Txt_rank = nullptr;
-    platform::Text* Txt_Name = nullptr;
-    platform::Text* Txt_value = nullptr;
     platform::Image* RI_tier = nullptr;
 
     void RefreshUi(AppDefine::RankingItemData& row);
     void RefreshRankUI(int rank);
 };
 
-class Ctr_BattlePrevWeeklyRankItem : public platform::Component {
+class Ctr_BattlePrevWeeklyRankItem : public platform::Component, public RankRowParts {
 public:
-    platform::GameObject* Obj_MyRank = nullptr;
-    platform::GameObject* Obj_imgRank1 = nullptr;
-    platform::GameObject* Obj_imgRank2 = nullptr;
-    platform::GameObject* Obj_imgRank3 = nullptr;
-    platform::GameObject* Obj_imgRankOther = nullptr;
-    platform::Text* Txt_rank = nullptr;
-    platform::Text* Txt_Name = nullptr;
-    platform::Text* Txt_value = nullptr;
     platform::Text* Txt_reward = nullptr;
     platform::Image* RI_tier = nullptr;
 
