@@ -409,19 +409,23 @@ void Survey::MeasureAi(const Group& group, const std::array<bool, kBands>& open,
     verdict.aiKept = Lumo::Logic::KeepsBattleSeed(verdict.ai, paired);
 }
 
-bool Survey::TakeAi(Group& group, const Pick& pick) {
-    auto& pools = group.aiPools;
+// Puts a judged seed into the pool of its band while that pool wants more;
+// true when every pool holds `demand`.
+bool TakeInto(std::array<std::vector<Pick>, kBands>& pools, size_t demand, const WinRateBands& bands, const Pick& pick) {
     size_t band = 0;
-    if (group.bands.Single()) {
+    if (bands.Single()) {
+        // Deals that cannot be told apart: spread them over the difficulties.
         for (size_t b = 1; b < pools.size(); ++b) {
             if (pools[b].size() < pools[band].size()) band = b;
         }
     } else {
-        band = static_cast<size_t>(group.bands.DifficultyOf(pick.rate) - 1);
+        band = static_cast<size_t>(bands.DifficultyOf(pick.rate) - 1);
     }
-    if (pools[band].size() < group.aiDemand) pools[band].push_back(pick);
-    return std::all_of(pools.begin(), pools.end(), [&](const auto& pool) { return pool.size() >= group.aiDemand; });
+    if (pools[band].size() < demand) pools[band].push_back(pick);
+    return std::all_of(pools.begin(), pools.end(), [&](const auto& pool) { return pool.size() >= demand; });
 }
+
+bool Survey::TakeAi(Group& group, const Pick& pick) { return TakeInto(group.aiPools, group.aiDemand, group.bands, pick); }
 
 void Survey::Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdicts,
                    const std::function<void(size_t, Verdict&)>& more) {
@@ -443,20 +447,7 @@ void Survey::Judge(std::vector<DealBoard>& boards, std::vector<Verdict>& verdict
     for (auto& worker : workers) worker.join();
 }
 
-bool Survey::Take(Group& group, const Pick& pick) {
-    auto& pools = group.pools;
-    size_t band = 0;
-    if (group.bands.Single()) {
-        // Deals that cannot be told apart: spread them over the difficulties.
-        for (size_t b = 1; b < pools.size(); ++b) {
-            if (pools[b].size() < pools[band].size()) band = b;
-        }
-    } else {
-        band = static_cast<size_t>(group.bands.DifficultyOf(pick.rate) - 1);
-    }
-    if (pools[band].size() < group.demand) pools[band].push_back(pick);
-    return std::all_of(pools.begin(), pools.end(), [&](const auto& pool) { return pool.size() >= group.demand; });
-}
+bool Survey::Take(Group& group, const Pick& pick) { return TakeInto(group.pools, group.demand, group.bands, pick); }
 
 void Survey::Progress(const Group& group, size_t index, size_t count, bool done) const {
     size_t held = 0;
