@@ -57,6 +57,7 @@ class BattleSeasonScreensTest : public ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
+        BattleRankBoards::Instance().Reset();  // no board request left in flight by an earlier test
         LeaderboardClient& client = LeaderboardClient::Instance();
         client.SetSender([this](Vexa::NetRequestUrlData data) { sent.push_back(std::move(data)); });
         client.SetConfig([] { return LeaderboardClient::Config{"https://lb.test", "k", "s"}; });
