@@ -476,29 +476,26 @@ void Ctr_BattleResultUi::SendRematchRequest() {
     });
 }
 
-void Ctr_BattleResultUi::OnClickRematch() {
+bool Ctr_BattleResultUi::BeginRematchRequest() {
     if (!AppServices::Get().isInternetConnected()) {
         battle_results::ShowNoNetwork();
-        return;
+        return false;
     }
-    if (requestRematch) return;
+    if (requestRematch) return false;
     requestRematch = true;
     StopTask(timerRematchTimeout);
     AppServices::Get().Log_menu_move("battle_result_rebattle");
+    return true;
+}
+
+void Ctr_BattleResultUi::OnClickRematch() {
+    if (!BeginRematchRequest()) return;
     ChangeRematchState(RematchState::SENT);
     SendRematchRequest();
 }
 
 void Ctr_BattleResultUi::OnClickRematchAccept() {
-    if (!AppServices::Get().isInternetConnected()) {
-        battle_results::ShowNoNetwork();
-        return;
-    }
-    if (requestRematch) return;
-    requestRematch = true;
-    StopTask(timerRematchTimeout);
-    AppServices::Get().Log_menu_move("battle_result_rebattle");
-    SendRematchRequest();
+    if (BeginRematchRequest()) SendRematchRequest();
 }
 
 // ---- rewarded video ----

@@ -141,6 +141,9 @@ private:
     void BeginOutcome();
     void EndOutcome();
     void OnRematchAccepted(const std::string& muid);
+    // What both rematch buttons do first: refused offline (the no-network
+    // notice) or once asked; else the request is marked sent and logged.
+    bool BeginRematchRequest();
     void SendRematchRequest();
     void RestartBattle();
     void StartGaugeAndCounter(int changePoint, float delay);
