@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/ui/CommonUi.h"
 #include "battle/MatchManager.h"
+#include "battle/SurvivalHud.h"
 #include "platform/core/Time.h"
 #include "play/InGameMgr.h"
 
@@ -21,8 +22,13 @@ void InGameMgr::StopNetworkChecker() {
     ShowDisconnected(false);
 }
 
+// The PvP HUD's marker in PvP, the Survival HUD's offline mark otherwise.
 void InGameMgr::ShowDisconnected(bool bShow) {
-    if (NowGameMode == GameMode::Battle_PVP && Ui_MainMenu) Ui_MainMenu->ShowPvpDisconnected(bShow);
+    if (NowGameMode == GameMode::Battle_PVP) {
+        if (Ui_MainMenu) Ui_MainMenu->ShowPvpDisconnected(bShow);
+    } else if (uiSurvivalProgress) {
+        uiSurvivalProgress->ShowDisconnected(bShow);
+    }
 }
 
 // Offline for more than kBattleOfflineSeconds in a row loses the battle; the

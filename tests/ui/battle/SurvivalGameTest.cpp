@@ -9,6 +9,7 @@
 #include "battle/MatchManager.h"
 #include "battle/SurvivalInfo.h"
 #include "battle/SurvivalMode.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
@@ -95,14 +96,19 @@ TEST_F(SurvivalGameTest, AGameAgainstAisIsDealtDrainedAndEndsWithTheRankBooked) 
     EXPECT_NEAR(Game().myInfo->hp, before - 1, 1e-3);
     EXPECT_NEAR(Hud().imgMyGauge->fillAmount(), Game().myInfo->hp / 100, 1e-3);
 
-    // Offline the drain stops and owes the time; back online it is paid.
+    // Offline the drain stops and owes the time, and the HUD shows its
+    // offline mark; back online the mark goes and the time is paid.
+    ASSERT_NE(Hud().Obj_Offline, nullptr);
+    EXPECT_FALSE(Hud().Obj_Offline->activeInHierarchy());
     SetOnline(false);
     const float offlineAt = Game().myInfo->hp;
     Frames(60);
     EXPECT_FLOAT_EQ(Game().myInfo->hp, offlineAt);
+    EXPECT_TRUE(Hud().Obj_Offline->activeInHierarchy());
     SetOnline(true);
     Frames(2);
     EXPECT_NEAR(Game().myInfo->hp, offlineAt - 1 - 2.0f / 60, 0.05);
+    EXPECT_FALSE(Hud().Obj_Offline->activeInHierarchy());
 
     // The drain ends the game: everyone's hit points run out, the rank is
     // the player's among those still above, and the result is booked.
