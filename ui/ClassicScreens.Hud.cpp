@@ -284,7 +284,8 @@ void BuildBattleWidgets(RectTransform& root, Ctr_GameMainUi& hud, InGameMgr& con
     hud.Obj_Pvp_Disconnected = &lost.gameObject();
     lost.gameObject().SetActive(false);
 
-    RectTransform& grade = uikit::Rect(root, "BattleGrade", {0, 1}, {0, 1}, {20, -190}, {84, 84}, {0, 1});
+    // The top-right corner under the bar: the Survival HUD's column takes the left edge.
+    RectTransform& grade = uikit::Rect(root, "BattleGrade", {1, 1}, {1, 1}, {-20, -190}, {84, 84}, {1, 1});
     static constexpr const char* kGrades[] = {"icon_battle_bronze", "icon_battle_silver", "icon_battle_gold",
                                               "icon_battle_platinum"};
     for (const char* sprite : kGrades) {

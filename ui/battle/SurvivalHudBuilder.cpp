@@ -12,6 +12,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/OrientationPlacement.h"
 #include "ui/UiKit.h"
 #include "ui/battle/Ctr_SurvivalProgressUI.h"
 #include "ui/battle/ItemOutPlayer.h"
@@ -28,6 +29,8 @@ constexpr int kHudCanvasOrder = 11;  // over the classic HUD, under the popups
 constexpr float kColumnWidth = 176;
 constexpr float kGaugeHeight = 34;
 constexpr Color kMyBar{0.98f, 0.77f, 0.18f, 1};
+// The own rank badge: dark enough for the rank's light colours to read on it.
+constexpr Color kMyBadge{0.55f, 0.36f, 0.02f, 1};
 constexpr Color kOtherBar{0.36f, 0.74f, 0.95f, 1};
 constexpr Color kBarBack{0.05f, 0.07f, 0.10f, 0.78f};
 constexpr Color kOfflineRed{0.93f, 0.27f, 0.27f, 1};
@@ -50,7 +53,7 @@ SurvivalHPGaugeUI& MakeGauge(platform::Transform& parent) {
     auto& gauge = row.gameObject().AddComponent<SurvivalHPGaugeUI>();
     RectTransform& badge = uikit::Rect(row, "Rank", {0, 0}, {0, 1}, {20, 0}, {40, -4});
     RectTransform& myBadge = uikit::Fill(badge, "MyRank");
-    uikit::Plain(myBadge, kMyBar);
+    uikit::Plain(myBadge, kMyBadge);
     RectTransform& otherBadge = uikit::Fill(badge, "OtherRank");
     uikit::Plain(otherBadge, kBarBack);
     RectTransform& rankText = uikit::Fill(badge, "RankText");
@@ -107,8 +110,14 @@ Ctr_SurvivalProgressUI& Build(RectTransform& safeArea) {
     hud.poolHPGauge = &gaugePool;
     hud.templateHPGauge = &MakeGauge;
 
-    RectTransform& toasts = uikit::Rect(root, "OutPlayers", {0, 1}, {1, 1}, {0, -74 - 5 * (kGaugeHeight + 4) - 8},
+    // Under the gauges in landscape; in portrait beside them, as the board
+    // below the HUD spans the window's width.
+    constexpr float kToastsUnderGauges = -74 - 5 * (kGaugeHeight + 4) - 8;
+    RectTransform& toasts = uikit::Rect(root, "OutPlayers", {0, 1}, {1, 1}, {0, kToastsUnderGauges},
                                         {0, 3 * ItemOutPlayer::HEIGHT}, {0.5f, 1});
+    auto& toastPlace = toasts.gameObject().AddComponent<OrientationPlacement>();
+    toastPlace.portraitPosition = {kColumnWidth + 8, -74};
+    toastPlace.landscapePosition = {0, kToastsUnderGauges};
     auto& toastLayout = toasts.gameObject().AddComponent<platform::VerticalLayoutGroup>();
     toastLayout.spacing = 2;
     toastLayout.childForceExpandHeight = false;
