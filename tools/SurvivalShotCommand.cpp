@@ -16,11 +16,14 @@
 #include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
+#include "app/util/SpriteManager.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "battle/DummyActor.h"
 #include "battle/MatchManager.h"
 #include "battle/SurvivalMode.h"
 #include "platform/core/Random.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -44,6 +47,18 @@ namespace Keys = AppDefine::PlayerPrefsKey;
 // The AI count is drawn at random; this seed gives nine AIs beside the player.
 constexpr uint64_t kTenParticipantsSeed = 2;
 constexpr size_t kParticipants = 10;
+
+// The renderer's atlases as the sprite manager serves them (the rank banners).
+class LibraryAtlas : public UiSpriteAtlas {
+public:
+    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
+    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
+        return atlas_->Find(spriteName);
+    }
+
+private:
+    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
+};
 
 class Connection : public AppServices {
 public:
@@ -76,6 +91,10 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     AudioOutput::SetDevice(&window->audio());
     Connection connection;
     AppServices::Set(&connection);
+    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
+        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
+        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
+    });
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     SurvivalMode::Install();
     AppDataMgr& data = AppDataMgr::Instance();
@@ -99,7 +118,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     InGameMgr& game = *InGameMgr::Instance();
     auto shot = [&](const char* name) { return window->SavePng(outDir / (std::string(name) + suffix + ".png")); };
 
-    // The matching overlay as it waits for people.
+    // The matching overlay as it waits for people, the games menu closed.
+    if (game.Obj_PanGamesPopupUi) game.Obj_PanGamesPopupUi->SetActive(false);
     screens.battle.loading->ShowSurvivalLoading({});
     window->RunFrames(20);
     bool ok = shot("survival_matching_");
@@ -146,6 +166,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     SurvivalMode::Hooks() = {};
     MatchManager::SetSurvivalInstaller({});
     AppServices::Set(nullptr);
+    SpriteManager::SetAtlasLoader({});
     AudioOutput::Reset();
     return ok;
 }
