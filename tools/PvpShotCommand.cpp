@@ -21,6 +21,7 @@
 #include "engine/SolutionFinder.h"
 #include "platform/input/Camera.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
@@ -58,12 +59,21 @@ void PlayFirstMoves(platform::HeadlessWindow& window, InGameMgr& game) {
     }
 }
 
+// The battle configuration the game ships with (grade bands, rewards).
+void UseShippedBattleConfig(AppDataMgr& data) {
+    const auto text = platform::Resources::LoadText("config");
+    if (!text) return;
+    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
+    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
+}
+
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
     auto window = platform::HeadlessWindow::Open(width, height);
     if (!window) return false;
     AudioOutput::SetDevice(&window->audio());
     platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     if (!LoadGameData(*window)) return false;
+    UseShippedBattleConfig(AppDataMgr::Instance());
     if (!OpenClassicGameScene(*window)) return false;
     auto game = [] { return InGameMgr::Instance(); };
 
