@@ -1,6 +1,6 @@
 // lumo-tool battleresults OUT_DIR: the battle result screen (a PvP win with
-// the opponent's rematch offer, a PvP loss with the own offer sent, a
-// Survival result), both tabs of the battle rankings and the season result
+// the opponent's rematch offer, a PvP loss with the own offer sent, a PvP
+// draw with the rematch closed, a Survival result), both tabs of the battle rankings and the season result
 // popup, in both orientations, on a fresh data folder. The boards come from a
 // stand-in of the leaderboard service that answers at once; the rematch node
 // from a stand-in of the match.
@@ -196,6 +196,16 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     match.Node("req", "me");
     window->RunFrames(20);
     ok = shot("battle_result_pvp_loss") && ok;
+    result.gameObject().SetActive(false);
+
+    // A PvP draw when the time ran out, the rematch closed (declined, or its window past).
+    playing.score = 1320;
+    result.SetPvpResult(0, false);
+    result.gameObject().SetActive(true);
+    window->RunFrames(150);
+    match.Node("close", "opponent");
+    window->RunFrames(20);
+    ok = shot("battle_result_pvp_closed") && ok;
     result.gameObject().SetActive(false);
 
     // A Survival third place of nine.
