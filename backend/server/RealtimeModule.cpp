@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
 
@@ -196,6 +197,10 @@ void RealtimeModule::Install(ServerContext& context) {
         if (!WantsStream(request)) {
             auto read = ctx->loop.Ask<std::optional<json>>(
                 [ctx, keys = *keys, who = caller.identity](auto done) {
+                    // On a shared database the node is read as stored: a write another server
+                    // answered reaches this one's cache only a moment later.
+                    if (ctx->pg)
+                        if (auto stored = ctx->pg->Read(keys)) ctx->database.Refresh(keys, std::move(*stored));
                     if (!ctx->database.Allows(Access::Read, keys, who)) return done(std::nullopt);
                     done(platform::cloud::tree::ValueAt(ctx->database.root(), keys));
                 },

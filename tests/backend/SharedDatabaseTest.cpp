@@ -1,6 +1,8 @@
 // Two lumo-server processes on one PostgreSQL database: sign-in, streams and
 // the PvP queue work across them, and a restart loses nothing answered.
 
+#include <httplib.h>
+
 #include <map>
 #include <set>
 
@@ -81,6 +83,30 @@ TEST_F(SharedDatabaseTest, AWriteOnOneServerReachesAStreamOnTheOtherAndSignInIsS
     EXPECT_TRUE(a.Write("save_data/pA/coins", 4).ok());
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 3; }));
     EXPECT_EQ(heard.back(), json({{"coins", 4}}));
+}
+
+// A read on one server right after a write answered on the other finds the write: it is read
+// from the database, not from a cache that hears of the write a moment later.
+TEST_F(SharedDatabaseTest, AReadOnOneServerFindsAWriteAnsweredOnTheOther) {
+    httplib::Client first("127.0.0.1", one.port()), second("127.0.0.1", two.port());
+    first.set_keep_alive(true);
+    second.set_keep_alive(true);
+    auto install = first.Post("/auth/install", "", "application/json");
+    ASSERT_TRUE(install && install->status == 200);
+    auto issued = first.Post("/auth/token", install->body, "application/json");
+    ASSERT_TRUE(issued && issued->status == 200);
+    const json token = json::parse(issued->body);
+    const httplib::Headers auth = {{"Authorization", "Bearer " + token["token"].get<std::string>()}};
+    const std::string path = "/save_data/" + token["uid"].get<std::string>() + ".json";
+    int stale = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto written = first.Put(path, auth, json{{"coins", i}}.dump(), "application/json");
+        ASSERT_TRUE(written && written->status == 200) << (written ? written->body : "no answer");
+        auto read = second.Get(path, auth);
+        ASSERT_TRUE(read && read->status == 200);
+        if (json::parse(read->body, nullptr, false) != json{{"coins", i}}) ++stale;
+    }
+    EXPECT_EQ(stale, 0) << "reads that missed the write just answered";
 }
 
 TEST_F(SharedDatabaseTest, PlayersEnteringTheQueueOnBothServersAtOnceArePairedOnceEach) {
