@@ -113,8 +113,12 @@ void LeaderboardClient::Send(std::string url, const std::string& path, const cha
          platform::net::SignRequest(config.clientSecret, timestamp, method, path)},
     };
     // A write names a user: it carries the sign-in token that proves to be that user.
+    // Without one of its own the identity's token is the cloud's sign-in on
+    // this same server (none for another server).
     if (std::string_view(method) != "GET") {
-        const std::string token = m_identity().authToken;
+        std::string token = m_identity().authToken;
+        if (auto* facade = Vexa_AppHelper::InstanceOrNull(); token.empty() && facade)
+            token = facade->ServerTokenFor(config.urlRoot);
         if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
     }
     Vexa::NetRequestUrlData data(config.urlRoot + url, std::move(headers), std::move(form), std::move(callback));

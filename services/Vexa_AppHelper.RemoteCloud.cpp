@@ -63,6 +63,15 @@ bool Vexa_AppHelper::isInternetConnected() const {
     return m_internet;
 }
 
+std::string Vexa_AppHelper::ServerTokenFor(const std::string& urlRoot) const {
+    if (!m_link || m_cloudServer.empty()) return {};
+    auto bare = [](std::string url) {
+        while (!url.empty() && url.back() == '/') url.pop_back();
+        return url;
+    };
+    return bare(urlRoot) == bare(m_cloudServer) ? m_link->token() : std::string();
+}
+
 void Vexa_AppHelper::StartRemoteCloud(const std::string& url) {
     if (!IsServerUrl(url)) {
         LUMO_LOG_ERROR("cloud.server is not an http:// or https:// address; the cloud stays off");

@@ -102,6 +102,9 @@ public:
     int dayFromInstall() const override { return m_dayFromInstall; }
     // Over lumo-server: whether the link to it is up.
     bool isInternetConnected() const override;
+    // The lumo-server sign-in's token when `urlRoot` is the server the cloud
+    // signed in to; empty otherwise, so the token never goes to another host.
+    std::string ServerTokenFor(const std::string& urlRoot) const;
     std::string CountryCode() const override { return m_countryCode; }
     bool IsEU_GDPR() const;
     bool IsAgree_Policy() const;

@@ -54,6 +54,9 @@ public:
     // Back to the install's own identity.
     void SignOut(std::function<void(const Error&)> done);
     bool SignedIn() const { return !m_token.empty(); }
+    // The current token, for another module of the same server that checks
+    // it (the leaderboards); empty before the sign-in. Never log it.
+    const std::string& token() const { return m_token; }
 
     // The transports' side. `done` runs once on the main thread: the HTTP
     // status (0 with `error` when no answer came) and the body.

@@ -13,6 +13,7 @@
 #include "platform/core/Settings.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Resources.h"
+#include "services/LeaderboardClient.h"
 
 namespace {
 
@@ -107,6 +108,35 @@ TEST_F(RemoteCloudTest, ALaterStartSignsInAsTheSameInstall) {
     ASSERT_TRUE(RunUntil([&] { return helper.isInternetConnected() && helper.IsCloudUsable(); }));
     EXPECT_TRUE(Write(helper, "save_data/" + first + "/nickname", "Ann").ok());
     EXPECT_EQ(Kept()["installId"], first);
+}
+
+
+// lumo-server takes a leaderboard write only with a token naming its user.
+// The game's client carries the cloud's sign-in token, and only to the
+// server the cloud signed in to.
+TEST_F(RemoteCloudTest, LeaderboardWritesCarryTheCloudSignInsTokenToThatServerOnly) {
+    std::ofstream(serverDir.path() / "data" / "settings.json")
+        << json{{"vexa", {{"SRV_ClientKey", "lb-key"}, {"SRV_ClientSecret", "lb-secret"}}}}.dump();
+    server.Restart();
+    auto& helper = Start(Configured());
+    const std::string deviceId = helper.ev_uuid();
+    ASSERT_TRUE(RunUntil([&] { return helper.isInternetConnected() && helper.ev_uuid() != deviceId; }));
+
+    EXPECT_FALSE(helper.ServerTokenFor(server.url()).empty());
+    EXPECT_EQ(helper.ServerTokenFor(server.url() + "/"), helper.ServerTokenFor(server.url()));
+    EXPECT_EQ(helper.ServerTokenFor("http://127.0.0.1:1"), "") << "another server gets no token";
+    EXPECT_EQ(helper.ServerTokenFor(""), "");
+
+    // The game's own identity and web queue; only the address and key are the test's.
+    ::LeaderboardClient client;
+    client.SetConfig([&] { return ::LeaderboardClient::Config{server.url(), "lb-key", "lb-secret"}; });
+    // No battle played: 0 points are all the server's bound lets the install hold.
+    std::optional<bool> accepted;
+    client.UploadBattleRankData({0, AppDataMgrTypes::Rank_GroupID::battle_weekly,
+                                 AppDataMgrTypes::Rank_CategoryID::battle, AppDataMgrTypes::SortingDirection::DESC},
+                                [&](bool a) { accepted = a; });
+    ASSERT_TRUE(RunUntil([&] { return accepted.has_value(); }));
+    EXPECT_TRUE(*accepted) << "the server refused the install's own battle upload";
 }
 
 }  // namespace
