@@ -86,12 +86,7 @@ void ChooseLanguage(AutoTest::Script& script, const char* language, const char* 
 LUMO_AUTOTEST_GOAL(options, "a new player's options: music off, Korean and back, the statistics") {
     using namespace Lumo;
     autotest::NewPlayerToLevelOne(script);
-    script.Then("open the options from the HUD", [](AutoTest& t) {
-        InGameMgr* game = AutoTest::Game();
-        if (!game || !game->Ui_MainMenu) return false;
-        if (AutoTest::Shows(game->Ui_Option)) return true;
-        return TapNamed(t, game->Ui_MainMenu->ScreenObject().transform(), "Options");
-    });
+    autotest::OpenOptions(script);
     script.Then("turn the music off", [](AutoTest& t) {
         Ctr_OptionUi* options = Options();
         if (!options || !AutoTest::Shows(&options->gameObject())) return t.Fail("the options closed");

@@ -30,6 +30,7 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
+#include "ui/options/Ctr_OptionUi.h"
 #include "ui/challenge/Ctr_LevelChallengeItem.h"
 #include "ui/challenge/Ctr_LevelChallengeUi.h"
 
@@ -799,6 +800,42 @@ void PageLevelsAndStartCurrent(AutoTest::Script& script, int level) {
         return t.Fail("no button for the current level " + std::to_string(current));
     });
     WaitForLevel(script, level);
+}
+
+Ctr_OptionUi* ShownOptions() {
+    InGameMgr* game = AutoTest::Game();
+    auto* options = game && game->Ui_Option ? game->Ui_Option->GetComponent<Ctr_OptionUi>() : nullptr;
+    return options && AutoTest::Shows(&options->gameObject()) ? options : nullptr;
+}
+
+void OpenOptions(AutoTest::Script& script) {
+    script.Then("open the options from the HUD", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        if (!game || !game->Ui_MainMenu) return false;
+        if (ShownOptions()) return true;
+        // The HUD may still be coming in (the level's start, a notice closing): wait for the button.
+        const platform::GameObject* button = AutoTest::ShownButton(game->Ui_MainMenu->ScreenObject().transform(), "Options");
+        if (!button) return t.StepFrames() > 600 ? t.Fail("the HUD shows no Options button") : false;
+        if (t.Looked()) {
+            t.TapWidget(*button);
+            t.RestartLook();
+        }
+        return false;
+    });
+}
+
+void CloseOptions(AutoTest::Script& script) {
+    script.Then("close the options", [](AutoTest& t) {
+        Ctr_OptionUi* options = ShownOptions();
+        if (!options) return true;
+        const platform::GameObject* button = AutoTest::ShownButton(options->gameObject().transform(), "Close");
+        if (!button) return t.Fail("the options show no close button");
+        if (t.Looked()) {
+            t.TapWidget(*button);
+            t.RestartLook();
+        }
+        return false;
+    });
 }
 
 }  // namespace autotest

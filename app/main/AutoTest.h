@@ -29,6 +29,7 @@ class Window;
 }  // namespace platform
 
 class CardCtr;
+class Ctr_OptionUi;
 class InGameMgr;
 
 namespace Lumo {
@@ -208,6 +209,13 @@ void OpenGameMenu(AutoTest::Script& script);
 // comes back with the return button and starts the current level; done once
 // that level (`level`) is in play.
 void PageLevelsAndStartCurrent(AutoTest::Script& script, int level);
+
+// Opens the options panel with the HUD's Options button; done once it shows.
+void OpenOptions(AutoTest::Script& script);
+// Closes the shown options panel with its close button; done once it is gone.
+void CloseOptions(AutoTest::Script& script);
+// The options panel when it shows; null otherwise.
+Ctr_OptionUi* ShownOptions();
 
 }  // namespace autotest
 
