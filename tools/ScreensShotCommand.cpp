@@ -1,6 +1,7 @@
 // lumo-tool screens OUT_DIR: the classic screens rendered offscreen in both
-// orientations (hud_, menu_, result_ and tierup_ with _portrait and
-// _landscape), on a fresh data folder so no player's data is touched.
+// orientations (hud_, menu_, result_, result_ranking_ and tierup_ with
+// _portrait and _landscape), on a fresh data folder so no player's data is
+// touched.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/AppServices.h"
 #include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
@@ -30,6 +32,7 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GameResultUi.h"
 #include "ui/battle/Ctr_TierUpUi.h"
+#include "ui/challenge/IRankingUi.h"
 
 namespace lumo_tool {
 namespace {
@@ -83,6 +86,24 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     window->RunFrames(10);
     ok = window->SavePng(outDir / (std::string("result_") + suffix + ".png")) && ok;
 
+    // The result screen's level leaderboard panel on the boards kept on the
+    // device (not signed in: no request), the player's own clear among them.
+    if (screens.result->UI_RankingLevel) {
+        const std::string me = AppServices::Get().Vexa_UserID();
+        auto& board = data.Data_Ranking.Level.Score;
+        const std::pair<const char*, int> others[] = {{"Mira", 21480}, {"Tobin", 18230}, {"Quill", 9120}};
+        for (const auto& [name, value] : others)
+            board.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, name, name, 2, value));
+        // Named as a guest of the games service is (the headless facade has no name).
+        board.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, me, "Guest7d3c", 1, 16716));
+        board.ReSorting(AppDataMgr::SortingDirection::DESC, data.Data_User.UserID, me);
+        platform::GameObject& panel = screens.result->UI_RankingLevel->ScreenObject();
+        panel.SetActive(true);
+        window->RunFrames(40);
+        ok = window->SavePng(outDir / (std::string("result_ranking_") + suffix + ".png")) && ok;
+        panel.SetActive(false);
+    }
+
     // A star that completes the tier: the tier-up panel over the result.
     screens.result->gameObject().SetActive(false);
     data.Data_User.Tier_Exp.SetNumber(2);
@@ -103,7 +124,7 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
 
 int RunScreensShot(Args args) {
     return ShootBothOrientations(args, "screens", Shoot,
-                                 "hud, menu, result and tierup in portrait and landscape");
+                                 "hud, menu, result, result_ranking and tierup in portrait and landscape");
 }
 
 }  // namespace lumo_tool

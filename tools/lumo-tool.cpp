@@ -34,7 +34,7 @@ constexpr ToolCommand kCommands[] = {
     {"seeds", "seeds [--threads N] [--plays N] [--no-regenerate]   compute seed lists and win rates (battle seeds the AI clears), regenerate the stage lists; seeds --ai-share [--ai-seeds FIRST..LAST]: how often the AI clears the shipped battle seeds", RunSeeds},
     {"screenshot", "screenshot OUT.png [--screen title|consent|message] [--size WxH] [--frames N]   render a screen offscreen to a PNG", nullptr},
     {"gameshot", "gameshot OUT.png [--size WxH] [--level N] [--seed N] [--moves N] [--mid play|draw [--mid-frames N]]   render a winning deal in play offscreen to a PNG (with --mid, a card in mid-move)", nullptr},
-    {"screens", "screens OUT_DIR   render the HUD, game menu, result screen and tier-up panel in both orientations", nullptr},
+    {"screens", "screens OUT_DIR   render the HUD, game menu, result screen, its leaderboard panel and tier-up panel in both orientations", nullptr},
     {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", nullptr},
     {"options", "options OUT_DIR   render the options panel, statistics and language screens in both orientations", nullptr},
     {"extracards", "extracards OUT_DIR   render a hint in flight, the extra-card button, the offer panel and the extra cards arriving in both orientations", nullptr},
