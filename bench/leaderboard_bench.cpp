@@ -146,10 +146,13 @@ void BM_Top20(benchmark::State& state, bool postgres) {
     });
 }
 
-BENCHMARK_CAPTURE(BM_Upload, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+// The lists run first, on the board as filled: on PostgreSQL every upload
+// leaves a dead row version at the top of the board's index, and a list run
+// after thousands of them (before autovacuum) measures those too.
 BENCHMARK_CAPTURE(BM_Top20, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_Upload, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Upload, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_Top20, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Upload, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
 
 }  // namespace
 
