@@ -14,7 +14,10 @@
 
 namespace {
 
-void BM_RequestInitClassic(benchmark::State& state) {
+// Deals winning deal 1 with a new seed each iteration; `size` tells how much
+// each answer holds, so that the answer is used.
+template <class Answer, class Size>
+void DealEachIteration(benchmark::State& state, Size size) {
     auto& loader = Lumo::Data::StageListLoader::Instance();
     loader.SetTextSource([](std::string_view name) { return platform::Resources::LoadText(name); });
     if (!loader.Load(Lumo::GAME_MODE::WINNING)) {
@@ -25,30 +28,22 @@ void BM_RequestInitClassic(benchmark::State& state) {
     int32_t seed = 1;
     size_t cards = 0;
     for (auto _ : state) {
-        manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++, [&](const Lumo::Logic::DealAnswer& answer) {
-            cards += answer.Text().size();
-        });
+        manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++,
+                            [&](const Answer& answer) { cards += size(answer); });
     }
     benchmark::DoNotOptimize(cards);
+}
+
+void BM_RequestInitClassic(benchmark::State& state) {
+    DealEachIteration<Lumo::Logic::DealAnswer>(state, [](const Lumo::Logic::DealAnswer& answer) {
+        return answer.Text().size();
+    });
 }
 BENCHMARK(BM_RequestInitClassic)->Unit(benchmark::kMicrosecond);
 
 void BM_RequestInitClassicParsed(benchmark::State& state) {
-    auto& loader = Lumo::Data::StageListLoader::Instance();
-    loader.SetTextSource([](std::string_view name) { return platform::Resources::LoadText(name); });
-    if (!loader.Load(Lumo::GAME_MODE::WINNING)) {
-        state.SkipWithError("Data/WinningStageList did not load");
-        return;
-    }
-    auto& manager = Lumo::Logic::LogicManager::Instance();
-    int32_t seed = 1;
-    size_t cards = 0;
-    for (auto _ : state) {
-        manager.RequestInit(Lumo::GAME_MODE::WINNING, 1, 1, seed++, [&](const nlohmann::json& document) {
-            cards += document["PlayCard"].size();
-        });
-    }
-    benchmark::DoNotOptimize(cards);
+    DealEachIteration<nlohmann::json>(state,
+                                      [](const nlohmann::json& document) { return document["PlayCard"].size(); });
 }
 BENCHMARK(BM_RequestInitClassicParsed)->Unit(benchmark::kMicrosecond);
 
