@@ -10,8 +10,6 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 Engine& Component::engine() const { return gameObject_->engine(); }
 
 void Component::NotifyActive() {

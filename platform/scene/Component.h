@@ -44,7 +44,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // The object's transform, which it keeps for life (set with the object).
+    Transform& transform() const { return *transform_; }
     // Same as gameObject().GetComponent<T>() (defined in GameObject.h).
     template <class T>
     T* GetComponent() const;
@@ -107,6 +108,7 @@ private:
     void NotifyInactive();
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     std::size_t slot_ = 0;     // index in the engine's update list
     int runningTasks_ = 0;     // tasks of this component in the engine's list
     int timers_ = 0;           // timers of this component in the engine's list

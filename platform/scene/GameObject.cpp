@@ -29,6 +29,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.transform_ = transform_.get();
     components_.push_back(std::move(component));
     engine_->Register(c);
     if (activeInHierarchy_) c.NotifyActive();

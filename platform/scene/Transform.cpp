@@ -133,6 +133,27 @@ Rotation WorldRotation(const Transform* t) {
 
 }  // namespace
 
+std::uint64_t& Transform::HierarchyCounter() {
+    static std::uint64_t counter = 0;
+    return counter;
+}
+
+void Transform::ForgetPoses() {
+    poseValid_ = false;
+    for (const auto& child : children_) child->transform_->PoseChanged();
+}
+
+void Transform::ComputeWorldPose() const {
+    Vector3 basis[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    TransformPoints(basis, 4, parent_);
+    if (parent_ != nullptr) {
+        const WorldPose& above = parent_->worldPose();
+        for (Vector3& p : basis) p = above.Apply(p);
+    }
+    pose_ = {basis[0], basis[1] - basis[0], basis[2] - basis[0], basis[3] - basis[0]};
+    poseValid_ = true;
+}
+
 Transform::Transform(const Transform& other)
     : localPosition_(other.localPosition_), localEuler_(other.localEuler_), localScale_(other.localScale_) {}
 
@@ -186,6 +207,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    PoseChanged();
 }
 
 bool Transform::ZOnlyChain() const {
@@ -204,6 +226,7 @@ Vector3 Transform::eulerAngles() const {
 }
 
 void Transform::SetEulerAngles(Vector3 world) {
+    PoseChanged();
     if (parent_ == nullptr) {
         localEuler_ = world;
         return;
@@ -310,6 +333,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> self = DetachFromOwner();
     parent_ = newParent;
+    ++HierarchyCounter();
+    // Under its new parent the kept poses of this subtree no longer hold.
+    PoseChanged();
     if (newParent) newParent->children_.push_back(std::move(self));
     else scene->roots_.push_back(std::move(self));
     if (gameObject_->scene_ != scene) gameObject_->SetSceneRecursive(scene);

@@ -2,8 +2,9 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 //
 // Local values are relative to the parent; world values are computed through
-// the parents on every read (nothing is cached, so a parent's move is seen at
-// once). Rotation is kept as Euler angles in degrees, applied z first, then x,
+// the parents on every read, so a parent's move is seen at once. The draw
+// pass reads worldPose() instead, which is kept until this transform or one
+// above it changes. Rotation is kept as Euler angles in degrees, applied z first, then x,
 // then y. Angles read back are per axis in [0, 360); an angle set is kept as
 // given (a full-turn spin to 720 stays 720 internally and reads as 0).
 //
@@ -11,6 +12,8 @@
 // scene. Derived transforms (the UI's RectTransform) add layout data and
 // override Clone so that copies keep it.
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,11 +35,21 @@ public:
 
     // Local pose.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    // Setting a value it already has (bit for bit) keeps the kept poses.
+    void SetLocalPosition(Vector3 p) {
+        if (!SameBits(p, localPosition_)) PoseChanged();
+        localPosition_ = p;
+    }
     Vector3 localEulerAngles() const;
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        if (!SameBits(degrees, localEuler_)) PoseChanged();
+        localEuler_ = degrees;
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        if (!SameBits(s, localScale_)) PoseChanged();
+        localScale_ = s;
+    }
 
     // World pose.
     Vector3 position() const;
@@ -53,6 +66,22 @@ public:
     // with `above`, only up to that ancestor's local space (its own pose and
     // those above it are left out).
     void TransformPoints(Vector3* points, int count, const Transform* above = nullptr) const;
+
+    // Where the local origin and the unit steps land in the world: the same
+    // figures as TransformPoints of those four points up to the parent, then
+    // the parent's pose applied. Worked out on the first read after this
+    // transform or one above it changed, and kept until the next change.
+    struct WorldPose {
+        Vector3 origin, axisX, axisY, axisZ;
+        Vector3 Apply(Vector3 p) const { return origin + axisX * p.x + axisY * p.y + axisZ * p.z; }
+    };
+    const WorldPose& worldPose() const {
+        if (!poseValid_) ComputeWorldPose();
+        return pose_;
+    }
+    // Grows whenever any transform changes its parent: while it stays the
+    // same, every transform has the ancestors it had.
+    static std::uint64_t hierarchyVersion() { return HierarchyCounter(); }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -94,6 +123,19 @@ private:
     Vector3 ApplyLocal(Vector3 p) const;
     Vector3 InverseApplyLocal(Vector3 p) const;
     bool ZOnlyChain() const;
+    // A kept pose below a changed one is stale too. A transform whose pose
+    // is not kept has none kept below it, so the walk stops there.
+    void PoseChanged() {
+        if (poseValid_) ForgetPoses();
+    }
+    void ForgetPoses();
+    static bool SameBits(Vector3 a, Vector3 b) {
+        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    }
+    void ComputeWorldPose() const;
+    static std::uint64_t& HierarchyCounter();
 
     GameObject* gameObject_ = nullptr;
     Transform* parent_ = nullptr;
@@ -101,6 +143,8 @@ private:
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::one();
+    mutable WorldPose pose_{};
+    mutable bool poseValid_ = false;
 };
 
 }  // namespace platform

@@ -88,30 +88,53 @@ void DrawPass::DrawFrame() {
 // renderer itself (layer value, order, creation); keys compare as sequences.
 // The lists are kept from frame to frame, so a steady frame allocates nothing.
 //
-// While no renderer or group has come or gone, last frame's order is the
-// starting point: the keys are worked out again (layers, orders and groups may
-// have changed) and the list is sorted only when they are out of order.
+// The groups above each renderer are looked up only when a renderer or group
+// came or went or an object changed its parent. Otherwise last frame's order
+// is the starting point: the keys are read again (layers and orders may have
+// changed) and the list is sorted only when they are out of order.
+void DrawPass::CollectEntries(const Engine& engine) {
+    ComponentRegistry<SortingGroup>::Collect(engine, groups_);
+    std::sort(groups_.begin(), groups_.end(), [](const SortingGroup* a, const SortingGroup* b) {
+        if (&a->gameObject() != &b->gameObject()) return std::less<>()(&a->gameObject(), &b->gameObject());
+        return a->serial() < b->serial();
+    });
+    groupObjects_.clear();
+    for (const SortingGroup* g : groups_) groupObjects_.push_back(&g->gameObject());
+    ComponentRegistry<SpriteRenderer>::Collect(engine, renderers_);
+    // The groups of one object, in creation order.
+    auto groupsOf = [&](const GameObject& object) {
+        auto it = std::lower_bound(groupObjects_.begin(), groupObjects_.end(), &object, std::less<>());
+        for (; it != groupObjects_.end() && *it == &object; ++it)
+            groupRefs_.push_back(groups_[static_cast<std::size_t>(it - groupObjects_.begin())]);
+    };
+    groupRefs_.clear();
+    entries_.clear();
+    for (SpriteRenderer* r : renderers_) {
+        const std::size_t first = groupRefs_.size();
+        if (!groups_.empty()) {
+            // Nearest object first, then the whole list turned round.
+            for (const Transform* t = &r->gameObject().transform(); t != nullptr; t = t->parent())
+                groupsOf(t->gameObject());
+            std::reverse(groupRefs_.begin() + static_cast<std::ptrdiff_t>(first), groupRefs_.end());
+        }
+        entries_.push_back({r, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(groupRefs_.size() - first)});
+    }
+}
+
 void DrawPass::SortWorld(const Engine& engine) {
     const std::uint64_t rendererVersion = ComponentRegistry<SpriteRenderer>::Version();
     const std::uint64_t groupVersion = ComponentRegistry<SortingGroup>::Version();
-    const bool sameSet = sortedFor_ == &engine && rendererVersion == rendererVersion_ && groupVersion == groupVersion_;
+    const std::uint64_t hierarchyVersion = Transform::hierarchyVersion();
+    const bool sameSet = sortedFor_ == &engine && rendererVersion == rendererVersion_ &&
+                         groupVersion == groupVersion_ && hierarchyVersion == hierarchyVersion_;
     sortedFor_ = &engine;
     rendererVersion_ = rendererVersion;
     groupVersion_ = groupVersion;
-    if (!sameSet) {
-        ComponentRegistry<SortingGroup>::Collect(engine, groups_);
-        std::sort(groups_.begin(), groups_.end(), [](const SortingGroup* a, const SortingGroup* b) {
-            if (&a->gameObject() != &b->gameObject()) return std::less<>()(&a->gameObject(), &b->gameObject());
-            return a->serial() < b->serial();
-        });
-        groupObjects_.clear();
-        for (const SortingGroup* g : groups_) groupObjects_.push_back(&g->gameObject());
-        ComponentRegistry<SpriteRenderer>::Collect(engine, renderers_);
-    }
+    hierarchyVersion_ = hierarchyVersion;
+    if (!sameSet) CollectEntries(engine);
     steps_.clear();
     items_.clear();
-    // Layer values and the groups above a parent, kept for the next renderer
-    // (a card's sprites come one after another).
+    // Layer values, kept for the next step (most share a layer).
     int layerId = 0, layerValue = SortingLayer::GetLayerValueFromID(0);
     auto layer = [&](int id) {
         if (id != layerId) {
@@ -120,32 +143,18 @@ void DrawPass::SortWorld(const Engine& engine) {
         }
         return layerValue;
     };
-    auto groupsOf = [&](const GameObject& object, std::vector<SortStep>& out) {
-        auto it = std::lower_bound(groupObjects_.begin(), groupObjects_.end(), &object, std::less<>());
-        for (; it != groupObjects_.end() && *it == &object; ++it) {
-            const SortingGroup& g = *groups_[static_cast<std::size_t>(it - groupObjects_.begin())];
-            out.push_back({layer(g.sortingLayerID), g.sortingOrder, g.serial()});
-        }
-    };
-    const Transform* stepsParent = nullptr;
-    bool haveParentSteps = false;
-    for (SpriteRenderer* r : renderers_) {
+    drawn_.assign(entries_.size(), 0);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
+        SpriteRenderer* r = entry.renderer;
         if (!Drawable(*r)) continue;
+        drawn_[e] = 1;
         const std::size_t first = steps_.size();
+        const SortingGroup* const* refs = groupRefs_.data() + entry.firstGroup;
+        for (std::uint32_t i = 0; i < entry.groupCount; ++i)
+            steps_.push_back({layer(refs[i]->sortingLayerID), refs[i]->sortingOrder, refs[i]->serial()});
         steps_.push_back({layer(r->sortingLayerID), r->sortingOrder, r->serial()});
-        if (!groups_.empty()) {
-            groupsOf(r->gameObject(), steps_);
-            const Transform* parent = r->transform().parent();
-            if (!haveParentSteps || parent != stepsParent) {
-                stepsParent = parent;
-                haveParentSteps = true;
-                parentSteps_.clear();
-                for (const Transform* t = parent; t != nullptr; t = t->parent()) groupsOf(t->gameObject(), parentSteps_);
-            }
-            steps_.insert(steps_.end(), parentSteps_.begin(), parentSteps_.end());
-        }
-        std::reverse(steps_.begin() + static_cast<std::ptrdiff_t>(first), steps_.end());
-        items_.push_back({r, first, steps_.size() - first});
+        items_.push_back({r, first, steps_.size() - first, e});
     }
     auto before = [this](const WorldItem& a, const WorldItem& b) {
         const SortStep* as = steps_.data() + a.first;
@@ -155,32 +164,11 @@ void DrawPass::SortWorld(const Engine& engine) {
     if (!std::is_sorted(items_.begin(), items_.end(), before)) std::sort(items_.begin(), items_.end(), before);
     // Next frame walks the renderers in this frame's draw order, those with
     // nothing to draw after them.
-    std::partition(renderers_.begin(), renderers_.end(), [](const SpriteRenderer* r) { return Drawable(*r); });
-    for (std::size_t i = 0; i < items_.size(); ++i) renderers_[i] = items_[i].renderer;
-}
-
-// Sprites of one card and the cards of one pile share their parents: the
-// world pose of a parent is worked out once a frame, from its own parent's.
-const DrawPass::Pose& DrawPass::PoseOf(const Transform& t) {
-    // A small ring of the latest poses, searched from the newest: the next
-    // sprite is most likely under the same parent, or its parent's parent.
-    constexpr std::size_t kRing = std::tuple_size_v<decltype(poses_)>;
-    for (std::size_t n = 0, i = poseNext_; n < poseCount_; ++n) {
-        i = (i + kRing - 1) % kRing;
-        if (poses_[i].transform == &t) return poses_[i];
-    }
-    Vector3 basis[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const Transform* parent = t.parent();
-    t.TransformPoints(basis, 4, parent);
-    if (parent != nullptr) {
-        const Pose& above = PoseOf(*parent);
-        for (Vector3& p : basis) p = above.Apply(p);
-    }
-    Pose& pose = poses_[poseNext_];
-    pose = {&t, basis[0], basis[1] - basis[0], basis[2] - basis[0], basis[3] - basis[0]};
-    poseNext_ = (poseNext_ + 1) % kRing;
-    poseCount_ = std::min(poseCount_ + 1, kRing);
-    return pose;
+    entriesNext_.clear();
+    for (const WorldItem& item : items_) entriesNext_.push_back(entries_[item.entry]);
+    for (std::size_t e = 0; e < entries_.size(); ++e)
+        if (!drawn_[e]) entriesNext_.push_back(entries_[e]);
+    entries_.swap(entriesNext_);
 }
 
 void DrawPass::DrawWorld(const Camera& camera) {
@@ -188,23 +176,18 @@ void DrawPass::DrawWorld(const Camera& camera) {
     const float sx = static_cast<float>(renderer_->width()) / static_cast<float>(Screen::width());
     const float sy = static_cast<float>(renderer_->height()) / static_cast<float>(Screen::height());
     const float ppu = camera.pixelsPerUnit();
-    poseCount_ = 0;
+    // Camera::WorldToScreenPoint with the camera's place read once.
+    const Vector3 eye = camera.gameObject().transform().position();
+    const float halfWidth = Screen::width() * 0.5f, halfHeight = Screen::height() * 0.5f;
     for (const WorldItem& item : items_) {
         const SpriteRenderer* r = item.renderer;
         const render::Sprite& sprite = *r->sprite();
-        const Transform* parent = r->transform().parent();
-        Vector3 points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        r->transform().TransformPoints(points, 3, parent);
-        if (parent != nullptr) {
-            const Pose& pose = PoseOf(*parent);
-            for (Vector3& p : points) p = pose.Apply(p);
-        }
-        const Plane2D plane{{points[0].x, points[0].y},
-                            {points[1].x - points[0].x, points[1].y - points[0].y},
-                            {points[2].x - points[0].x, points[2].y - points[0].y}};
+        // Kept on the transform while neither it nor anything above it moves.
+        const Transform::WorldPose& pose = r->transform().worldPose();
+        const Plane2D plane{{pose.origin.x, pose.origin.y}, {pose.axisX.x, pose.axisX.y}, {pose.axisY.x, pose.axisY.y}};
         const Rect local = r->localBounds();
         const Vector2 centre = plane.ToWorld({local.x + local.width * 0.5f, local.y + local.height * 0.5f});
-        const Vector3 screen = camera.WorldToScreenPoint({centre.x, centre.y, 0});
+        const Vector2 screen{halfWidth + (centre.x - eye.x) * ppu, halfHeight + (centre.y - eye.y) * ppu};
         const float unitX = Length(plane.axisX) * ppu * sx, unitY = Length(plane.axisY) * ppu * sy;
 
         render::SpriteDraw draw;

@@ -50,33 +50,36 @@ private:
             return serial < other.serial;
         }
     };
+    // A renderer and the sorting groups above it, outermost first (its
+    // object's own last): groupRefs_[firstGroup, firstGroup + groupCount).
+    struct Entry {
+        SpriteRenderer* renderer;
+        std::uint32_t firstGroup;
+        std::uint32_t groupCount;
+    };
     struct WorldItem {
         SpriteRenderer* renderer;
         std::size_t first;  // its sort key: steps_[first, first + count)
         std::size_t count;
-    };
-    // A transform's world pose: where its local origin and unit steps land.
-    struct Pose {
-        const Transform* transform;
-        Vector3 origin, axisX, axisY, axisZ;
-        Vector3 Apply(Vector3 p) const { return origin + axisX * p.x + axisY * p.y + axisZ * p.z; }
+        std::size_t entry;  // in entries_
     };
     // Fills items_ with the renderers of `engine` in draw order.
     void SortWorld(const Engine& engine);
-    const Pose& PoseOf(const Transform& t);
+    // Lists the renderers of `engine` and the groups above each.
+    void CollectEntries(const Engine& engine);
 
     render::IRenderer* renderer_;
     // The world's renderers in draw order as last sorted, and what for.
     const Engine* sortedFor_ = nullptr;
-    std::uint64_t rendererVersion_ = 0, groupVersion_ = 0;
+    std::uint64_t rendererVersion_ = 0, groupVersion_ = 0, hierarchyVersion_ = 0;
     std::vector<SortingGroup*> groups_;            // by object, then creation
     std::vector<const GameObject*> groupObjects_;  // the object of each group
     std::vector<SpriteRenderer*> renderers_;
+    std::vector<const SortingGroup*> groupRefs_;
+    std::vector<Entry> entries_, entriesNext_;
+    std::vector<unsigned char> drawn_;  // per entry: drawn this frame
     std::vector<SortStep> steps_;
     std::vector<WorldItem> items_;
-    std::vector<SortStep> parentSteps_;
-    std::array<Pose, 8> poses_{};  // this frame's latest parent poses, a ring
-    std::size_t poseNext_ = 0, poseCount_ = 0;
 };
 
 }  // namespace platform

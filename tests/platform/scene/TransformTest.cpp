@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SceneTestSupport.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -57,6 +59,45 @@ TEST_F(TransformTest, WorldPoseComposesParentsTranslationRotationAndScale) {
         child.transform().SetPosition({5, 5, 0});
         ExpectNear(child.transform().position(), {5, 5, 0});
         engine.DestroyImmediate(parent);
+    }
+}
+
+// The kept world pose answers like the world reads after every kind of change
+// to the transform or to one above it, read between the changes.
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
+    auto& root = Make("root");
+    auto& mid = Make("mid", &root.transform());
+    auto& leaf = Make("leaf", &mid.transform());
+    auto& other = Make("other");
+    other.transform().SetLocalPosition({-3, 1, 0});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    Transform& t = leaf.transform();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"root moved", [&] { root.transform().SetLocalPosition({2, 0, 0}); }},
+        {"mid turned", [&] { mid.transform().SetLocalEulerAngles({0, 0, 30}); }},
+        {"root scaled", [&] { root.transform().SetLocalScale({2, 0.5f, 1}); }},
+        {"mid placed in the world", [&] { mid.transform().SetPosition({0, 4, 0}); }},
+        {"root turned in the world", [&] { root.transform().SetEulerAngles({0, 0, 90}); }},
+        {"the same value again", [&] { root.transform().SetLocalPosition(root.transform().localPosition()); }},
+        {"leaf moved under other, local kept", [&] { t.SetParent(&other.transform(), false); }},
+        {"other moved", [&] { other.transform().SetLocalPosition({5, 5, 0}); }},
+        {"other put under mid, world kept", [&] { other.transform().SetParent(&mid.transform()); }},
+        {"mid turned again", [&] { mid.transform().SetLocalEulerAngles({0, 0, -45}); }},
+        {"leaf a root again", [&] { t.SetParent(nullptr); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)t.worldPose();  // kept from here
+        step.change();
+        const Transform::WorldPose& pose = t.worldPose();
+        ExpectNear(pose.origin, t.position());
+        ExpectNear(pose.origin + pose.axisX, t.TransformPoint({1, 0, 0}));
+        ExpectNear(pose.origin + pose.axisY, t.TransformPoint({0, 1, 0}));
+        ExpectNear(pose.Apply({2, -1, 0}), t.TransformPoint({2, -1, 0}));
     }
 }
 

@@ -199,6 +199,71 @@ TEST_F(DrawPassTest, WorldSortsByLayerOrderGroupAndCreation) {
     EXPECT_EQ(renderer.lastClear(), camera->backgroundColor);
 }
 
+// One pass drawing frame after frame keeps what it found above each sprite
+// and where each transform lies; every change between frames must still show.
+TEST_F(DrawPassTest, KeptOrderAndPlacesFollowChangesBetweenFrames) {
+    render::NullRenderer renderer(180, 320);
+    GameObject& low = CreateGameObject("Low");
+    low.AddComponent<SortingGroup>().sortingOrder = 1;
+    GameObject& high = CreateGameObject("High");
+    SortingGroup& highGroup = high.AddComponent<SortingGroup>();
+    highGroup.sortingOrder = 5;
+    SpriteRenderer& a = Card("a", {0, 0}, 0, {});
+    a.transform().SetParent(&low.transform());
+    SpriteRenderer& b = Card("b", {0, 0}, 0, {});
+    b.transform().SetParent(&high.transform());
+    SpriteRenderer& loose = Card("loose", {0, 0}, 3, {});
+
+    DrawPass pass(renderer);
+    auto frame = [&] {
+        pass.DrawFrame();
+        std::vector<std::string> names;
+        for (const auto& call : renderer.calls()) names.push_back(call.name);
+        return names;
+    };
+    auto centre = [&](const std::string& name) {
+        for (const auto& call : renderer.calls())
+            if (call.name == name) return call.quad.center;
+        ADD_FAILURE() << name << " was not drawn";
+        return Vector2{};
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"a", "loose", "b"}));
+    const Vector2 start = centre("a");
+
+    // A move of the group's object carries its sprite (100 px per unit).
+    low.transform().SetLocalPosition({0.5f, 0, 0});
+    frame();
+    EXPECT_NEAR(centre("a").x, start.x + 50, 0.01f);
+    EXPECT_NEAR(centre("b").x, start.x, 0.01f);
+
+    // Moved under the other group, with no component added or removed.
+    a.transform().SetParent(&high.transform(), false);
+    EXPECT_EQ(frame(), (Names{"loose", "a", "b"}));
+    EXPECT_NEAR(centre("a").x, start.x, 0.01f) << "its local place under the new parent";
+
+    // The group's order and a sprite's own order are read every frame.
+    highGroup.sortingOrder = 0;
+    EXPECT_EQ(frame(), (Names{"a", "b", "loose"}));
+    a.sortingOrder = 9;
+    EXPECT_EQ(frame(), (Names{"b", "a", "loose"}));
+
+    // A grandparent's turn reaches the sprites below it.
+    GameObject& table = CreateGameObject("Table");
+    high.transform().SetParent(&table.transform(), false);
+    frame();
+    table.transform().SetLocalEulerAngles({0, 0, 90});
+    frame();
+    for (const auto& call : renderer.calls())
+        if (call.name == "a" || call.name == "b") EXPECT_NEAR(call.quad.rotation, 90, 0.01f) << call.name;
+
+    // Out of sight and back: drawn again in its place.
+    loose.SetColor({1, 1, 1, 0});
+    EXPECT_EQ(frame(), (Names{"b", "a"}));
+    loose.SetColor({1, 1, 1, 1});
+    EXPECT_EQ(frame(), (Names{"b", "a", "loose"}));
+}
+
 TEST_F(DrawPassTest, CanvasesDrawInOrderAndMasksClipTheirChildren) {
     render::NullRenderer renderer(180, 320);
     Canvas& upper = MakeCanvas("Upper", 10, {180, 320});
