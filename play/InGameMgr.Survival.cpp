@@ -187,6 +187,10 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     NowTime = 0;
     NowScore.SetNumber(0);
     NowLevel.SetNumber(level);
+    if (Ui_MainMenu) {
+        Ui_MainMenu->SetVisibleBottomMenu(false);
+        Ui_MainMenu->ShowBattleUndoBtn(false);
+    }
     RefreshSurvivalUndoBtn();
     StatisticsManager::AddSurvivalPlayCount();
 
@@ -369,9 +373,18 @@ void InGameMgr::OnEvtUseUndo(const AppDefine::CardData&) {
 
 void InGameMgr::OnClickSurvivalUndo() { OnClickUndo(); }
 
-void InGameMgr::CheckSurvivalUndoActivate() {}
+// The battle undo button comes up with the first card played.
+void InGameMgr::CheckSurvivalUndoActivate() {
+    if (Ui_MainMenu) Ui_MainMenu->ShowBattleUndoBtn(true);
+}
 
-void InGameMgr::RefreshSurvivalUndoBtn() {}
+// The next undo's price in hit points; the button is usable while the player
+// has at least that many. Refreshed at the start and after each undo only.
+void InGameMgr::RefreshSurvivalUndoBtn() {
+    if (!Ui_MainMenu || !survivalInfo) return;
+    Ui_MainMenu->SetBattleUndoPrice(survivalInfo->undoPrice);
+    Ui_MainMenu->SetInteractableBattleUndo(myInfo && myInfo->hp >= static_cast<float>(survivalInfo->undoPrice));
+}
 
 void InGameMgr::OnPlayerHPChange(float playerHP) {
     if (playerHP <= kAlarmHitPoints) PlaySurvivalAlarm();
@@ -527,6 +540,9 @@ platform::Task InGameMgr::DoSurvivalClear(int rank, bool isFlee) {
     }
     if (Ui_MainMenu) {
         Ui_MainMenu->SetActiveBattleGrade(false);
+        Ui_MainMenu->ShowBattleUndoBtn(false);
+        Ui_MainMenu->RefreshBottomMenu();
+        Ui_MainMenu->SetVisibleBottomMenu(true);
         Ui_MainMenu->RefreshUi();
     }
     handleStageClear.Reset();
@@ -542,12 +558,16 @@ void InGameMgr::OnSurvivalFlee() {
 void InGameMgr::OnSurvivalApplicationPause(bool pause) {
     if (NowGameState() != GameState::PLAYING) return;
     if (pause) {
-        survivalOnlineWhenPaused = Online();
-        survivalPauseStart = static_cast<double>(platform::Clock::UtcNowUnixMillis()) / 1000;
+        onlineWhenPaused = Online();
+        pauseStart = platform::Clock::UtcNowUnixMillis();
         return;
     }
-    const float paused =
-        static_cast<float>(static_cast<double>(platform::Clock::UtcNowUnixMillis()) / 1000 - survivalPauseStart);
+    if (pauseStart == 0) return;  // a resume without a pause seen
+    const float paused = static_cast<float>(platform::Clock::UtcNowUnixMillis() - pauseStart) / 1000.0f;
+    pauseStart = 0;
+    // Offline before and after: the pause counts as time offline, so the
+    // network check's limit holds across it.
+    if (!onlineWhenPaused && !Online()) disconnectedTime += paused;
     if (paused > kPauseLoseSeconds) {
         TimeOutLoseSurvival(false);
         return;

@@ -538,8 +538,6 @@ public:
     platform::Transform* poolDummyPlayer = nullptr;
     platform::Transform* poolDummyAI = nullptr;
     SurvivalDrain survivalDrain;  // its dotPausedTime is the drain owed
-    bool survivalOnlineWhenPaused = false;
-    double survivalPauseStart = 0;  // real seconds at the pause
     // ---- PvP (InGameMgr.BattlePvp.cpp; the shared battle checks in InGameMgr.Battle.cpp) ----
     enum class AlarmState : int32_t { OFF = 0, TIME = 1, CARD = 2, ALL = 3 };  // bits: why the alarm loops
     static constexpr float kPvpGameSeconds = 60;

@@ -15,6 +15,7 @@
 #include "play/CardCtr.h"
 #include "services/Vexa_AppHelper.h"
 #include "tests/ui/ScreensFixture.h"
+#include "ui/Ctr_GameMainUi.h"
 #include "ui/battle/Ctr_SurvivalProgressUI.h"
 #include "ui/battle/SurvivalHPGaugeUI.h"
 #include "ui/battle/SurvivalHudBuilder.h"
@@ -59,6 +60,29 @@ protected:
     void SetOnline(bool online) {
         services.online = online;
         if (Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull()) helper->SetInternetConnected(online);
+    }
+
+    // Plays a card on the board as a tap would, drawing from the stock while
+    // none fits; false when the stock ran dry first.
+    bool PlayACard() {
+        for (int draws = 0; draws < 40; ++draws) {
+            for (CardCtr* card : Game().listPlayCards)
+                if (Game().IsMatchWithWaste(card)) {
+                    card->OnCardClick();
+                    Frames(30);
+                    return true;
+                }
+            if (Game().listStockCards.empty()) return false;
+            Game().MoveStockToWaste();
+            Frames(30);
+        }
+        return false;
+    }
+    Ctr_GameMainUi& MainHud() { return *dynamic_cast<Ctr_GameMainUi*>(Game().Ui_MainMenu); }
+    bool UndoShown() { return MainHud().Btn_BattleUndo->gameObject().activeSelf(); }
+    std::string UndoPrice() { return MainHud().Txt_BattleUndoPrice->text(); }
+    bool UndoUsable() {
+        return MainHud().Btn_BattleUndo->interactable() && MainHud().CavGrp_BattleUndoBtn->alpha == 1.0f;
     }
 
     OnlineServices services;
@@ -143,6 +167,77 @@ TEST_F(SurvivalGameTest, APauseAddsToWhatIsOwedAndOneOverTenSecondsLosesAtOnce) 
     EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH);
     EXPECT_EQ(Mode().currentState, SurvivalMode::State::QUIT);
     ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
+}
+
+TEST_F(SurvivalGameTest, TheUndoButtonShowsItsPriceInHitPointsAndIsUsableOnlyWhileThePlayerHasThem) {
+    StartPlaying();
+    EXPECT_FALSE(UndoShown()) << "no undo before a card is played";
+    EXPECT_EQ(UndoPrice(), "-5");
+    EXPECT_TRUE(UndoUsable());
+
+    ASSERT_TRUE(PlayACard());
+    EXPECT_TRUE(UndoShown());
+    const float before = Game().myInfo->hp;
+    Click(&MainHud().Btn_BattleUndo->gameObject());
+    Frames(30);
+    EXPECT_NEAR(Game().myInfo->hp, before - 5, 1e-3) << "the first undo costs its price";
+    EXPECT_EQ(UndoPrice(), "-10") << "each undo costs one step more";
+    EXPECT_TRUE(UndoUsable());
+
+    // Fewer hit points than the next price: the button is dimmed and refuses.
+    ASSERT_TRUE(PlayACard());
+    Game().actorPlayer->SetHP(14);
+    Click(&MainHud().Btn_BattleUndo->gameObject());
+    Frames(30);
+    EXPECT_NEAR(Game().myInfo->hp, 4, 1e-3);
+    EXPECT_EQ(UndoPrice(), "-15");
+    EXPECT_FALSE(UndoUsable());
+    Game().MoveStockToWaste();  // something to take back
+    Frames(30);
+    const float dimmed = Game().myInfo->hp;
+    Click(&MainHud().Btn_BattleUndo->gameObject());
+    Frames(1);
+    EXPECT_GE(Game().myInfo->hp, dimmed - 0.1f) << "a dimmed button takes no hit points";
+
+    // The game's end takes the button away and brings the bottom menu back.
+    Game().TimeOutLoseSurvival(false);
+    ASSERT_TRUE(RunUntil([&] { return !Hud().gameObject().activeSelf(); }, 600));
+    EXPECT_FALSE(UndoShown());
+}
+
+// Time paused while offline is time offline: a pause that ends offline adds
+// to the network check's count, so more than 10 s offline in all still loses.
+TEST_F(SurvivalGameTest, APauseWhileOfflineCountsTowardsTheTenSecondsOffline) {
+    StartPlaying();
+    SetOnline(false);
+    Frames(4 * 60);  // 4 s offline seen by the network check
+    Game().OnSurvivalApplicationPause(true);
+    platform::Clock::AdvanceTestNow(7000);  // 7 s more, paused and still offline
+    Game().OnSurvivalApplicationPause(false);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::PLAYING) << "a pause under 10 s alone loses nothing";
+    Frames(2);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH_WAIT) << "4 s + 7 s offline: lost";
+    EXPECT_TRUE(Game().UI_CheckNetworkPopup->activeInHierarchy()) << "the network popup tells the loss";
+    EXPECT_EQ(Mode().currentState, SurvivalMode::State::QUIT);
+}
+
+TEST_F(SurvivalGameTest, APauseOnlineOrBackOnlineIsNoTimeOffline) {
+    for (const bool onlineAtPause : {true, false}) {
+        SCOPED_TRACE(onlineAtPause ? "online at the pause" : "back online at the resume");
+        StartPlaying();
+        SetOnline(onlineAtPause);
+        Frames(4 * 60);
+        Game().OnSurvivalApplicationPause(true);
+        SetOnline(!onlineAtPause);
+        platform::Clock::AdvanceTestNow(7000);
+        Game().OnSurvivalApplicationPause(false);
+        SetOnline(false);
+        Frames(4 * 60);
+        EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::PLAYING);
+        SetOnline(true);
+        Game().TimeOutLoseSurvival(false);
+        ASSERT_TRUE(RunUntil([&] { return !Hud().gameObject().activeSelf(); }, 600));
+    }
 }
 
 TEST_F(SurvivalGameTest, OfflineForMoreThanTenSecondsLosesByTimeOutWithTheNetworkPopup) {
