@@ -121,7 +121,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
             if (!self) return;
             const std::string lock = (room.rfind("Dev/", 0) == 0 ? "Dev/" : "") + std::string("survival");
             self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath] {
-                const json state = db.Get(room + "/roomState");
+                json state = db.Get(room + "/roomState");
                 if (!state.is_object() || state.value("state", "") != "play") return;
                 const json beats = db.Get(privatePath + "/beat");
                 const double now = self->scheduler.Wall();
@@ -131,10 +131,17 @@ struct Survival : std::enable_shared_from_this<Survival> {
                     const std::string id = uid.get<std::string>();
                     if (Hp(db.Get(room + "/user/" + id)) <= 0) continue;
                     const json last = beats.is_object() ? beats.value(id, json()) : json();
-                    if (!last.is_number() || now - last.get<double>() > self->options.silentDeadSeconds)
-                        self->Kill(db, room, id, "dead");
-                    else
+                    if (last.is_number() && now - last.get<double>() <= self->options.silentDeadSeconds) {
                         anyAlive = true;
+                        continue;
+                    }
+                    self->Kill(db, room, id, "dead");
+                    // A silent owner (its device gone) hands the room on, so the AI
+                    // states go on being written.
+                    if (state.value("owner", "") == id) {
+                        state["owner"] = NextOwner(state, db.Get(room + "/user"), id);
+                        db.Update(room + "/roomState", {{"owner", state["owner"]}});
+                    }
                 }
                 if (anyAlive) self->WatchSilence(db, room, privatePath);
             });
@@ -262,8 +269,11 @@ struct Survival : std::enable_shared_from_this<Survival> {
             auto state = StateOfCaller(ctx, params, reply);
             if (!state) return;
             const std::string muid = Text(params, "muid");
-            const float hp = Hp(ctx.database.Get(Room(ctx, muid) + "/user/" + ctx.callerId));
-            Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", RankOf(ctx, muid, *state)}});
+            const std::string userPath = Room(ctx, muid) + "/user/" + ctx.callerId;
+            const float hp = Hp(ctx.database.Get(userPath));
+            const int rank = RankOf(ctx, muid, *state);
+            ctx.database.Set(userPath + "/rank", rank);  // the rank answered stays with the person
+            Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", rank}});
         }, "uid");
 
         f.Register("survival-callSetAiDead", [this, keep](const CallContext& ctx, const json& params, Reply reply) {

@@ -493,4 +493,35 @@ TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {
     EXPECT_EQ(db.Get("survival/" + muid + "/user/B/hp"), 0);
 }
 
+// An owner whose device went away mid-game stops beating: once the server
+// counts it dead, the room passes to the next person alive, whose writes of
+// the AI states the rules then take.
+TEST_F(BattleFunctionsTest, ASilentOwnerInPlayHandsTheRoomToTheNextPersonAlive) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C");
+    const std::string muid = Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"];
+    Call(b, "survival-callJoinRoom", {{"uid", "B"}, {"userName", "Bo"}});
+    Call(c, "survival-callJoinRoom", {{"uid", "C"}, {"userName", "Cy"}});
+    ASSERT_EQ(Call(a, "survival-callPlayStart", {{"uid", "A"}, {"muid", muid}, {"aiCount", 4}})["code"], 0);
+    const std::string state = "survival/" + muid + "/roomState";
+    const std::string ai = "survival/" + muid + "/ai";
+    auto& db = backend.database();
+    EXPECT_EQ(Write(b, ai, {{"aiInfos", json::array()}}), "PermissionDenied") << "only the owner writes the AI states";
+
+    // B is dead already; C keeps beating; A (the owner) falls silent.
+    Call(b, "survival-callHeartBeat", {{"uid", "B"}, {"muid", muid}, {"hp", 0.0}});
+    for (int i = 0; i < 12; ++i) {
+        clock.Advance(1);
+        Call(c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", muid}, {"hp", 30.0}});
+    }
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/A/state"), "dead");
+    EXPECT_EQ(db.Get(state)["owner"], "C") << "the dead B is passed over";
+    EXPECT_EQ(db.Get(state)["state"], "play");
+    EXPECT_EQ(Write(c, ai, {{"aiInfos", json::array()}}), "") << "the new owner writes the AI states";
+
+    // The final rank asked stays on the person's node, where the room can read it.
+    const json rank = Call(c, "survival-callGetRank", {{"uid", "C"}, {"muid", muid}});
+    EXPECT_EQ(rank["rank"], 1);
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/C/rank"), rank["rank"]);
+}
+
 }  // namespace
