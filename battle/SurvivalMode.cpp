@@ -695,6 +695,25 @@ void SurvivalMode::OnEnterWaitResult() {
                                                       CalcFinalRankByLocalData();
                                                       ChangeState(State::RESULT);
                                                   }));
+    // A player whose game ended at 0 hit points (dead, or the last stage
+    // cleared) has left play before its heartbeat could say so: the server
+    // hears the 0 first, so its ranks (this one and everyone else's) count
+    // the player out at once rather than at its last beat's hit points.
+    float mine = 1;
+    if (info)
+        for (const auto& user : info->sync.userInfos)
+            if (user && user->uid == BattleUID()) mine = user->hp;
+    if (mine <= 0) {
+        Call("survival-callHeartBeat", {{"uid", BattleUID()}, {"muid", info->muid}, {"hp", 0.0f}},
+             [this](const std::string&) {
+                 if (currentState == State::WAIT_RESULT) AskFinalRank();
+             });
+        return;
+    }
+    AskFinalRank();
+}
+
+void SurvivalMode::AskFinalRank() {
     RequestGetRank([this](std::optional<SurvivalRankResult> answer) {
         if (currentState != State::WAIT_RESULT) return;
         simpleTimer->KillTimer(idTimerGetRankTimeout);

@@ -156,6 +156,7 @@ private:
     std::function<void()> InState(State armed, std::function<void()> action);
     void MakeAIInfos(int32_t aiCount);
     void StartWhenRoomDataIsHere();
+    void AskFinalRank();  // WAIT_RESULT: the server's rank, else this device's
     void Call(std::string funcName, nlohmann::json data, std::function<void(const std::string&)> OnComplete);
     platform::cloud::DatabaseClient* Db() const;
 

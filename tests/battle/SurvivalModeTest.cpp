@@ -190,6 +190,33 @@ TEST_F(SurvivalModeTest, ThreePeopleShareOneRoomAndItsDataAndTheOwnerStartsAfter
     for (Player* p : {&a, &b, &c}) EXPECT_EQ(p->mode->currentState, State::RESULT);
 }
 
+// A game that ends at 0 hit points leaves play before the heartbeat loop can
+// tell the server; the server must hear the 0 before it ranks the player,
+// or it ranks it by its last beat's hit points.
+TEST_F(SurvivalModeTest, AGameEndedAtNoHitPointsIsToldToTheServerBeforeItsRank) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+    Player& b = Join("B");
+    Player& c = Join("C");
+    RunUntil([&] { return started.size() == 3; }, 12 * 60);
+    ASSERT_EQ(started.size(), 3u);
+    const std::string muid = a.mode->info->muid;
+    std::vector<bool> answered;
+    for (Player* p : {&a, &b, &c}) p->mode->RequestHeartBeat(40, [&](bool ok) { answered.push_back(ok); });
+    RunUntil([&] { return answered.size() == 3; }, 60);
+    Frames(30);  // the owner's AI states (all at 50) are on the server
+
+    for (auto& user : b.mode->info->sync.userInfos)
+        if (user->uid == "B") user->hp = 0;  // B's game ends here at 0
+    b.mode->SetWaitResult();
+    RunUntil([&] { return ranked.size() == 1; }, 120);
+    ASSERT_EQ(ranked.size(), 1u);
+    EXPECT_EQ(Room(muid)["user"]["B"]["hp"], 0);
+    const int ais = b.mode->info->sync.roomState->aiCount;
+    EXPECT_EQ(b.mode->info->rank, 1 + 2 + ais) << "below the two people at 40 and every AI";
+}
+
 TEST_F(SurvivalModeTest, ALoneOwnerFallsBackToAnAiGameOnItsOwnRoomData) {
     backend::battle::RegisterSurvival(backend.functions(), clock);
     Player& a = Join("A");
