@@ -60,8 +60,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     self->renderer_ = render::SdlRenderer::CreateForWindow(self->window_, settings.vsync);
     if (!self->renderer_) return nullptr;
     SDL_RendererInfo info{};
+    // The software renderer reports vsync, but its present never waits for a
+    // display (none at all under the dummy video driver): the loop then paces
+    // itself, or it would step as fast as it can.
     if (SDL_GetRendererInfo(self->renderer_->native(), &info) == 0)
-        self->vsync_ = settings.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        self->vsync_ = settings.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     self->audio_ = audio::OpenAudioDevice();
 
     self->ApplyOutputSize();
