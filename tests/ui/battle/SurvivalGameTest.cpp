@@ -10,6 +10,7 @@
 #include "battle/SurvivalInfo.h"
 #include "battle/SurvivalMode.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
@@ -179,8 +180,8 @@ TEST_F(SurvivalGameTest, TheUndoButtonShowsItsPriceInHitPointsAndIsUsableOnlyWhi
     EXPECT_TRUE(UndoShown());
     const float before = Game().myInfo->hp;
     Click(&MainHud().Btn_BattleUndo->gameObject());
-    Frames(30);
     EXPECT_NEAR(Game().myInfo->hp, before - 5, 1e-3) << "the first undo costs its price";
+    Frames(30);
     EXPECT_EQ(UndoPrice(), "-10") << "each undo costs one step more";
     EXPECT_TRUE(UndoUsable());
 
@@ -188,8 +189,8 @@ TEST_F(SurvivalGameTest, TheUndoButtonShowsItsPriceInHitPointsAndIsUsableOnlyWhi
     ASSERT_TRUE(PlayACard());
     Game().actorPlayer->SetHP(14);
     Click(&MainHud().Btn_BattleUndo->gameObject());
-    Frames(30);
     EXPECT_NEAR(Game().myInfo->hp, 4, 1e-3);
+    Frames(30);
     EXPECT_EQ(UndoPrice(), "-15");
     EXPECT_FALSE(UndoUsable());
     Game().MoveStockToWaste();  // something to take back

@@ -1,0 +1,263 @@
+// The goal "survival": a new player whose configuration opens Survival at
+// the first tier plays the tutorial, follows the result's notice that
+// Survival is open into the battle lobby, waits until the lobby's entries
+// light up (the season clock has heard the weekly board), taps Survival,
+// waits in the room, sees the start notice and one HP gauge per
+// participant, draws a few stock cards and then lets the drain take its hit
+// points, and reads the rank on the battle result screen.
+//
+// Run as one of several players of one match (scripts/survival-match), it
+// takes from its environment what the players agreed on:
+//   LUMO_AUTOTEST_MEET_FILE  a file that comes to hold the unix second at
+//                          which to tap Survival, once every player is in
+//                          the lobby (so all join one room); absent: at once;
+//   LUMO_AUTOTEST_DRAWS    stock cards to draw at the start (0 by default), so
+//                          the players' hit points differ;
+//   LUMO_AUTOTEST_ROOM     "1": the match must be a room of people (a game
+//                          against AI actors alone fails the run).
+// Progress lines start with "survival:" and carry the player's battle id;
+// the last one is "survival: rank R of N" as the result screen shows it.
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/main/AutoTest.h"
+#include "app/util/GameUtils.h"
+#include "battle/MatchManager.h"
+#include "battle/SurvivalInfo.h"
+#include "battle/SurvivalMode.h"
+#include "platform/core/Clock.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "play/CardCtr.h"
+#include "play/InGameMgr.h"
+#include "app/ui/Ctr_ModeOpenUI.h"
+#include "ui/Ctr_GameMainUi.h"
+#include "ui/Ctr_GameResultUi.h"
+#include "ui/battle/Ctr_BattleResultUi.h"
+#include "ui/battle/Ctr_BattleUI.h"
+#include "ui/battle/Ctr_SurvivalProgressUI.h"
+#include "ui/battle/Ctr_SurvivalStartNotice.h"
+#include "ui/battle/SurvivalHPGaugeUI.h"
+
+namespace {
+
+using Lumo::AutoTest;
+using GameState = InGameMgr::GameState;
+
+// Frames of a step that waits on the other players and the server.
+constexpr int kRoomFrames = 60 * 60;
+// Frames of the whole game, from the first card to the result screen.
+constexpr int kGameFrames = 150 * 60;
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == '\0' ? value : fallback;
+}
+
+SurvivalMode* Mode() {
+    MatchManager* manager = MatchManager::InstanceOrNull();
+    return manager ? dynamic_cast<SurvivalMode*>(manager->survivalMode) : nullptr;
+}
+
+Ctr_GameMainUi* Hud(InGameMgr& game) { return dynamic_cast<Ctr_GameMainUi*>(game.Ui_MainMenu); }
+Ctr_BattleUI* Lobby(InGameMgr& game) { return dynamic_cast<Ctr_BattleUI*>(game.UI_BattlePopup); }
+Ctr_SurvivalProgressUI* SurvivalHud(InGameMgr& game) {
+    return dynamic_cast<Ctr_SurvivalProgressUI*>(game.uiSurvivalProgress);
+}
+
+// The first shown object with a button in `object`'s subtree.
+const platform::GameObject* ShownButtonIn(const platform::GameObject& object) {
+    if (!object.activeInHierarchy()) return nullptr;
+    if (object.GetComponent<platform::Button>()) return &object;
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        if (const platform::GameObject* found = ShownButtonIn(object.transform().GetChild(i).gameObject()))
+            return found;
+    return nullptr;
+}
+
+// What the player's run shares with the steps.
+struct Run {
+    std::string who;  // "survival: <battle id>" for the progress lines
+    int participants = 0;
+    int drawsLeft = 0;
+    bool owner = false;
+    bool tookOver = false;
+};
+
+std::string Who() {
+    SurvivalMode* mode = Mode();
+    return "survival: " + (mode ? mode->BattleUID() : GameUtils::GetBattleUUID());
+}
+
+// The moment the players agreed on, once the file the harness writes holds
+// it (unix seconds); 0 while it does not.
+long MeetAt(const std::string& file) {
+    std::ifstream in(file);
+    long at = 0;
+    return in >> at ? at : 0;
+}
+
+// The rank on the result screen's picture ("img_battle_result_num_{rank}"), 0 when none shows.
+int ShownRank(InGameMgr& game) {
+    auto* result = game.UI_BattleResult ? game.UI_BattleResult->GetComponent<Ctr_BattleResultUi>() : nullptr;
+    if (!result || !AutoTest::Shows(&result->gameObject())) return 0;
+    for (const platform::Image* image : {result->Img_Win, result->Img_Lose}) {
+        if (!image || !AutoTest::Shows(&image->gameObject()) || !image->sprite()) continue;
+        const std::string& name = image->sprite()->name;
+        const std::string prefix = "img_battle_result_num_";
+        if (name.rfind(prefix, 0) == 0) return std::atoi(name.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+}  // namespace
+
+LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battle lobby to the rank it shows") {
+    auto run = std::make_shared<Run>();
+    run->drawsLeft = static_cast<int>(EnvNumber("LUMO_AUTOTEST_DRAWS", 0));
+    const char* meetEnv = std::getenv("LUMO_AUTOTEST_MEET_FILE");
+    const std::string meetFile = meetEnv ? meetEnv : "";
+    const bool mustBeRoom = EnvNumber("LUMO_AUTOTEST_ROOM", 0) == 1;
+
+    Lumo::autotest::AgreeOnConsent(script);
+    Lumo::autotest::WaitForGameScene(script);
+    Lumo::autotest::PlayTutorial(script);
+
+    script.Then("follow the notice that Survival is open into the lobby", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        auto* result = game ? dynamic_cast<Ctr_GameResultUi*>(game->UI_GameResult) : nullptr;
+        if (!result) return false;
+        if (game && Lobby(*game) && AutoTest::Shows(&Lobby(*game)->gameObject())) return true;
+        Ctr_ModeOpenUI* notice = result->Ctr_ModeOpen;
+        if (notice && AutoTest::Shows(notice->Obj_BattleOpen) && AutoTest::Shows(notice->Obj_TxtBattleSurvival)) {
+            const platform::GameObject* go = AutoTest::ShownButton(notice->Obj_BattleOpen->transform(), "Go");
+            if (!go || !t.Looked()) return false;
+            t.Note("the result says Survival is open; tapping its go button");
+            t.TapWidget(*go);
+            t.RestartLook();
+            return false;
+        }
+        // The phases ended without the notice: Survival is not open at this tier.
+        if (result->postPhase != Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE) return false;
+        return t.Fail("the tutorial's result said nothing of Survival");
+    });
+
+    script.Then("open the battle lobby with the HUD's battle button", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        Ctr_GameMainUi* hud = game ? Hud(*game) : nullptr;
+        if (!hud || !Lobby(*game)) return false;
+        if (AutoTest::Shows(&Lobby(*game)->gameObject())) return true;
+        if (!t.Looked()) return false;
+        for (const platform::GameObject* slot : hud->Obj_BattleButton)
+            if (const platform::GameObject* button = slot ? ShownButtonIn(*slot) : nullptr) {
+                t.Note("tapping the battle button");
+                t.TapWidget(*button);
+                t.RestartLook();
+                return false;
+            }
+        return false;
+    });
+
+    script.Then("wait for the lobby's Survival entry to light up", [](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        Ctr_BattleUI* lobby = game ? Lobby(*game) : nullptr;
+        if (!lobby || !AutoTest::Shows(&lobby->gameObject())) return t.Fail("the battle lobby closed");
+        // Lit: the season clock runs (the entry is no longer dimmed) and the mode is open at this tier.
+        const bool lit = lobby->cavgrpSurvival && lobby->cavgrpSurvival->alpha == 1.0f;
+        const bool open = lobby->txtSurvivalStatus && AutoTest::Shows(&lobby->txtSurvivalStatus->gameObject()) &&
+                          !(lobby->Obj_SurvivalLockImg && AutoTest::Shows(lobby->Obj_SurvivalLockImg));
+        if (!lit || !open) return false;
+        t.Note(Who() + " the lobby's Survival entry is lit: " + lobby->txtSurvivalStatus->text());
+        return true;
+    }, kRoomFrames);
+
+    script.Then("tap Survival at the agreed time", [meetFile, run](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        Ctr_BattleUI* lobby = game ? Lobby(*game) : nullptr;
+        if (!lobby || !lobby->cavgrpSurvival) return t.Fail("no lobby");
+        if (!meetFile.empty()) {
+            if (t.StepFrames() % 10 != 0) return false;  // a look at the clock now and then
+            const long at = MeetAt(meetFile);
+            if (at == 0 || platform::Clock::UtcNowUnixMillis() < at * 1000) return false;
+        }
+        if (!t.Looked()) return false;
+        run->who = Who();
+        t.Note(run->who + " tapping Survival");
+        t.TapWidget(lobby->cavgrpSurvival->gameObject());
+        return true;
+    }, kRoomFrames);
+
+    script.Then("wait in the room for the start notice", [run](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        auto* notice = game ? dynamic_cast<Ctr_SurvivalStartNotice*>(game->uiSurvivalStartNotice) : nullptr;
+        SurvivalMode* mode = Mode();
+        if (!notice || !mode || !AutoTest::Shows(&notice->gameObject())) return false;
+        // "Total: <color='#4aefe9'>9</color>": the number as shown.
+        const std::string text = notice->txtPlayerCount ? notice->txtPlayerCount->text() : std::string();
+        const size_t number = text.find("'>");
+        run->participants = number == std::string::npos ? 0 : std::atoi(text.c_str() + number + 2);
+        const bool versusAI = mode->IsPlayAiMode();
+        run->owner = mode->IsOwner();
+        const int people = mode->info ? static_cast<int>(mode->info->sync.userInfos.size()) : 0;
+        t.Note(run->who + " start notice: " + std::to_string(run->participants) + " participants, " +
+               std::to_string(people) + " people, " + (versusAI ? "a game against AI actors" : "room " + mode->info->muid) +
+               (run->owner ? ", owner" : ""));
+        if (run->participants < 7 || run->participants > 10)
+            return t.Fail("the start notice shows " + std::to_string(run->participants) + " participants");
+        return true;
+    }, kRoomFrames);
+
+    script.Then("see the board dealt and one gauge per participant", [run, mustBeRoom](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        SurvivalMode* mode = Mode();
+        if (!game || !mode || game->NowGameState() != GameState::PLAYING) return false;
+        Ctr_SurvivalProgressUI* hud = SurvivalHud(*game);
+        if (!hud || !AutoTest::Shows(&hud->gameObject())) return t.Fail("the Survival HUD is not up");
+        if (static_cast<int>(hud->listHPGauges.size()) != run->participants)
+            return t.Fail("the HUD has " + std::to_string(hud->listHPGauges.size()) + " gauges for " +
+                          std::to_string(run->participants) + " participants");
+        if (game->listPlayCards.empty() || game->listWasteCards.size() != 1) return t.Fail("the board is not dealt");
+        if (mustBeRoom && mode->IsPlayAiMode()) return t.Fail("the match fell back to a game against AI actors");
+        t.Note(run->who + " playing" + std::string(mode->IsOwner() ? " as the owner" : "") + ", " +
+               std::to_string(game->listPlayCards.size()) + " cards on the layout, remaining: " +
+               (hud->txtRemainPlayers ? hud->txtRemainPlayers->text() : std::string("?")));
+        return true;
+    });
+
+    // The player draws its cards, then plays on as the drain wins: nothing
+    // more is tapped. A member that the server names owner mid-game says so.
+    script.Then("play until the game is over and the rank shows", [run](AutoTest& t) {
+        InGameMgr* game = AutoTest::Game();
+        SurvivalMode* mode = Mode();
+        if (!game || !mode) return false;
+        if (game->NowGameState() == GameState::PLAYING) {
+            if (!run->owner && !run->tookOver && mode->IsOwner()) {
+                run->tookOver = true;
+                t.Note(run->who + " took over as the owner");
+            }
+            if (run->drawsLeft > 0 && t.Looked(AutoTest::kTapFrames) && !game->listStockCards.empty()) {
+                --run->drawsLeft;
+                t.TapCard(*game->listStockCards.front());
+                t.RestartLook();
+            }
+            return false;
+        }
+        const int rank = ShownRank(*game);
+        if (rank <= 0) return false;
+        t.Note(run->who + " rank " + std::to_string(rank) + " of " + std::to_string(run->participants) +
+               (run->tookOver ? " (owner since the hand-over)" : ""));
+        if (rank > run->participants) return t.Fail("a rank below the last place");
+        return true;
+    }, kGameFrames);
+}
