@@ -73,6 +73,13 @@ PvpReplayResult ReplayPvpStream(int32_t stage, int32_t difficult, int32_t seed, 
         return result;
     }
     const int32_t lowest = LowestCardId(*board);
+    // The deal itself turns the first stock card onto the waste, as the game
+    // does before play starts: the stream's actions come after it, and it is
+    // no action an undo can take back.
+    if (board->m_HandCard.Count() > 0) {
+        json opening = json::object();
+        board->HandOpenHash(opening);
+    }
 
     // What an undo takes back: the engine's answer, and whether it was a play.
     struct Done {

@@ -1,6 +1,7 @@
 #pragma once
 // A legal action stream for a deal, played the way a hurried person plays:
 // any uncovered card that fits the waste, else a stock card, until neither.
+// As in the game, the deal's own first turn of the stock is not in it.
 
 #include <algorithm>
 #include <limits>
@@ -34,6 +35,11 @@ inline Played PlayGreedy(int32_t stage, int32_t difficult, int32_t seed, int max
     for (const auto& slot : board->m_slots.Slots())
         if (slot.card) lowest = std::min(lowest, slot.card->m_card_seq_id);
     for (const auto& card : board->m_HandCard.Cards()) lowest = std::min(lowest, card->m_card_seq_id);
+    // The deal turns the first stock card; the stream starts after it.
+    if (board->m_HandCard.Count() > 0) {
+        nlohmann::json opening = nlohmann::json::object();
+        board->HandOpenHash(opening);
+    }
     for (int n = 0; n < maxActions; ++n) {
         nlohmann::json answer = nlohmann::json::object();
         bool moved = false;

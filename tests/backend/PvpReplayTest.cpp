@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "backend/battle/PvpReplay.h"
 #include "engine/base/RandomSeed.h"
+#include "engine/logic/BaseStage.h"
 #include "tests/backend/GreedyStream.h"
 
 using backend::battle::ReplayPvpStream;
@@ -41,6 +45,42 @@ TEST_F(PvpReplayTest, ALegalStreamLeavesTheBoardItPlayedAndAnUndoTakesAMoveBack)
     EXPECT_EQ(undone.scoreCap, 0);
 }
 
+// The game turns the first stock card onto the waste as it deals and sends
+// no action for it: a first play onto that card is legal, and a draw comes
+// from what is left of the stock.
+TEST_F(PvpReplayTest, TheStreamStartsOnTheDealsOpeningCard) {
+    auto board = Lumo::Logic::BaseStage::NEW(Lumo::GAME_MODE::BATTLE, kStage);
+    ASSERT_EQ(board->Init(kDifficult, kSeed, false), Lumo::Logic::DealStatus::OK);
+    int32_t lowest = std::numeric_limits<int32_t>::max();
+    int onBoard = 0;
+    for (const auto& slot : board->m_slots.Slots())
+        if (slot.card) lowest = std::min(lowest, slot.card->m_card_seq_id), ++onBoard;
+    for (const auto& card : board->m_HandCard.Cards()) lowest = std::min(lowest, card->m_card_seq_id);
+    const int stock = board->m_HandCard.Count();
+    json opening = json::object();
+    board->HandOpenHash(opening);  // what the deal does on the screen
+    json first;
+    for (const auto& slot : board->m_slots.Slots())
+        if (slot.card && slot.card->m_touch_enable &&
+            Lumo::Logic::BaseStage::CheckCardCard(slot.card.get(), board->m_TrashCard.Last()))
+            first = {{"type", 2}, {"cardNum", slot.card->m_card_no}, {"cardID", slot.card->m_card_seq_id - lowest + 1},
+                     {"idleSec", 0.0}};
+    ASSERT_FALSE(first.is_null()) << "the deal has no card that fits its opening card";
+
+    const auto played = ReplayPvpStream(kStage, kDifficult, kSeed, json::array({first}));
+    ASSERT_TRUE(played.legal) << played.fault;
+    EXPECT_EQ(played.remainCard, onBoard - 1);
+    EXPECT_EQ(played.stockLeft, stock - 1);
+
+    // Every card left in the stock can be drawn, and no more.
+    const json draw = {{"type", 1}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}};
+    json drawAll = json::array();
+    for (int i = 0; i < stock - 1; ++i) drawAll.push_back(draw);
+    EXPECT_TRUE(ReplayPvpStream(kStage, kDifficult, kSeed, drawAll).legal);
+    drawAll.push_back(draw);
+    EXPECT_FALSE(ReplayPvpStream(kStage, kDifficult, kSeed, drawAll).legal);
+}
+
 TEST_F(PvpReplayTest, IllegalActionsAreRefused) {
     const auto played = backend_test::PlayGreedy(kStage, kDifficult, kSeed);
     const json stock = {{"type", 1}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}};
@@ -63,7 +103,7 @@ TEST_F(PvpReplayTest, IllegalActionsAreRefused) {
         {"a card not in the deal", json::array({{{"type", 2}, {"cardNum", 1}, {"cardID", 999}, {"idleSec", 0.0}}})},
         {"a card played twice", twice},
         {"the stock drawn past its end", drained},
-        {"an undo of nothing", json::array({{{"type", 3}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
+        {"an undo of the deal's opening card", json::array({{{"type", 3}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
         {"an unknown type", json::array({{{"type", 7}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
         {"no card id", json::array({{{"type", 2}, {"cardNum", 1}}})},
         {"not an object", json::array({5})},
