@@ -100,7 +100,7 @@ void NewPlayerToTheLobby(AutoTest::Script& script) {
     });
 }
 
-void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle) {
+void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle, AutoTest::StepFn ready) {
     script.Then("open the battle lobby with the HUD's battle button", [](AutoTest& t) {
         InGameMgr* game = AutoTest::Game();
         if (!game || !game->UI_BattlePopup) return false;
@@ -115,7 +115,7 @@ void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> 
         }
         return false;
     });
-    script.Then("see the season clock run in the lobby and press PvP", [battle](AutoTest& t) {
+    script.Then("see the season clock run in the lobby and press PvP", [battle, ready](AutoTest& t) {
         InGameMgr* game = AutoTest::Game();
         Ctr_BattleUI* lobby = Lobby(*game);
         if (!lobby) return t.Fail("the lobby is not the battle lobby");
@@ -133,6 +133,10 @@ void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> 
         }
         const std::string reset = TextOf(lobby->Txt_SeasonReset);
         if (reset.find(':') == std::string::npos) return false;
+        if (ready && !ready(t)) {
+            t.RestartLook();
+            return false;
+        }
         if (!t.Looked(30)) return false;
         battle->seasonCountdown = reset;
         t.Note("the lobby reads \"" + TextOf(lobby->Txt_SeasonTime) + "\" / \"" + reset + "\", PvP \"" +

@@ -46,8 +46,9 @@ struct BattleSeen {
 void NewPlayerToTheLobby(AutoTest::Script& script);
 // The lobby (opened by the HUD's battle button from a game in play unless
 // it is up already) then, once the season clock
-// runs, the PvP entry pressed.
-void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle);
+// runs and `ready` (when given) says so, the PvP entry pressed.
+void OpenLobbyAndPressPvp(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle,
+                          AutoTest::StepFn ready = {});
 // The matching overlay up, then gone; the start notice with both names.
 // `versusAi`: nobody else is queued, so the overlay lasts the queue's waits.
 void WaitForTheMatch(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle, bool versusAi);
