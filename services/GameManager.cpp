@@ -6,6 +6,7 @@
 #include "app/data/AppDataMgr.h"
 #include "app/util/LocalSettings.h"
 #include "platform/core/Random.h"
+#include "platform/core/Settings.h"
 #include "platform/notify/NotificationScheduler.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
@@ -66,7 +67,9 @@ void GameManager::Awake() {
     g_instance = this;
     platform::DontDestroyOnLoad(gameObject());
     if (!m_ad) m_ad = GetComponent<NetworkSystem::Ad>();
-    randomSeed = MakeRandomSeed();
+    // A test configuration fixes the draws with "game.random_seed" (0: from the clock).
+    const int64_t fixedSeed = platform::Settings::Instance().GetLong("game.random_seed", 0);
+    randomSeed = fixedSeed != 0 ? static_cast<uint64_t>(fixedSeed) : MakeRandomSeed();
     platform::Random::Seed(randomSeed);
 }
 

@@ -5,6 +5,7 @@
 #include "app/util/LocalSettings.h"
 #include "platform/core/Random.h"
 #include "services/GameManager.h"
+#include "support/EnvGuard.h"
 
 namespace {
 
@@ -101,6 +102,16 @@ TEST_F(GameManagerFixture, SeedsTheSharedRandomSourceFromAHighResolutionClock) {
     EXPECT_GT(manager.randomSeed, uint64_t{1} << 40);
     EXPECT_EQ(&GameManager::Instance(), &manager);
     EXPECT_FALSE(manager.IsWatchTierUpRewardAD);
+}
+
+TEST_F(GameManagerFixture, ATestConfigurationFixesTheSeed) {
+    EnvGuard env;
+    env.Set("LUMO_SETTING_GAME_RANDOM_SEED", std::string("4242"));
+    auto& manager = GameManager::Instance();
+    EXPECT_EQ(manager.randomSeed, 4242u);
+    const int drawn = platform::Random::Range(0, 1 << 30);
+    platform::Random::Seed(4242);
+    EXPECT_EQ(platform::Random::Range(0, 1 << 30), drawn);
 }
 
 }  // namespace
