@@ -22,6 +22,7 @@ int RunBattleResultShot(Args args);  // tools/BattleResultShotCommand.cpp
 int RunOptionShot(Args args);     // tools/OptionShotCommand.cpp
 int RunPvpShot(Args args);        // tools/PvpShotCommand.cpp
 int RunSurvivalShot(Args args);   // tools/SurvivalShotCommand.cpp
+int RunAdsShot(Args args);        // tools/AdsShotCommand.cpp
 
 void UseAssetStageLists() {
     Lumo::Data::StageListLoader::Instance().SetTextSource(
@@ -50,11 +51,12 @@ int main(int argc, char** argv) {
         {"options", RunOptionShot},
         {"pvp", RunPvpShot},
         {"survival", RunSurvivalShot},
+        {"ads", RunAdsShot},
     };
     const std::vector<std::string_view> words(argv + 1, argv + argc);
     for (const auto& command : kCommands) {
         if (!words.empty() && command.name == words[0]) return command.run(Args(words).subspan(1));
     }
-    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults, options, pvp, survival; see lumo-tool --help\n");
+    std::fprintf(stderr, "lumo-tool-scenes: expects one of screenshot, gameshot, screens, challenges, extracards, debugpanel, themes, battlescreens, battleresults, options, pvp, survival, ads; see lumo-tool --help\n");
     return 2;
 }

@@ -37,6 +37,7 @@ constexpr ToolCommand kCommands[] = {
     {"screens", "screens OUT_DIR   render the HUD, game menu, result screen, its leaderboard panel and tier-up panel in both orientations", nullptr},
     {"challenges", "challenges OUT_DIR   render the level and daily challenge screens in both orientations", nullptr},
     {"options", "options OUT_DIR   render the options panel, statistics and language screens in both orientations", nullptr},
+    {"ads", "ads OUT_DIR   render the interstitial, the cross promotion and the other-games page in both orientations", nullptr},
     {"extracards", "extracards OUT_DIR   render a hint in flight, the extra-card button, the offer panel and the extra cards arriving in both orientations", nullptr},
     {"battlescreens", "battlescreens OUT_DIR   render the battle lobby, the matching overlay, the start notices and the battle-over banner in both orientations", nullptr},
     {"debugpanel", "debugpanel OUT_DIR   render the developer panel over a deal in play in both orientations", nullptr},
