@@ -82,6 +82,8 @@ protected:
         SurvivalMode::Hooks().OnGetFinalRankSuccess = [this](SurvivalMode& mode) { ranked.push_back(&mode); };
     }
     void TearDown() override {
+        // The matches go before the players' links they unsubscribe from.
+        for (auto& p : players) engine.DestroyImmediate(p->mode->gameObject());
         SurvivalMode::Hooks() = {};
         AppServices::Set(nullptr);
         platform::Dispatch::Clear();
