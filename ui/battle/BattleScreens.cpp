@@ -193,19 +193,20 @@ Ctr_BattleLoadingUI& BattleScreens::BuildLoading(platform::Transform& canvas) {
     RectTransform& box = uikit::At(root, "Panel", {0.5f, 0.5f}, {0, 0}, {580, 400});
     uikit::Sprite(box, "popup_frame", true);
     uikit::CloseButton(box).onClick.AddListener([&overlay] { overlay.OnClickClose(); });
-    auto content = [&](const char* name, const char* title) -> platform::GameObject& {
+    // A PvP match waits for one opponent, a Survival room for several players.
+    auto content = [&](const char* name, const char* title, const char* waiting) -> platform::GameObject& {
         RectTransform& rect = uikit::Fill(box, name);
         uikit::Term(uikit::Rect(rect, "Title", {0, 1}, {1, 1}, {0, -40}, {-140, 64}, {0.5f, 1}), title, 40,
                     colors::kInk, TextAnchor::MiddleCenter, true);
+        uikit::Term(uikit::At(rect, "Matching", {0.5f, 0}, {0, 60}, {500, 50}), waiting, 30, colors::kInk,
+                    TextAnchor::MiddleCenter, false);
         return rect.gameObject();
     };
-    overlay.Obj_Pvp = &content("Pvp", "KEY_BATTLE_PVP");
-    overlay.Obj_Survival = &content("Survival", "KEY_BATTLE_SURVIVAL");
+    overlay.Obj_Pvp = &content("Pvp", "KEY_BATTLE_PVP", "KEY_BATTLE_MATCHING");
+    overlay.Obj_Survival = &content("Survival", "KEY_BATTLE_SURVIVAL", "KEY_BATTLE_MATCHING_SURVIVAL");
     RectTransform& spin = uikit::At(box, "Spinner", {0.5f, 0.5f}, {0, -10}, {120, 120});
     uikit::Sprite(spin, "fx_sparkle", false, colors::kGold);
     overlay.spinner = &spin.gameObject().AddComponent<LoadingIcon>();
-    uikit::Term(uikit::At(box, "Matching", {0.5f, 0}, {0, 60}, {500, 50}), "KEY_BATTLE_MATCHING", 30, colors::kInk,
-                TextAnchor::MiddleCenter, false);
     root.gameObject().SetActive(false);
     return overlay;
 }

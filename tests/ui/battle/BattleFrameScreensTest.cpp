@@ -2,6 +2,8 @@
 // matching overlay's loop and cancel, the start notices' finish events and
 // the banners' pictures.
 
+#include <algorithm>
+
 #include "app/ui/AnimEventListener.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "app/util/SpriteManager.h"
@@ -111,6 +113,13 @@ TEST_F(BattleFrameScreensTest, HideNeverCancelsAndTheBackKeyCancelsLikeTheButton
     EXPECT_TRUE(loading.Obj_Survival->activeSelf());
     EXPECT_FALSE(loading.Obj_Pvp->activeSelf());
     Frames(2);
+    // A Survival room waits for players, not for one opponent.
+    std::vector<std::string> shown;
+    for (const platform::Text* text : loading.gameObject().GetComponentsInChildren<platform::Text>())
+        shown.push_back(text->text());
+    const auto showing = [&](const char* line) { return std::ranges::find(shown, line) != shown.end(); };
+    EXPECT_TRUE(showing("Looking for players..."));
+    EXPECT_FALSE(showing("Looking for an opponent..."));
     overlay->Hide();  // the match has started
     Frames(2);
     EXPECT_FALSE(overlay->ScreenObject().activeSelf());
