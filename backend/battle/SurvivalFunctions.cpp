@@ -98,15 +98,30 @@ struct Survival : std::enable_shared_from_this<Survival> {
         return rank;
     }
 
-    // Ownership passes to the first person after `leaving` who is still in.
-    static std::string NextOwner(const json& state, const json& users, const std::string& leaving) {
+    // Ownership passes to the first person after `leaving` who is still playing: alive, not
+    // gone, and in play beating within the silence limit (a device that has finished or gone
+    // quiet uploads no AI states). Nobody such: no owner.
+    std::string NextOwner(const json& state, const json& users, const json& beats, double now,
+                          const std::string& leaving) const {
+        const bool inPlay = state.value("state", "") == "play";
         for (const auto& uid : state.value("userUIDs", json::array())) {
             if (!uid.is_string() || uid == leaving) continue;
-            const json& user = users.value(uid.get<std::string>(), json());
-            if (user.is_object() && user.value("state", "") != "exit" && user.value("state", "") != "dead")
-                return uid.get<std::string>();
+            const std::string id = uid.get<std::string>();
+            const json& user = users.value(id, json());
+            if (!user.is_object() || Hp(user) <= 0) continue;
+            if (user.value("state", "") == "exit" || user.value("state", "") == "dead") continue;
+            if (inPlay) {
+                const json last = beats.is_object() ? beats.value(id, json()) : json();
+                if (!last.is_number() || now - last.get<double>() > options.silentDeadSeconds) continue;
+            }
+            return id;
         }
         return {};
+    }
+    std::string NextOwner(Database& db, const CallContext& ctx, const std::string& muid, const json& state,
+                          const std::string& leaving) const {
+        return NextOwner(state, db.Get(Room(ctx, muid) + "/user"), db.Get(Private(ctx, muid) + "/beat"),
+                         scheduler.Wall(), leaving);
     }
 
     void Kill(Database& db, const std::string& room, const std::string& uid, const char* why) {
@@ -139,7 +154,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                     // A silent owner (its device gone) hands the room on, so the AI
                     // states go on being written.
                     if (state.value("owner", "") == id) {
-                        state["owner"] = NextOwner(state, db.Get(room + "/user"), id);
+                        state["owner"] = self->NextOwner(state, db.Get(room + "/user"), beats, now, id);
                         db.Update(room + "/roomState", {{"owner", state["owner"]}});
                     }
                 }
@@ -260,6 +275,11 @@ struct Survival : std::enable_shared_from_this<Survival> {
             }
             db.Set(beatPath, now);
             db.Update(userPath, {{"hp", hp}, {"state", hp <= 0 ? "dead" : ""}});
+            // An owner whose game ends at 0 uploads no more AI states: the room passes on.
+            if (hp <= 0 && current > 0 && state->value("owner", "") == ctx.callerId) {
+                (*state)["owner"] = NextOwner(db, ctx, muid, *state, ctx.callerId);
+                db.Update(Room(ctx, muid) + "/roomState", {{"owner", (*state)["owner"]}});
+            }
             const int rank = RankOf(ctx, muid, *state);
             db.Set(userPath + "/rank", rank);
             Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", rank}});
@@ -299,9 +319,8 @@ struct Survival : std::enable_shared_from_this<Survival> {
             const std::string muid = Text(params, "muid");
             const std::string room = Room(ctx, muid);
             Database& db = ctx.database;
-            const json users = db.Get(room + "/user");
             json next = *state;
-            if (state->value("owner", "") == ctx.callerId) next["owner"] = NextOwner(*state, users, ctx.callerId);
+            if (state->value("owner", "") == ctx.callerId) next["owner"] = NextOwner(db, ctx, muid, *state, ctx.callerId);
             if (state->value("state", "") == "play") {
                 Kill(db, room, ctx.callerId, "exit");  // in play the person stays listed, dead
             } else {

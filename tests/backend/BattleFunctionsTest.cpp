@@ -524,4 +524,40 @@ TEST_F(BattleFunctionsTest, ASilentOwnerInPlayHandsTheRoomToTheNextPersonAlive) 
     EXPECT_EQ(db.Get("survival/" + muid + "/user/C/rank"), rank["rank"]);
 }
 
+// However the owner's game ends in play (dead at 0, left, gone silent), the room passes to a
+// person still playing: not one dead or gone, nor one whose device has fallen quiet beyond the
+// silence limit though not yet judged. Else nobody would write the AI states.
+TEST_F(BattleFunctionsTest, TheOwnerPassedOnInPlayIsAPersonStillPlaying) {
+    for (const std::string how : {"dies", "exits", "falls silent"}) {
+        SCOPED_TRACE(how);
+        Game a(backend, "A"), b(backend, "B"), c(backend, "C"), d(backend, "D");
+        const std::string muid = Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"];
+        for (auto [game, uid] : {std::pair{&b, "B"}, std::pair{&c, "C"}, std::pair{&d, "D"}})
+            ASSERT_EQ(Call(*game, "survival-callJoinRoom", {{"uid", uid}, {"userName", uid}})["muid"], muid);
+        ASSERT_EQ(Call(a, "survival-callPlayStart", {{"uid", "A"}, {"muid", muid}, {"aiCount", 3}})["code"], 0);
+        auto beat = [&](Game& game, const char* uid, double hp) {
+            return Call(game, "survival-callHeartBeat", {{"uid", uid}, {"muid", muid}, {"hp", hp}});
+        };
+        // B is dead; C's device went quiet at the start; A and D play on.
+        beat(b, "B", 0);
+        for (int i = 0; i < 10; ++i) {
+            clock.Advance(1);
+            if (how != "falls silent") beat(a, "A", 40);
+            beat(d, "D", 40);
+        }
+        clock.Advance(0.5);  // C silent 10.5 s: past the limit, not yet judged
+        if (how == "dies") EXPECT_EQ(beat(a, "A", 0)["isDead"], true);
+        if (how == "exits") EXPECT_EQ(Call(a, "survival-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0);
+        if (how == "falls silent") clock.Advance(1);
+        const std::string state = "survival/" + muid + "/roomState";
+        EXPECT_EQ(backend.database().Get(state)["owner"], "D");
+        EXPECT_EQ(Write(d, "survival/" + muid + "/ai", {{"aiInfos", json::array()}}), "");
+
+        // The last person playing dies: nobody is left to own the room.
+        beat(d, "D", 0);
+        EXPECT_EQ(backend.database().Get(state)["owner"], "");
+        EXPECT_EQ(backend.database().Get(state)["state"], "play");
+    }
+}
+
 }  // namespace
