@@ -713,6 +713,17 @@ void SurvivalMode::OnEnterWaitResult() {
     AskFinalRank();
 }
 
+// The game is lost with hit points left. The server counts a person who
+// leaves play out (at 0) from its exit on, so the rank reckoned here counts
+// the player out too: everyone still alive ranks above it, on this device as
+// on the others.
+void SurvivalMode::TimeOutLose() {
+    if (info)
+        for (const auto& user : info->sync.userInfos)
+            if (user && user->uid == BattleUID()) user->SetHP(0);
+    ChangeState(State::QUIT);
+}
+
 void SurvivalMode::AskFinalRank() {
     RequestGetRank([this](std::optional<SurvivalRankResult> answer) {
         if (currentState != State::WAIT_RESULT) return;

@@ -104,7 +104,9 @@ public:
     void RequestGetRank(std::function<void(std::optional<SurvivalRankResult>)> OnFinished);
     void RequestSetAiDead(int32_t indexAi);
     void SetWaitResult() { ChangeState(State::WAIT_RESULT); }
-    void TimeOutLose() { ChangeState(State::QUIT); }
+    // Lost by pause or network: the player is out (its record at 0, as the
+    // server holds a person who leaves play), then the match quits.
+    void TimeOutLose();
     void CalcFinalRankByLocalData();
     void OnAppQuit() override;
     std::string SurvivalRoomPath() const { return Battle::Survival::Paths::Root(); }

@@ -219,6 +219,41 @@ TEST_F(SurvivalModeTest, AGameEndedAtNoHitPointsIsToldToTheServerBeforeItsRank) 
     EXPECT_EQ(b.mode->info->rank, 1 + 2 + ais) << "below the two people at 40 and every AI";
 }
 
+// A game lost by time-out (a long pause, the network gone) leaves play with
+// hit points left. The player is out: the server hears it leave, and the rank
+// the device gives it counts it out as the server does.
+TEST_F(SurvivalModeTest, ATimeOutLossCountsThePlayerOutHereAndOnTheServer) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+    Player& b = Join("B");
+    Player& c = Join("C");
+    RunUntil([&] { return started.size() == 3; }, 12 * 60);
+    ASSERT_EQ(started.size(), 3u);
+    const std::string muid = a.mode->info->muid;
+    std::vector<bool> answered;
+    for (Player* p : {&a, &b, &c}) p->mode->RequestHeartBeat(40, [&](bool ok) { answered.push_back(ok); });
+    RunUntil([&] { return answered.size() == 3; }, 60);
+    for (Player* p : {&a, &b, &c})
+        for (auto& user : p->mode->info->sync.userInfos) user->hp = 40;
+    Frames(30);
+
+    // B loses by time-out at 40, as the in-game flow settles it.
+    b.mode->TimeOutLose();
+    b.mode->CalcFinalRankByLocalData();
+    Frames(10);
+    EXPECT_EQ(b.mode->currentState, State::QUIT);
+    EXPECT_EQ(Room(muid)["user"]["B"]["hp"], 0) << "the server counts B out at once";
+    const int ais = b.mode->info->sync.roomState->aiCount;
+    EXPECT_EQ(b.mode->info->rank, 1 + 2 + ais) << "below the two people at 40 and every AI";
+    std::optional<SurvivalMode::SurvivalRankResult> server;
+    b.mode->RequestGetRank([&](auto answer) { server = answer; });
+    RunUntil([&] { return server.has_value(); }, 60);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->code, 0);
+    EXPECT_EQ(server->rank, b.mode->info->rank) << "the rank shown is the server's";
+}
+
 TEST_F(SurvivalModeTest, ALoneOwnerFallsBackToAnAiGameOnItsOwnRoomData) {
     backend::battle::RegisterSurvival(backend.functions(), clock);
     Player& a = Join("A");
@@ -252,6 +287,32 @@ TEST_F(SurvivalModeTest, AJoinThatIsNeverAnsweredFallsBackWithinItsWait) {
     EXPECT_EQ(a.states.at(1), State::FALLBACK_AI);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(a.mode->info->isVersusAI);
+}
+
+// A room joined whose state never comes: the wait in the room falls back
+// within its 5 s, and the room is left.
+TEST_F(SurvivalModeTest, ARoomStateThatNeverComesFallsBackWithinItsWait) {
+    int exits = 0;
+    backend.functions().Register("survival-callJoinRoom",
+                                 [](const platform::cloud::CallContext&, const json&, platform::cloud::Reply reply) {
+                                     reply({{}, R"({"code":0,"error":"","error_msg":"","muid":"m1"})"});
+                                 });
+    backend.functions().Register("survival-callExitRoom",
+                                 [&](const platform::cloud::CallContext&, const json&, platform::cloud::Reply reply) {
+                                     ++exits;
+                                     reply({{}, R"({"code":0})"});
+                                 });
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->currentState == State::WAIT_IN_ROOM; }, 60);
+    ASSERT_EQ(a.mode->currentState, State::WAIT_IN_ROOM);
+    Frames(5 * 60 - 10);
+    EXPECT_EQ(a.mode->currentState, State::WAIT_IN_ROOM);
+    RunUntil([&] { return !started.empty(); }, 10 * 60);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(a.mode->currentState, State::FALLBACK_AI);
+    EXPECT_TRUE(a.mode->info->isVersusAI);
+    EXPECT_EQ(a.matched, 1);
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(SurvivalModeTest, TheAiCountNeverGoesBelowNoneAndAHeartbeatOutsidePlayAnswersAtOnce) {
