@@ -19,6 +19,12 @@ int ShootBothOrientations(Args args, std::string_view name, const ShootSet& shoo
         return 2;
     };
     if (args.size() != 1) return fail("expects the output folder");
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::printf("usage: lumo-tool %s OUT_DIR\n", tool.c_str());
+        return 0;
+    }
+    // An option here is a typo, not a folder to make.
+    if (args[0].starts_with('-')) return fail("unknown option " + std::string(args[0]));
     const std::filesystem::path outDir(args[0]);
     std::error_code error;
     std::filesystem::create_directories(outDir, error);

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-tool = sys.argv[1]
+tool = os.path.abspath(sys.argv[1])
 failures = []
 
 
@@ -71,6 +71,15 @@ for library in ("SDL", "freetype", "openal", "asound", "X11", "GL"):
 shot = run("screenshot")
 check(shot.returncode != 0 and "lumo-tool screenshot" in shot.stderr,
       "screenshot answers through the scenes program: " + shot.stderr)
+
+# A scene command's folder argument is never an option: no folder named
+# "--help" or "--bogus" is made.
+with tempfile.TemporaryDirectory() as folder:
+    for word, code in (("--help", 0), ("--bogus", 2)):
+        answer = subprocess.run([tool, "survival", word], capture_output=True, text=True, cwd=folder)
+        check(answer.returncode == code and "usage: lumo-tool survival OUT_DIR" in answer.stdout + answer.stderr,
+              "survival %s answers with the usage: %s" % (word, answer.stderr))
+        check(not os.path.exists(os.path.join(folder, word)), "survival %s makes no folder" % word)
 
 for failure in failures:
     print("FAIL:", failure)
