@@ -10,6 +10,7 @@
 #include <chrono>
 #include <list>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "GreedyStream.h"
@@ -194,8 +195,8 @@ protected:
     void JoinThree() {
         Join("pA", 0);
         Run(1);
-        Join("pB", 4);
-        Join("pC", 8);
+        Join("pB", 8);
+        Join("pC", 12);
     }
     bool AllIn(State state) {
         return std::all_of(players.begin(), players.end(), [&](auto& p) { return p->mode->currentState == state; });
@@ -251,6 +252,34 @@ TEST_F(SurvivalNetworkMatchTest, AServerRestartMidPlayStillEndsWithTheServersRan
         << States();
     Run(0.5);
     server->Restart();
+    ExpectEachFinishesWithTheServersRank();
+}
+
+// The owner (the lowest hit points) dies first: the room passes to a person
+// still playing, whose device takes the AI-state upload over.
+TEST_F(SurvivalNetworkMatchTest, TheOwnersDeathHandsTheAiStatesToAPersonStillPlaying) {
+    StartServer();
+    JoinThree();
+    NetPlayer& a = *players[0];
+    ASSERT_TRUE(RunUntil([&] { return a.playing; }, 20)) << States();
+    ASSERT_TRUE(a.mode->IsOwner());
+    const std::string muid = a.mode->info->muid;
+    ASSERT_TRUE(RunUntil([&] { return a.mode->currentState == State::RESULT; }, 15)) << States();
+    ASSERT_TRUE(a.me->IsDead());
+    std::set<std::string> written;
+    const auto subscription = a.net.db.Subscribe(Paths::AIStates(muid), [&](const platform::cloud::ValueChangedEvent& e) {
+        if (!e.error && e.snapshot.Exists()) written.insert(e.snapshot.GetRawJsonValue());
+    });
+    NetPlayer* owner = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        for (auto& p : players)
+            if (p.get() != &a && p->mode->currentState == State::PLAY && p->mode->IsOwner() &&
+                p->mode->taskUploadAIState.IsRunning())
+                owner = p.get();
+        return owner != nullptr;
+    }, 1.5)) << States();
+    EXPECT_TRUE(RunUntil([&] { return written.size() >= 3; }, 1.5)) << "the new owner's AI states reach the server";
+    a.net.db.Unsubscribe(subscription);
     ExpectEachFinishesWithTheServersRank();
 }
 
