@@ -256,21 +256,9 @@ void PlayTheBattle(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle,
             }
             if (battle->next >= battle->path.size()) return false;  // the clear is being booked
             if (t.StepFrames() - battle->lastTap < tapFrames || !autotest::BoardIsAtRest(*game)) return false;
-            if (battle->next > 0) {
-                const auto& last = battle->path[battle->next - 1];
-                const CardCtr* top = game->listWasteCards.empty() ? nullptr : game->listWasteCards.front();
-                if (!top || !top->data || top->data->id != last.cardId)
-                    return t.Fail("the tap on card " + std::to_string(last.cardId) + " (move " +
-                                  std::to_string(battle->next) + ") did not put it on the waste");
-            }
-            const auto& move = battle->path[battle->next++];
-            const CardCtr* target = nullptr;
-            if (move.draw) {
-                if (!game->listStockCards.empty()) target = game->listStockCards.front();
-            } else {
-                for (const CardCtr* card : game->listPlayCards)
-                    if (card->data && card->data->id == move.cardId) target = card;
-            }
+            if (const std::string missed = autotest::MissedTap(*game, battle->path, battle->next); !missed.empty())
+                return t.Fail(missed);
+            const CardCtr* target = autotest::CardForMove(*game, battle->path[battle->next++]);
             if (!target) return t.Fail("move " + std::to_string(battle->next) + " of the path has no card on the board");
             battle->lastTap = t.StepFrames();
             t.TapCard(*target);

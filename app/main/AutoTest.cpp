@@ -389,6 +389,23 @@ bool ClearingPath(const InGameMgr& game, std::vector<Logic::ExactSolver::Move>& 
 
 bool BoardIsAtRest(const InGameMgr& game) { return BoardAtRest(game); }
 
+const CardCtr* CardForMove(const InGameMgr& game, const Logic::ExactSolver::Move& move) {
+    if (move.draw) return game.listStockCards.empty() ? nullptr : game.listStockCards.front();
+    const CardCtr* target = nullptr;
+    for (const CardCtr* card : game.listPlayCards)
+        if (card->data && card->data->id == move.cardId) target = card;
+    return target;
+}
+
+std::string MissedTap(const InGameMgr& game, const std::vector<Logic::ExactSolver::Move>& path, size_t next) {
+    if (next == 0) return {};
+    const auto& last = path[next - 1];
+    const CardCtr* top = game.listWasteCards.empty() ? nullptr : game.listWasteCards.front();
+    if (top && top->data && top->data->id == last.cardId) return {};
+    return "the tap on card " + std::to_string(last.cardId) + " (move " + std::to_string(next) +
+           ") did not put it on the waste";
+}
+
 void WaitForGameScene(AutoTest::Script& script) {
     script.Then("wait for the game scene", [](AutoTest& t) {
         if (t.SceneName() != GameScenes::kGameScene) return false;
@@ -511,22 +528,10 @@ void PlayPath(AutoTest::Script& script, float share) {
             }
             if (t.StepFrames() - state->lastTap < AutoTest::kTapFrames) return false;
             // The card just tapped must be on the waste, as a player sees it land.
-            if (state->next > 0) {
-                const auto& last = state->path[state->next - 1];
-                const CardCtr* top = game->listWasteCards.empty() ? nullptr : game->listWasteCards.front();
-                if (!top || !top->data || top->data->id != last.cardId)
-                    return t.Fail("the tap on card " + std::to_string(last.cardId) + " (move " +
-                                  std::to_string(state->next) + ") did not put it on the waste");
-            }
+            if (const std::string missed = MissedTap(*game, state->path, state->next); !missed.empty())
+                return t.Fail(missed);
             if (state->next == state->stop) return share < 1 ? BoardAtRest(*game) : true;
-            const auto& move = state->path[state->next++];
-            const CardCtr* target = nullptr;
-            if (move.draw) {
-                if (!game->listStockCards.empty()) target = game->listStockCards.front();
-            } else {
-                for (const CardCtr* card : game->listPlayCards)
-                    if (card->data && card->data->id == move.cardId) target = card;
-            }
+            const CardCtr* target = CardForMove(*game, state->path[state->next++]);
             if (!target)
                 return t.Fail("move " + std::to_string(state->next) + " of the path has no card on the board");
             state->lastTap = t.StepFrames();

@@ -176,6 +176,12 @@ void AgreeOnConsent(AutoTest::Script& script);
 bool ClearingPath(const InGameMgr& game, std::vector<Logic::ExactSolver::Move>& path, std::string& error);
 // No card of the player's board is in flight.
 bool BoardIsAtRest(const InGameMgr& game);
+// The card a person taps for `move` of a clearing path: the stock's top for a
+// draw, else the board card it plays; null when the board has none.
+const CardCtr* CardForMove(const InGameMgr& game, const Logic::ExactSolver::Move& move);
+// After `next` moves of `path` were tapped: empty when the last one's card
+// tops the waste, else what a person saw go wrong.
+std::string MissedTap(const InGameMgr& game, const std::vector<Logic::ExactSolver::Move>& path, size_t next);
 // Waits for the game scene's load to settle.
 void WaitForGameScene(AutoTest::Script& script);
 // Plays the tutorial by tapping the card it points at, until the result
