@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
 #include "play/ComboSlot.h"
+#include "tests/ui/ScreenBoxes.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_ComboIndicator.h"
 #include "ui/Ctr_GameMainUi.h"
@@ -25,29 +26,6 @@
 using namespace ui_test;
 
 namespace {
-
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels
-    std::string name;
-    bool Overlaps(const Box& o, float slack = 1) const {
-        return x0 < o.x1 - slack && o.x0 < x1 - slack && y0 < o.y1 - slack && o.y0 < y1 - slack;
-    }
-    bool Inside(float w, float h, float slack = 1) const {
-        return x0 >= -slack && y0 >= -slack && x1 <= w + slack && y1 <= h + slack;
-    }
-};
-
-std::string Describe(const Box& b) {
-    return b.name + " [" + std::to_string(int(b.x0)) + "," + std::to_string(int(b.y0)) + " - " +
-           std::to_string(int(b.x1)) + "," + std::to_string(int(b.y1)) + "]";
-}
-
-Box RectBox(const platform::RectTransform& rect, std::string name) {
-    platform::Vector3 c[4];
-    rect.GetWorldCorners(c);
-    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y),
-            std::move(name)};
-}
 
 // Where a text's letters are drawn: its measured size at the drawn font
 // size, placed in its box by its alignment.
@@ -170,19 +148,12 @@ TEST_P(LayoutFitTest, BoardHudAndPopupsFitWithoutOverlap) {
     for (platform::GameObject* bar : screens.hud->List_ObjTopMenu)
         if (bar->activeInHierarchy())
             bandBottom = std::min(bandBottom, RectBox(*bar->GetComponent<platform::RectTransform>(), "").y0);
-    const platform::Camera& camera = *platform::Camera::main();
     std::vector<CardCtr*> cards(Game().listPlayCards.begin(), Game().listPlayCards.end());
     cards.insert(cards.end(), Game().listStockCards.begin(), Game().listStockCards.end());
     cards.insert(cards.end(), Game().listWasteCards.begin(), Game().listWasteCards.end());
     ASSERT_FALSE(cards.empty());
     for (const CardCtr* card : cards) {
-        const platform::Rect local = card->rendererBG->localBounds();
-        const platform::Transform& t = card->rendererBG->transform();
-        const platform::Vector3 a = camera.WorldToScreenPoint(t.TransformPoint({local.x, local.y, 0}));
-        const platform::Vector3 b =
-            camera.WorldToScreenPoint(t.TransformPoint({local.x + local.width, local.y + local.height, 0}));
-        const Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
-                      "card " + std::to_string(card->data->id)};
+        const Box box = CardBox(*card, "card " + std::to_string(card->data->id));
         EXPECT_TRUE(box.Inside(w, h)) << Describe(box);
         EXPECT_LE(box.y1, bandBottom + 1) << Describe(box) << " reaches into the top band at " << bandBottom;
         EXPECT_GE(box.y0, menuTop - 1) << Describe(box) << " slides under the bottom menu at " << menuTop;

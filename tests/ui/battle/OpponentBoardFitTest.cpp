@@ -13,42 +13,13 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "play/CardCtr.h"
 #include "play/GameBoard.h"
+#include "tests/ui/ScreenBoxes.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_GameMainUi.h"
 
 using namespace ui_test;
 
 namespace {
-
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels, y up
-    std::string name;
-    bool Overlaps(const Box& o) const { return x0 < o.x1 - 1 && o.x0 < x1 - 1 && y0 < o.y1 - 1 && o.y0 < y1 - 1; }
-    bool Inside(const Box& o) const { return x0 >= o.x0 - 1 && y0 >= o.y0 - 1 && x1 <= o.x1 + 1 && y1 <= o.y1 + 1; }
-};
-
-std::string Describe(const Box& b) {
-    return b.name + " [" + std::to_string(int(b.x0)) + "," + std::to_string(int(b.y0)) + " - " +
-           std::to_string(int(b.x1)) + "," + std::to_string(int(b.y1)) + "]";
-}
-
-Box RectBox(const platform::GameObject& object, std::string name) {
-    platform::Vector3 c[4];
-    object.GetComponent<platform::RectTransform>()->GetWorldCorners(c);
-    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y),
-            std::move(name)};
-}
-
-Box CardBox(const CardCtr& card, const std::string& owner) {
-    const platform::Camera& camera = *platform::Camera::main();
-    const platform::Rect local = card.rendererBG->localBounds();
-    const platform::Transform& t = card.rendererBG->transform();
-    const platform::Vector3 a = camera.WorldToScreenPoint(t.TransformPoint({local.x, local.y, 0}));
-    const platform::Vector3 b =
-        camera.WorldToScreenPoint(t.TransformPoint({local.x + local.width, local.y + local.height, 0}));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
-            owner + " card " + std::to_string(card.data->id)};
-}
 
 struct Shape {
     const char* name;
@@ -87,7 +58,8 @@ TEST_P(OpponentBoardFitTest, SitsClearOfThePlayersBoardAndTheHud) {
 
     std::vector<Box> others;
     for (const auto* pile : {&Game().listPlayCards, &Game().listStockCards, &Game().listWasteCards})
-        for (const CardCtr* card : *pile) others.push_back(CardBox(*card, "player's"));
+        for (const CardCtr* card : *pile)
+            others.push_back(CardBox(*card, "player's card " + std::to_string(card->data->id)));
     others.push_back(RectBox(*screens.hud->Obj_BattleGrade, "battle grade"));
     others.push_back(RectBox(screens.hud->Btn_BattleUndo->gameObject(), "undo button"));
     const Box backdrop = RectBox(*screens.hud->Obj_Pvp_GameBoard, "opponent backdrop");
@@ -97,7 +69,7 @@ TEST_P(OpponentBoardFitTest, SitsClearOfThePlayersBoardAndTheHud) {
     cards.insert(cards.end(), rival.info.wasteCards.begin(), rival.info.wasteCards.end());
     ASSERT_EQ(cards.size(), 52u);
     for (const CardCtr* card : cards) {
-        const Box box = CardBox(*card, "opponent's");
+        const Box box = CardBox(*card, "opponent's card " + std::to_string(card->data->id));
         EXPECT_TRUE(box.Inside(free)) << Describe(box) << " outside " << Describe(free);
         EXPECT_TRUE(box.Inside(backdrop)) << Describe(box) << " off " << Describe(backdrop);
         EXPECT_GE(box.y1 - box.y0, 18) << Describe(box) << " too small to read";

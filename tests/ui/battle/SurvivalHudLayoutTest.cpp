@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
 #include "services/Vexa_AppHelper.h"
+#include "tests/ui/ScreenBoxes.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/battle/Ctr_SurvivalProgressUI.h"
@@ -31,36 +32,6 @@
 using namespace ui_test;
 
 namespace {
-
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels, y up
-    std::string name;
-    bool Overlaps(const Box& o) const { return x0 < o.x1 - 1 && o.x0 < x1 - 1 && y0 < o.y1 - 1 && o.y0 < y1 - 1; }
-    bool Inside(float w, float h) const { return x0 >= -1 && y0 >= -1 && x1 <= w + 1 && y1 <= h + 1; }
-};
-
-std::string Describe(const Box& b) {
-    return b.name + " [" + std::to_string(int(b.x0)) + "," + std::to_string(int(b.y0)) + " - " +
-           std::to_string(int(b.x1)) + "," + std::to_string(int(b.y1)) + "]";
-}
-
-Box RectBox(const platform::GameObject& object, std::string name) {
-    platform::Vector3 c[4];
-    object.GetComponent<platform::RectTransform>()->GetWorldCorners(c);
-    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y),
-            std::move(name)};
-}
-
-Box CardBox(const CardCtr& card) {
-    const platform::Camera& camera = *platform::Camera::main();
-    const platform::Rect local = card.rendererBG->localBounds();
-    const platform::Transform& t = card.rendererBG->transform();
-    const platform::Vector3 a = camera.WorldToScreenPoint(t.TransformPoint({local.x, local.y, 0}));
-    const platform::Vector3 b =
-        camera.WorldToScreenPoint(t.TransformPoint({local.x + local.width, local.y + local.height, 0}));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
-            "card " + std::to_string(card.data->id)};
-}
 
 // Relative luminance of a colour, and the contrast ratio of two.
 float Luminance(platform::Color c) {
@@ -146,7 +117,8 @@ TEST_P(SurvivalHudLayoutTest, GaugesToastsAndMarkStayApartAndOffTheCards) {
     }
     for (const auto* pile : {&Game().listPlayCards, &Game().listStockCards, &Game().listWasteCards})
         for (const CardCtr* card : *pile)
-            for (const Box& box : clearOfCards) EXPECT_FALSE(box.Overlaps(CardBox(*card))) << Describe(box);
+            for (const Box& box : clearOfCards)
+                EXPECT_FALSE(box.Overlaps(CardBox(*card, "card " + std::to_string(card->data->id)))) << Describe(box);
 
     // The own rank's number against its badge.
     for (SurvivalHPGaugeUI* gauge : hud.listHPGauges) {
