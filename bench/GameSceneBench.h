@@ -10,19 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/EngineSetup.h"
 #include "platform/window/HeadlessWindow.h"
-#include "play/InGameMgr.h"
-#include "play/InGameScene.h"
+#include "tests/support/GameSceneLoad.h"
 #include "tools/ScratchDataFolder.h"
 
 namespace scene_bench {
@@ -33,16 +27,9 @@ inline constexpr float kFrame = platform::Engine::kDefaultDelta;
 // and waits until the scene's start has settled; false when a step never
 // finishes.
 inline bool LoadGameScene(platform::Engine& engine) {
-    Lumo::Logic::LogicManager::Instance().Reset();  // the benchmark may run this more than once
-    Lumo::Data::StageListLoader::Instance().SetTextSource(
-        [](std::string_view name) { return platform::Resources::LoadText(name); });
+    testing_support::UseRepositoryStages();  // the benchmark may run this more than once
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
-    if (!engine.RunUntil([&] { return data.LoadedData; }, 600)) return false;
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    if (!engine.scenes().LoadScene(kInGameSceneName)) return false;
-    return engine.RunUntil([] { return InGameMgr::Instance() && InGameMgr::Instance()->SceneLoadSettled(); }, 600);
+    return testing_support::LoadGameData(engine) && testing_support::OpenGameScene(engine);
 }
 
 // Runs `run(state, engine)` in a fresh scratch data folder on a 540 x 960 window

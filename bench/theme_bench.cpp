@@ -15,20 +15,17 @@
 
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/window/EngineSetup.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tests/support/GameSceneLoad.h"
 #include "ui/ClassicScreens.h"
 #include "ui/options/Ctr_ThemeUi.h"
 
@@ -45,9 +42,7 @@ void BM_ThemeTabChange(benchmark::State& state) {
     const auto folder = BenchFolder();
     platform::DataFolder::Set(folder);
     platform::Preferences::ResetForTests(folder);
-    Lumo::Logic::LogicManager::Instance().Reset();
-    Lumo::Data::StageListLoader::Instance().SetTextSource(
-        [](std::string_view name) { return platform::Resources::LoadText(name); });
+    testing_support::UseRepositoryStages();
     platform::Preferences::SetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 1);
     const bool landscape = state.range(0) != 0;
     const int width = landscape ? 960 : 540, height = landscape ? 540 : 960;
@@ -55,15 +50,10 @@ void BM_ThemeTabChange(benchmark::State& state) {
     auto engine = platform::MakeWindowEngine(renderer);
     engine->MakeCurrent();
 
-    AppDataMgr& data = AppDataMgr::Instance();
-    data.InitGameData();
     ClassicScreens screens;
     ClearInGameSceneBuilders();
     AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) { screens = ClassicScreens::Build(scene, game); });
-    engine->scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    const bool loaded = engine->RunUntil([&] { return data.LoadedData; }, 600) &&
-                        engine->scenes().LoadScene(kInGameSceneName) &&
-                        engine->RunUntil([] { return InGameMgr::Instance() && InGameMgr::Instance()->SceneLoadSettled(); }, 600);
+    const bool loaded = testing_support::LoadGameData(*engine) && testing_support::OpenGameScene(*engine);
     if (!loaded || !screens.theme) {
         state.SkipWithError("the game scene never settled");
         return;

@@ -15,11 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppServices.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "engine/SolutionFinder.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
 #include "app/records/Json.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Clock.h"
@@ -32,18 +31,42 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/EngineSetup.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "support/GameSceneLoad.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace play_test {
+
+// Rewarded ads as a test sets them: whether one is ready to show, and whether
+// watching it pays the reward (false: closed before the end).
+class RewardedAds : public AppServices {
+public:
+    bool isRewardAdsAble(int) const override { return ready; }
+    void ShowRewardedAds(int, std::function<void(bool)> callBack) override {
+        ++shown;
+        if (callBack) callBack(pays);
+    }
+    bool ready = true, pays = true;
+    int shown = 0;
+};
+
+// The three ways asking for a rewarded ad ends: none ready (the game says so in
+// its message box), one closed before its reward, one watched to its reward.
+struct RewardedAdCase {
+    const char* name;
+    bool ready, pays;
+};
+inline constexpr RewardedAdCase kRewardedAdCases[] = {
+    {"no ad ready", false, false},
+    {"closed without reward", true, false},
+    {"rewarded", true, true},
+};
 
 // A stand-in for the games-menu panel: an object the controller opens.
 struct SceneStandIns {
@@ -68,9 +91,7 @@ protected:
         platform::Time::Reset();
         platform::Dispatch::Clear();
         platform::analytics::Analytics::Reset();
-        Lumo::Logic::LogicManager::Instance().Reset();
-        Lumo::Data::StageListLoader::Instance().SetTextSource(
-            [](std::string_view name) { return platform::Resources::LoadText(name); });
+        testing_support::UseRepositoryStages();
     }
 
     void Shutdown() {
@@ -94,10 +115,8 @@ protected:
         engine = platform::MakeWindowEngine(*renderer);
         engine->MakeCurrent();
 
-        AppDataMgr& data = AppDataMgr::Instance();
-        data.InitGameData();
-        ASSERT_TRUE(engine->RunUntil([&] { return data.LoadedData; }, 600)) << "the data never loaded";
-        if (beforeScene) beforeScene(data);
+        ASSERT_TRUE(testing_support::LoadGameData(*engine)) << "the data never loaded";
+        if (beforeScene) beforeScene(AppDataMgr::Instance());
 
         AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
             standIns.gamesMenu = &scene.CreateGameObject("GamesMenu");
@@ -107,14 +126,7 @@ protected:
             standIns.extraCardPanel->SetActive(false);
             game.Obj_PanAddExtraCard = standIns.extraCardPanel;
         });
-        engine->scenes().RegisterScene(std::string(kInGameSceneName),
-                                       [](platform::Scene& scene) { BuildInGameScene(scene); });
-        ASSERT_TRUE(engine->scenes().LoadScene(kInGameSceneName));
-        ASSERT_TRUE(RunUntil([] {
-            const InGameMgr* game = InGameMgr::Instance();
-            return game && game->SceneLoadSettled();
-        }, 600))
-            << "the scene load never settled";
+        ASSERT_TRUE(testing_support::OpenGameScene(*engine)) << "the scene load never settled";
     }
 
     InGameMgr& Game() { return *InGameMgr::Instance(); }

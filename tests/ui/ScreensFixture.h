@@ -17,8 +17,6 @@
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/ui/CommonUi.h"
-#include "engine/data/StageListLoader.h"
-#include "engine/logic/LogicManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/core/Clock.h"
@@ -31,14 +29,13 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/window/EngineSetup.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "support/GameSceneLoad.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/ClassicScreenHooks.h"
@@ -59,9 +56,7 @@ protected:
         platform::Dispatch::Clear();
         platform::analytics::Analytics::Reset();
         platform::Localization::Instance().SetCurrentLanguage("English");
-        Lumo::Logic::LogicManager::Instance().Reset();
-        Lumo::Data::StageListLoader::Instance().SetTextSource(
-            [](std::string_view name) { return platform::Resources::LoadText(name); });
+        testing_support::UseRepositoryStages();
         AudioOutput::SetDevice(&audio);
         ClassicScreenHooks::Reset();
         ClassicScreenHooks::Get().CheckGameClear = [this] { ++achievementChecks; };
@@ -87,22 +82,13 @@ protected:
         engine = platform::MakeWindowEngine(*renderer);
         engine->MakeCurrent();
 
-        AppDataMgr& data = AppDataMgr::Instance();
-        data.InitGameData();
-        ASSERT_TRUE(engine->RunUntil([&] { return data.LoadedData; }, 600)) << "the data never loaded";
-        if (beforeScene) beforeScene(data);
+        ASSERT_TRUE(testing_support::LoadGameData(*engine)) << "the data never loaded";
+        if (beforeScene) beforeScene(AppDataMgr::Instance());
 
         AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
             screens = ClassicScreens::Build(scene, game);
         });
-        engine->scenes().RegisterScene(std::string(kInGameSceneName),
-                                       [](platform::Scene& scene) { BuildInGameScene(scene); });
-        ASSERT_TRUE(engine->scenes().LoadScene(kInGameSceneName));
-        ASSERT_TRUE(RunUntil([] {
-            const InGameMgr* game = InGameMgr::Instance();
-            return game && game->SceneLoadSettled();
-        }, 600))
-            << "the scene load never settled";
+        ASSERT_TRUE(testing_support::OpenGameScene(*engine)) << "the scene load never settled";
     }
 
     InGameMgr& Game() { return *InGameMgr::Instance(); }
