@@ -6,6 +6,7 @@
 #include "platform/cloud/CloudTestSupport.h"
 #include "platform/cloud/GameRules.h"
 #include "tests/backend/GreedyStream.h"
+#include "tests/backend/ManualScheduler.h"
 
 using namespace platform::cloud;
 using cloud_test::CloudTest;
@@ -14,19 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-// Time that moves only when the test says.
-class ManualScheduler : public backend::battle::Scheduler {
+// Time that moves only when the test says, keeping the timers' shared room work.
+class RecordingScheduler : public backend_test::ManualScheduler {
 public:
-    double Now() const override { return m_now; }
-    double Wall() const override { return 1.7e9 + m_now; }  // the same moving clock
-    uint64_t After(double seconds, std::function<void()> task) override {
-        m_tasks.emplace(m_now + seconds, std::make_pair(++m_next, std::move(task)));
-        return m_next;
-    }
-    void Cancel(uint64_t id) override {
-        for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
-            if (it->second.first == id) return void(m_tasks.erase(it));
-    }
     // A timer's work on a room: `stored` stands for what another server wrote meanwhile, which
     // the locked read brings in before the work runs.
     void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
@@ -36,21 +27,6 @@ public:
     }
     std::vector<std::pair<std::string, std::vector<std::string>>> shared;
     std::function<void()> stored;
-    void Advance(double seconds) {
-        const double until = m_now + seconds;
-        while (!m_tasks.empty() && m_tasks.begin()->first <= until) {
-            m_now = m_tasks.begin()->first;
-            auto task = std::move(m_tasks.begin()->second.second);
-            m_tasks.erase(m_tasks.begin());
-            task();
-        }
-        m_now = until;
-    }
-
-private:
-    double m_now = 100;
-    uint64_t m_next = 0;
-    std::multimap<double, std::pair<uint64_t, std::function<void()>>> m_tasks;
 };
 
 class BattleFunctionsTest : public CloudTest {
@@ -101,7 +77,7 @@ protected:
         return muid;
     }
 
-    ManualScheduler clock;
+    RecordingScheduler clock;
 };
 
 TEST_F(BattleFunctionsTest, TwoPlayersOfOneGradeArePairedIntoARoomAndPlayToAResult) {

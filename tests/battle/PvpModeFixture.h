@@ -14,6 +14,7 @@
 #include "app/config/BattleConfig.h"
 #include "app/define/GamePlayingData.h"
 #include "backend/GreedyStream.h"
+#include "backend/ManualScheduler.h"
 #include "backend/battle/BattleFunctions.h"
 #include "battle/PvpGameHooks.h"
 #include "battle/PvpMode.h"
@@ -35,34 +36,7 @@ using nlohmann::json;
 inline constexpr float kFrame = 1.0f / 60;
 
 // The functions' time, moved by the test's frames.
-class FrameScheduler : public backend::battle::Scheduler {
-public:
-    double Now() const override { return m_now; }
-    double Wall() const override { return 1.7e9 + m_now; }  // the same moving clock
-    uint64_t After(double seconds, std::function<void()> task) override {
-        m_tasks.emplace(m_now + seconds, std::make_pair(++m_next, std::move(task)));
-        return m_next;
-    }
-    void Cancel(uint64_t id) override {
-        for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
-            if (it->second.first == id) return void(m_tasks.erase(it));
-    }
-    void Advance(double seconds) {
-        const double until = m_now + seconds;
-        while (!m_tasks.empty() && m_tasks.begin()->first <= until) {
-            m_now = m_tasks.begin()->first;
-            auto task = std::move(m_tasks.begin()->second.second);
-            m_tasks.erase(m_tasks.begin());
-            task();
-        }
-        m_now = until;
-    }
-
-private:
-    double m_now = 100;
-    uint64_t m_next = 0;
-    std::multimap<double, std::pair<uint64_t, std::function<void()>>> m_tasks;
-};
+using FrameScheduler = backend_test::ManualScheduler;
 
 // The PvP functions behind a faulty wire: every call runs on the real
 // functions; its answer may come `delaySeconds` late, the call may run twice
