@@ -24,6 +24,7 @@
 #include "platform/tween/Manager.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/CardCtr.h"
+#include "tests/play/CardStage.h"
 
 namespace {
 
@@ -38,26 +39,19 @@ float AngleGap(float a, float b) {
     return d;
 }
 
-class CardCtrTest : public ::testing::Test {
+class CardCtrTest : public ::testing::Test, protected play_test::CardStage {
 protected:
     void SetUp() override {
         platform::Random::Seed(5);
-        engine = std::make_unique<platform::Engine>();
-        platform::tween::Install(*engine);
-        AudioOutput::SetDevice(&audio);
-        auto asset = TweenAssetData::Load();
-        ASSERT_TRUE(asset.has_value());
-        timing = *asset;
+        OpenCardStage();
+        if (HasFatalFailure()) return;
         AppDataMgr& mgr = AppDataMgr::Instance();
         mgr.Data_User.Selected_CardFrontSkin = 1;
         mgr.TableDataList_CardFrontSkin = {Skin(1, 1), Skin(3, 3), Skin(4, 4)};
         pile = &platform::CreateGameObject("Pile").transform();
         pile->SetPosition({3, 4, 0});
     }
-    void TearDown() override {
-        engine.reset();
-        AudioOutput::Reset();
-    }
+    void TearDown() override { CloseCardStage(); }
 
     static AppDefine::Table_CardFrontSkinData Skin(int id, int skinType) {
         AppDefine::Table_CardFrontSkinData row;
@@ -113,9 +107,6 @@ protected:
         EXPECT_NEAR(s.y, 1.0f, 1e-5f);
     }
 
-    std::unique_ptr<platform::Engine> engine;
-    platform::audio::SilentAudio audio;
-    TweenAssetData timing;
     platform::Transform* pile = nullptr;
 };
 

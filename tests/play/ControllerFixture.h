@@ -35,6 +35,7 @@
 #include "play/ScreenInterfaces.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tests/play/CardStage.h"
 
 namespace play_test {
 
@@ -174,7 +175,7 @@ public:
     void Log_UserProperty() override { ++userPropertyRefreshes; }
 };
 
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public ::testing::Test, protected CardStage {
 protected:
     void SetUp() override {
         platform::DataFolder::Set(dir.path());
@@ -184,12 +185,8 @@ protected:
         platform::Time::Reset();
         platform::Dispatch::Clear();
         AppServices::Set(&services);
-        engine = std::make_unique<platform::Engine>();
-        platform::tween::Install(*engine);
-        AudioOutput::SetDevice(&audio);
-        auto asset = TweenAssetData::Load();
-        ASSERT_TRUE(asset.has_value());
-        timing = *asset;
+        OpenCardStage();
+        if (HasFatalFailure()) return;
 
         AppDataMgr& data = AppDataMgr::Instance();
         data.Data_Playing = std::make_unique<AppDefine::GamePlayingData>();
@@ -219,8 +216,7 @@ protected:
         engine->RunFrames(1);  // Awake and Start of the controller
     }
     void TearDown() override {
-        engine.reset();
-        AudioOutput::Reset();
+        CloseCardStage();
         AppServices::Set(nullptr);
         platform::Dispatch::Clear();
         platform::Clock::SetTestNow(std::nullopt);
@@ -270,9 +266,6 @@ protected:
     testing_support::TempDir dir;
     LogCapture log;
     ClearServices services;
-    platform::audio::SilentAudio audio;
-    std::unique_ptr<platform::Engine> engine;
-    TweenAssetData timing;
     InGameMgr* game = nullptr;
     FakeHud* hud = nullptr;
     FakeComboIndicator* indicator = nullptr;

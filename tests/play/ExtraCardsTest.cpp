@@ -43,17 +43,6 @@ public:
     std::function<void()> handler;
 };
 
-class AdServices : public AppServices {
-public:
-    bool isRewardAdsAble(int) const override { return ready; }
-    void ShowRewardedAds(int, std::function<void(bool)> callBack) override {
-        ++shown;
-        if (callBack) callBack(pays);
-    }
-    bool ready = true, pays = true;
-    int shown = 0;
-};
-
 class ExtraCardsTest : public GameSceneFixture {
 protected:
     void SetUp() override {
@@ -193,21 +182,12 @@ TEST_F(ExtraCardsTest, OrdinaryExtraCardsRunOutOfNewIdsOnlyWhenNoneAreLeft) {
 
 TEST_F(ExtraCardsTest, TheAdFaceNeverGrantsCardsWithoutAWatchedAd) {
     SetWins(5);
-    struct Case {
-        const char* name;
-        bool ready, pays;
-        size_t cards;
-        bool messageBox;
-    };
-    const Case cases[] = {
-        {"no ad ready", false, false, 0, true},
-        {"closed without reward", true, false, 0, false},
-        {"rewarded", true, true, 5, false},
-    };
-    for (const Case& c : cases) {
+    for (const RewardedAdCase& c : kRewardedAdCases) {
         SCOPED_TRACE(c.name);
+        const size_t cards = c.pays ? 5 : 0;
+        const bool messageBox = !c.ready;
         StartWinningDeal(1, 1);
-        AdServices ads;
+        RewardedAds ads;
         ads.ready = c.ready;
         ads.pays = c.pays;
         AppServices::Set(&ads);
@@ -218,12 +198,12 @@ TEST_F(ExtraCardsTest, TheAdFaceNeverGrantsCardsWithoutAWatchedAd) {
         button->Click();
         RunUntil([&] { return Settled(); }, 120);
         Frames(10);
-        EXPECT_EQ(Game().listStockCards.size(), c.cards);
-        EXPECT_EQ(Data().Data_AdsCount.Cnt_AdExtraCards - adCountBefore, c.cards ? 1 : 0);
-        EXPECT_EQ(Playing().countWatchExtraCardAd, c.cards ? 1 : 0);
-        EXPECT_EQ(CommonUi::Instance()->isShowMgsPopup(), c.messageBox);
-        if (c.messageBox) CommonUi::Instance()->HideMsgPopup();
-        if (!c.cards) EXPECT_FALSE(button->pending) << "the button takes a new tap";
+        EXPECT_EQ(Game().listStockCards.size(), cards);
+        EXPECT_EQ(Data().Data_AdsCount.Cnt_AdExtraCards - adCountBefore, cards ? 1 : 0);
+        EXPECT_EQ(Playing().countWatchExtraCardAd, cards ? 1 : 0);
+        EXPECT_EQ(CommonUi::Instance()->isShowMgsPopup(), messageBox);
+        if (messageBox) CommonUi::Instance()->HideMsgPopup();
+        if (!cards) EXPECT_FALSE(button->pending) << "the button takes a new tap";
         AppServices::Set(nullptr);
     }
 }

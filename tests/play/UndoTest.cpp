@@ -10,19 +10,6 @@ using AppDefine::CardType;
 
 namespace {
 
-// Services whose rewarded ad is ready and pays (or not) at once.
-class AdServices : public AppServices {
-public:
-    bool isRewardAdsAble(int) const override { return ready; }
-    void ShowRewardedAds(int, std::function<void(bool)> callBack) override {
-        ++shown;
-        if (callBack) callBack(pays);
-    }
-    bool ready = true;
-    bool pays = true;
-    int shown = 0;
-};
-
 class UndoTest : public GameSceneFixture {
 protected:
     void SetUp() override {
@@ -187,23 +174,13 @@ TEST_F(UndoTest, ScoreAndRunAfterUndoThenReplay) {
 }
 
 TEST_F(UndoTest, TheFourthUndoOffersTheAdAndARewardGivesThreeMore) {
-    struct Case {
-        const char* name;
-        bool adReady;
-        bool pays;
-        int undosAfter;
-        bool messageBox;
-    };
-    const Case cases[] = {
-        {"no ad ready", false, false, 0, true},
-        {"ad without reward", true, false, 0, false},
-        {"rewarded ad", true, true, 3, false},
-    };
-    for (const Case& c : cases) {
+    for (const RewardedAdCase& c : kRewardedAdCases) {
         SCOPED_TRACE(c.name);
+        const int undosAfter = c.pays ? 3 : 0;
+        const bool messageBox = !c.ready;
         StartWinningDeal(1, 1);
-        AdServices ads;
-        ads.ready = c.adReady;
+        RewardedAds ads;
+        ads.ready = c.ready;
         ads.pays = c.pays;
         AppServices::Set(&ads);
         for (int i = 0; i < 4; ++i) Draw();
@@ -215,11 +192,11 @@ TEST_F(UndoTest, TheFourthUndoOffersTheAdAndARewardGivesThreeMore) {
         PressUndo();
         EXPECT_EQ(Game().listWasteCards.size(), waste) << "no card moves";
         EXPECT_EQ(Playing().moveCount, moves) << "no move is counted";
-        EXPECT_EQ(Playing().remainUndo, c.undosAfter);
-        EXPECT_EQ(ads.shown, c.adReady ? 1 : 0);
-        EXPECT_EQ(CommonUi::Instance()->isShowMgsPopup(), c.messageBox);
-        if (c.messageBox) CommonUi::Instance()->HideMsgPopup();
-        if (c.undosAfter == 3) {
+        EXPECT_EQ(Playing().remainUndo, undosAfter);
+        EXPECT_EQ(ads.shown, c.ready ? 1 : 0);
+        EXPECT_EQ(CommonUi::Instance()->isShowMgsPopup(), messageBox);
+        if (messageBox) CommonUi::Instance()->HideMsgPopup();
+        if (undosAfter == 3) {
             PressUndo();
             EXPECT_EQ(Game().listWasteCards.size(), waste - 1);
             EXPECT_EQ(Playing().remainUndo, 2);
