@@ -82,6 +82,11 @@ struct Survival : std::enable_shared_from_this<Survival> {
         const std::string room = Room(ctx, muid);
         const json users = ctx.database.Get(room + "/user");
         const float mine = Hp(users.value(ctx.callerId, json()));
+        // One who is out of play keeps the place it went out at: those out
+        // after it stand at 0 as well but rank below it, however late it asks.
+        const bool out = mine <= 0 && state.value("state", "") == "play";
+        const std::string place = Private(ctx, muid) + "/place/" + ctx.callerId;
+        if (const json kept = out ? ctx.database.Get(place) : json(); kept.is_number_integer()) return kept.get<int>();
         int rank = 1;
         for (const auto& uid : state.value("userUIDs", json::array())) {
             if (uid.is_string() && uid != ctx.callerId && Hp(users.value(uid.get<std::string>(), json())) > mine) ++rank;
@@ -95,6 +100,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 if (!killed && Hp(ai[i]) > mine) ++rank;
             }
         }
+        if (out) ctx.database.Set(place, rank);
         return rank;
     }
 

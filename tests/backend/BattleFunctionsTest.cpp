@@ -536,4 +536,35 @@ TEST_F(BattleFunctionsTest, TheOwnerPassedOnInPlayIsAPersonStillPlaying) {
     }
 }
 
+// People out of play all stand at 0 hit points, yet each keeps the place it
+// went out at: one who asks for its rank late (its answers slow, or its call
+// repeated) is not passed over by those who went out after it.
+TEST_F(BattleFunctionsTest, APersonOutOfPlayKeepsThePlaceItWentOutAt) {
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C"), d(backend, "D");
+    const std::string muid = Call(a, "survival-callJoinRoom", {{"uid", "A"}, {"userName", "Ann"}})["muid"];
+    for (auto [game, uid] : {std::pair{&b, "B"}, {&c, "C"}, {&d, "D"}})
+        Call(*game, "survival-callJoinRoom", {{"uid", uid}, {"userName", uid}});
+    ASSERT_EQ(Call(a, "survival-callPlayStart", {{"uid", "A"}, {"muid", muid}, {"aiCount", 3}})["code"], 0);
+    auto beat = [&](Game& game, const char* uid, double hp) {
+        return Call(game, "survival-callHeartBeat", {{"uid", uid}, {"muid", muid}, {"hp", hp}})["rank"];
+    };
+    auto rank = [&](Game& game, const char* uid) {
+        return Call(game, "survival-callGetRank", {{"uid", uid}, {"muid", muid}})["rank"];
+    };
+    clock.Advance(1);
+    beat(a, "A", 40);
+    beat(c, "C", 30);
+    beat(d, "D", 20);
+    EXPECT_EQ(beat(b, "B", 0), 4) << "three people still in";
+    EXPECT_EQ(beat(b, "B", 0), 4) << "a repeated beat";
+    EXPECT_EQ(beat(d, "D", 0), 3);
+    EXPECT_EQ(beat(c, "C", 0), 2);
+    // Only A is in now; each of those out still has its own place.
+    EXPECT_EQ(rank(b, "B"), 4);
+    EXPECT_EQ(rank(d, "D"), 3);
+    EXPECT_EQ(rank(c, "C"), 2);
+    EXPECT_EQ(rank(a, "A"), 1);
+    EXPECT_EQ(backend.database().Get("survival/" + muid + "/user/B/rank"), 4);
+}
+
 }  // namespace
