@@ -4,7 +4,10 @@
 // light up (the season clock has heard the weekly board), taps Survival,
 // waits in the room, sees the start notice and one HP gauge per
 // participant, draws a few stock cards and then lets the drain take its hit
-// points, and reads the rank on the battle result screen.
+// points, and reads the rank on the battle result screen. All through the
+// game it reads the HUD as a person does: the five gauges around its own,
+// ranked by their bars, and one drop-out toast per participant out, all
+// inside the window in either shape.
 //
 // Run as one of several players of one match (scripts/survival-match), it
 // takes from its environment what the players agreed on:
@@ -16,12 +19,16 @@
 //   LUMO_AUTOTEST_ROOM     "1": the match must be a room of people (a game
 //                          against AI actors alone fails the run).
 // Progress lines start with "survival:" and carry the player's battle id;
-// the last one is "survival: rank R of N" as the result screen shows it.
+// one "out toast" line per toast seen; the last one is "survival: rank R of
+// N" as the result screen shows it, with the count of toasts.
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main/AutoTest.h"
 #include "app/util/GameUtils.h"
@@ -29,12 +36,15 @@
 #include "battle/SurvivalInfo.h"
 #include "battle/SurvivalMode.h"
 #include "platform/core/Clock.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
@@ -45,6 +55,7 @@
 #include "ui/battle/Ctr_BattleUI.h"
 #include "ui/battle/Ctr_SurvivalProgressUI.h"
 #include "ui/battle/Ctr_SurvivalStartNotice.h"
+#include "ui/battle/ItemOutPlayer.h"
 #include "ui/battle/SurvivalHPGaugeUI.h"
 
 namespace {
@@ -86,6 +97,161 @@ const platform::GameObject* ShownButtonIn(const platform::GameObject& object) {
     return nullptr;
 }
 
+// A widget's rectangle in screen points (under an overlay canvas its world
+// corners are screen points).
+platform::Rect OnScreen(const platform::GameObject& widget) {
+    auto* rect = widget.GetComponent<platform::RectTransform>();
+    if (!rect) return {};
+    platform::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const float left = std::min(corners[0].x, corners[2].x), bottom = std::min(corners[0].y, corners[2].y);
+    return {left, bottom, std::max(corners[0].x, corners[2].x) - left, std::max(corners[0].y, corners[2].y) - bottom};
+}
+
+bool InsideWindow(const platform::Rect& r) {
+    constexpr float kSlack = 0.5f;  // rounding of the canvas scale
+    return r.width > 0 && r.height > 0 && r.x >= -kSlack && r.y >= -kSlack &&
+           r.x + r.width <= static_cast<float>(platform::Screen::width()) + kSlack &&
+           r.y + r.height <= static_cast<float>(platform::Screen::height()) + kSlack;
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+    constexpr float kTouch = 0.5f;  // rows that only touch do not overlap
+    return a.x + kTouch < b.x + b.width && b.x + kTouch < a.x + a.width && a.y + kTouch < b.y + b.height &&
+           b.y + kTouch < a.y + a.height;
+}
+
+std::string Describe(const platform::Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
+           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
+}
+
+// The number a label shows in its colour tag ("Remaining : <color='#ffe100'>6</color>"); -1 when none.
+int TaggedNumber(const std::string& text) {
+    const size_t at = text.find("'>");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 2);
+}
+
+// The Survival HUD read frame by frame as a person reads it: which gauges
+// show, their rank numbers and bars, the toasts that pop up for those who
+// drop out, and where all of it lies in the window.
+class HudReader {
+public:
+    // Frames the bars may stay out of rank order: a hit-point change heard
+    // from the server shows on its bar before the next sort.
+    static constexpr int kUnsortedFrames = 30;
+
+    int toasts = 0;
+    int framesRead = 0;
+
+    // What is wrong with the HUD this frame, or "" when it reads right.
+    std::string Read(const Ctr_SurvivalProgressUI& hud, int participants, const std::string& who, const AutoTest& t) {
+        ++framesRead;
+        // The layout pass the draw would run: what was shown or moved this frame stands where it is drawn.
+        platform::Canvas::ForceUpdateCanvases();
+        std::string wrong = ReadGauges(hud, participants);
+        if (wrong.empty()) wrong = ReadToasts(hud, who, t);
+        if (!wrong.empty()) return wrong;
+        // Every drop-out of another participant has had its toast, and only one.
+        const int remaining = hud.txtRemainPlayers ? TaggedNumber(hud.txtRemainPlayers->text()) : -1;
+        if (remaining < 1 || remaining > participants)
+            return "the HUD shows " + std::to_string(remaining) + " remaining of " + std::to_string(participants);
+        if (toasts != participants - remaining)
+            return std::to_string(toasts) + " drop-out toasts while the HUD shows " + std::to_string(remaining) +
+                   " of " + std::to_string(participants) + " remaining";
+        return {};
+    }
+
+private:
+    struct Toast {
+        std::string text;
+        float height = 0;
+        float alpha = 0;
+    };
+
+    std::string ReadGauges(const Ctr_SurvivalProgressUI& hud, int participants) {
+        if (!hud.pivotGauge) return "the HUD has no gauges";
+        std::vector<const SurvivalHPGaugeUI*> shown;
+        for (int i = 0; i < hud.pivotGauge->childCount(); ++i) {
+            const platform::GameObject& row = hud.pivotGauge->GetChild(i).gameObject();
+            if (const auto* gauge = row.GetComponent<SurvivalHPGaugeUI>(); gauge && row.activeInHierarchy())
+                shown.push_back(gauge);
+        }
+        const int window = std::min(participants, Ctr_SurvivalProgressUI::WINDOW);
+        if (static_cast<int>(shown.size()) != window)
+            return "the HUD shows " + std::to_string(shown.size()) + " gauges of " + std::to_string(participants);
+        int mine = 0, first = 0;
+        bool sorted = true;
+        float above = 2;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const SurvivalHPGaugeUI& gauge = *shown[i];
+            const int rank = gauge.txtRank ? std::atoi(gauge.txtRank->text().c_str()) : 0;
+            if (i == 0) first = rank;
+            if (rank != first + static_cast<int>(i))
+                return "the gauges show ranks out of order: " + std::to_string(rank) + " in row " + std::to_string(i + 1);
+            const bool leaderGreen = gauge.txtRank->color().g > 0.9f && gauge.txtRank->color().b < 0.1f;
+            if (leaderGreen != (rank == 1)) return "rank " + std::to_string(rank) + " in the leader's colour or not";
+            if (AutoTest::Shows(gauge.Obj_MyRank)) {
+                if (mine) return "two gauges are marked as the player's";
+                mine = rank;
+            }
+            const platform::Image* bar = AutoTest::Shows(gauge.Obj_MyRank) ? gauge.imgMyGauge : gauge.imgOtherGauge;
+            if (!bar || !AutoTest::Shows(&bar->gameObject())) return "gauge " + std::to_string(rank) + " shows no bar";
+            sorted = sorted && bar->fillAmount() <= above + 1e-4f;
+            above = bar->fillAmount();
+            const platform::Rect place = OnScreen(gauge.gameObject());
+            if (!InsideWindow(place))
+                return "gauge " + std::to_string(rank) + " lies outside the window: " + Describe(place);
+        }
+        if (!mine) return "the player's own gauge is not among those shown";
+        // Five ranks around the player's own, shifted to stay within 1..participants.
+        const int lo = std::clamp(mine - 2, 1, std::max(1, participants - window + 1));
+        if (first != lo)
+            return "with the player at rank " + std::to_string(mine) + " the HUD shows ranks from " + std::to_string(first);
+        unsortedFrames_ = sorted ? 0 : unsortedFrames_ + 1;
+        if (unsortedFrames_ > kUnsortedFrames) return "the gauges' bars stay out of rank order";
+        gaugeRects_.clear();
+        for (const SurvivalHPGaugeUI* gauge : shown) gaugeRects_.push_back(OnScreen(gauge->gameObject()));
+        return {};
+    }
+
+    std::string ReadToasts(const Ctr_SurvivalProgressUI& hud, const std::string& who, const AutoTest& t) {
+        std::map<const ItemOutPlayer*, Toast> now;
+        for (int i = 0; hud.pivotOutPlayer && i < hud.pivotOutPlayer->childCount(); ++i) {
+            const platform::GameObject& row = hud.pivotOutPlayer->GetChild(i).gameObject();
+            const auto* item = row.GetComponent<ItemOutPlayer>();
+            if (!item || !row.activeInHierarchy() || !item->txtName) continue;
+            Toast seen{item->txtName->text(), item->rectTransform ? item->rectTransform->sizeDelta().y : 0,
+                       item->cavGroup ? item->cavGroup->alpha : 1};
+            // A toast (re)starts: new under the pivot, another name, or grown
+            // back from nothing and shown at full strength again.
+            const auto was = last_.find(item);
+            const bool fresh = was == last_.end() || was->second.text != seen.text ||
+                               seen.height + 0.01f < was->second.height || seen.alpha > was->second.alpha + 0.01f;
+            if (fresh) {
+                ++toasts;
+                t.Note(who + " out toast: " + seen.text);
+                if (++told_[seen.text] > 1) return "the drop-out \"" + seen.text + "\" was told twice";
+            }
+            if (seen.height >= ItemOutPlayer::HEIGHT - 0.5f && seen.alpha > 0) {
+                const platform::Rect place = OnScreen(row);
+                if (!InsideWindow(place)) return "the toast \"" + seen.text + "\" lies outside the window: " + Describe(place);
+                for (const platform::Rect& gauge : gaugeRects_)
+                    if (Overlap(place, gauge))
+                        return "the toast \"" + seen.text + "\" " + Describe(place) + " covers a gauge " + Describe(gauge);
+            }
+            now.emplace(item, std::move(seen));
+        }
+        last_ = std::move(now);
+        return {};
+    }
+
+    std::map<const ItemOutPlayer*, Toast> last_;
+    std::map<std::string, int> told_;
+    std::vector<platform::Rect> gaugeRects_;
+    int unsortedFrames_ = 0;
+};
+
 // What the player's run shares with the steps.
 struct Run {
     std::string who;  // "survival: <battle id>" for the progress lines
@@ -93,6 +259,7 @@ struct Run {
     int drawsLeft = 0;
     bool owner = false;
     bool tookOver = false;
+    HudReader hud;
 };
 
 std::string Who() {
@@ -241,7 +408,15 @@ LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battl
         InGameMgr* game = AutoTest::Game();
         SurvivalMode* mode = Mode();
         if (!game || !mode) return false;
-        if (game->NowGameState() == GameState::PLAYING) {
+        const GameState state = game->NowGameState();
+        // The HUD while the player is in the game, also between two deals.
+        if (state == GameState::PLAYING || state == GameState::MAKING) {
+            const Ctr_SurvivalProgressUI* hud = SurvivalHud(*game);
+            if (!hud || !AutoTest::Shows(&hud->gameObject())) return t.Fail("the Survival HUD went away in play");
+            const std::string wrong = run->hud.Read(*hud, run->participants, run->who, t);
+            if (!wrong.empty()) return t.Fail(wrong);
+        }
+        if (state == GameState::PLAYING) {
             if (!run->owner && !run->tookOver && mode->IsOwner()) {
                 run->tookOver = true;
                 t.Note(run->who + " took over as the owner");
@@ -255,8 +430,9 @@ LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battl
         }
         const int rank = ShownRank(*game);
         if (rank <= 0) return false;
-        t.Note(run->who + " rank " + std::to_string(rank) + " of " + std::to_string(run->participants) +
-               (run->tookOver ? " (owner since the hand-over)" : ""));
+        t.Note(run->who + " rank " + std::to_string(rank) + " of " + std::to_string(run->participants) + ", " +
+               std::to_string(run->hud.toasts) + " out toasts, the HUD read on " +
+               std::to_string(run->hud.framesRead) + " frames" + (run->tookOver ? " (owner since the hand-over)" : ""));
         if (rank > run->participants) return t.Fail("a rank below the last place");
         return true;
     }, kGameFrames);
