@@ -40,6 +40,7 @@ TaskHandle Engine::StartTask(Task task, Component& owner) {
 
 void Engine::StopTask(detail::TaskRun& run) {
     if (!run.running) return;
+    NoteChange();
     run.running = false;
     if (run.owner != nullptr) --run.owner->runningTasks_;
     run.owner = nullptr;
@@ -60,9 +61,11 @@ void Engine::StopTasksOf(Component& owner) {
 
 void Engine::Resume(detail::TaskRun& run, bool first) {
     run.resuming = true;
+    bool resumed = true;
     if (first) run.task.Begin();
-    else run.task.Step();
+    else resumed = run.task.Step();
     run.resuming = false;
+    if (resumed) NoteChange();  // a wait polled and not over changes nothing
 
     if (!run.running) {  // stopped while it ran
         Task dying = std::move(run.task);

@@ -59,6 +59,7 @@ void Engine::RunTimers() {
             --t.owner->timers_;
             timersDirty_ = true;
         }
+        NoteChange();
         t.fn();
     }
     if (!timersDirty_) return;
@@ -77,7 +78,7 @@ double Engine::SecondsUntilNextChange() const {
     double wake = std::numeric_limits<double>::infinity();
     for (const auto& run : tasks_) {
         if (!run->running) continue;
-        wake = std::min(wake, run->task.SecondsToWake(scale));
+        wake = std::min(wake, run->task.SecondsToWake(scale, changed_));
         if (wake <= 0) return 0;
     }
     for (const Timer& t : timers_) {

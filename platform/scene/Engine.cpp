@@ -74,6 +74,7 @@ void Engine::Step(float unscaledDelta) {
     RunHooks(FrameStage::Input);
     RunUpdates();
     RunHooks(FrameStage::Update);
+    changed_ = false;  // the conditions tested below see everything so far
     RunTasks();
     RunHooks(FrameStage::Tasks);
     RunTimers();
@@ -83,6 +84,7 @@ void Engine::Step(float unscaledDelta) {
     RunHooks(FrameStage::LateUpdate);
     RunHooks(FrameStage::Render);
     RunDestroys();
+    if (scenes_.IsLoadPending()) NoteChange();
     scenes_.RunPendingLoad();
     CompactComponents();
     inFrame_ = false;
@@ -103,11 +105,13 @@ bool Engine::RunUntil(const std::function<bool()>& pred, int maxFrames, float de
 // ---- components ----
 
 void Engine::Register(Component& component) {
+    NoteChange();
     component.slot_ = components_.size();
     components_.push_back(&component);
 }
 
 void Engine::Forget(Component& component) {
+    NoteChange();
     if (component.slot_ < components_.size() && components_[component.slot_] == &component) {
         components_[component.slot_] = nullptr;
         ++deadComponents_;
@@ -272,6 +276,7 @@ void Engine::CallOnDestroy(GameObject& object) {
 
 void Engine::DestroyNow(GameObject& object) {
     if (object.destroying_) return;
+    NoteChange();
     object.destroying_ = true;
     object.RefreshActive();  // OnDisable for the subtree, tasks stopped
     CallOnDestroy(object);

@@ -67,8 +67,18 @@ public:
     // the frame just stepped: 0 when the next frame must run (a frame was
     // asked for, a task waits a frame, starts, destroys, a scene load or
     // dispatched calls are pending), else the time to the nearest timed task
-    // wait or timer (a task testing a condition: TaskWait's poll interval);
-    // infinity when nothing is due.
+    // wait or timer; infinity when nothing is due.
+    //
+    // A task testing a condition needs the next frame only when something
+    // changed after the conditions were last tested: since the start of the
+    // last frame's tasks stage a task was started, resumed or stopped, a
+    // timer fired, a component was made or destroyed, an object shown or
+    // hidden, or a scene loaded (changes before the tasks stage, such as
+    // dispatched calls, input and updates, are seen by that stage itself).
+    // Otherwise the condition waits for what wakes the loop: input, a call
+    // dispatched from another thread, or a deadline. State a condition reads
+    // must therefore change in a frame or through Dispatch; whatever else
+    // changes it (a LateUpdate or a draw) is seen at the window's rest cap.
     double SecondsUntilNextChange() const;
 
     int AddFrameHook(FrameStage stage, std::function<void()> hook);
@@ -139,6 +149,9 @@ private:
     bool HasTimer(const Component& owner, const std::string_view* name) const;
     void RunTimers();
 
+    // Something changed that a condition may read (see SecondsUntilNextChange).
+    void NoteChange() { changed_ = true; }
+
     // Hooks and the end of the frame.
     void RunHooks(FrameStage stage);
     void RunDestroys();
@@ -157,6 +170,7 @@ private:
     bool inFrame_ = false;
     bool quitting_ = false;
     bool frameRequested_ = false;
+    bool changed_ = false;  // since the tasks stage last tested the conditions
 
     std::vector<Component*> components_;
     std::size_t deadComponents_ = 0;

@@ -23,6 +23,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    engine_->NoteChange();  // a waiting task may test whether it shows
     RefreshActive();
 }
 

@@ -13,8 +13,6 @@ namespace {
 constexpr double kTimeTolerance = 1e-5;
 }  // namespace
 
-const double TaskWait::kConditionPollSeconds = 0.1;
-
 bool TaskWait::Poll() {
     switch (kind) {
         case Kind::None:
@@ -33,7 +31,7 @@ bool TaskWait::Poll() {
     return true;
 }
 
-double TaskWait::SecondsToWake(float timeScale) const {
+double TaskWait::SecondsToWake(float timeScale, bool changed) const {
     switch (kind) {
         case Kind::Seconds:
             if (timeScale <= 0) return std::numeric_limits<double>::infinity();
@@ -42,17 +40,17 @@ double TaskWait::SecondsToWake(float timeScale) const {
             return std::max(0.0, seconds - elapsed);
         case Kind::Until:
         case Kind::While:
-            return kConditionPollSeconds;
+            return changed ? 0 : std::numeric_limits<double>::infinity();
         default:
             return 0;
     }
 }
 
-double Task::SecondsToWake(float timeScale) const {
+double Task::SecondsToWake(float timeScale, bool changed) const {
     if (done()) return 0;
     const promise_type* innermost = &handle_.promise();
     while (innermost->child != nullptr) innermost = innermost->child;
-    return innermost->wait.SecondsToWake(timeScale);
+    return innermost->wait.SecondsToWake(timeScale, changed);
 }
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle finished) noexcept {
@@ -89,13 +87,14 @@ void Task::Begin() {
     if (handle_ && !handle_.done()) handle_.resume();
 }
 
-void Task::Step() {
-    if (done()) return;
+bool Task::Step() {
+    if (done()) return false;
     promise_type* innermost = &handle_.promise();
     while (innermost->child != nullptr) innermost = innermost->child;
-    if (!innermost->wait.Poll()) return;
+    if (!innermost->wait.Poll()) return false;
     innermost->wait = TaskWait{};
     Handle::from_promise(*innermost).resume();
+    return true;
 }
 
 std::exception_ptr Task::Failure() const {

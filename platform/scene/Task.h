@@ -20,7 +20,9 @@
 // frame steps such as 1/60 s land on exact frame counts). At 1/60 s per frame,
 // WaitSeconds(0.5f) begun during frame N ends in the tasks stage of frame N+30.
 // WaitUntil and WaitWhile test their condition at once (no wait when it already
-// holds) and then once per frame.
+// holds) and then once per frame. A window at rest steps no frames, so a
+// condition must read state that changes on the main thread in a frame or
+// through Dispatch: see Engine::SecondsUntilNextChange.
 //
 // Only the awaitables of this file (and other Tasks) may be awaited inside a
 // Task; a layer with its own "wait for X" builds it from WaitUntil.
@@ -48,11 +50,10 @@ struct TaskWait {
     bool Poll();
     // Seconds of real time before Poll can answer true at the given time
     // scale: 0 when it must be polled next frame (a frame wait), infinity for
-    // scaled time that stands still. A condition changes with what the game
-    // does, which wakes the loop itself; at rest it is still tested every
-    // kConditionPollSeconds.
-    double SecondsToWake(float timeScale) const;
-    static const double kConditionPollSeconds;
+    // scaled time that stands still. A condition can only turn when something
+    // changes: 0 when something has changed since it was last tested
+    // (`changed`), else infinity.
+    double SecondsToWake(float timeScale, bool changed) const;
 };
 
 class Task {
@@ -101,12 +102,13 @@ private:
 
     // Runs the task up to its first wait (or its end).
     void Begin();
-    // Polls the innermost wait and resumes the task if the wait is over.
-    void Step();
+    // Polls the innermost wait and resumes the task if the wait is over;
+    // true when it resumed.
+    bool Step();
     // The exception that ended the task, if any.
     std::exception_ptr Failure() const;
     // The innermost wait's TaskWait::SecondsToWake.
-    double SecondsToWake(float timeScale) const;
+    double SecondsToWake(float timeScale, bool changed) const;
 
     Handle handle_;
 };

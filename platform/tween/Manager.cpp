@@ -78,9 +78,12 @@ int Install(Engine& engine) {
     registration->engine = &engine;
     Engine* target = &engine;
     const int id = engine.AddFrameHook(FrameStage::Tweens, [manager, registration, target] {
+        const bool wasMoving = manager->AnyMoving();
         manager->Update(Time::deltaTime(), Time::unscaledDeltaTime());
-        // A window at rest sleeps; a moving tween keeps the frames coming.
-        if (manager->AnyMoving()) target->RequestFrame();
+        // A window at rest sleeps; a moving tween keeps the frames coming,
+        // and the last one to end asks for one more: its callbacks ran after
+        // the tasks stage, whose conditions have yet to see them.
+        if (wasMoving || manager->AnyMoving()) target->RequestFrame();
     });
     Find(&engine)->hookId = id;
     return id;

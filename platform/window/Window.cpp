@@ -132,7 +132,11 @@ void Window::HandleEvent(const SDL_Event& event) {
 bool Window::RunFrame() {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
-    while (!quit_ && SDL_PollEvent(&event)) HandleEvent(event);
+    bool handled = false;
+    while (!quit_ && SDL_PollEvent(&event)) {
+        handled = handled || event.type != SDL_USEREVENT;
+        HandleEvent(event);
+    }
     if (quit_) return false;
 
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -146,6 +150,10 @@ bool Window::RunFrame() {
     slept_ = 0;
     engine_->Step(std::clamp(delta, 0.0f, longest));
     ++frames_;
+    // What input set off may go on after the tasks stage (a click's handler
+    // hides a panel in LateUpdate, say): tasks waiting on a condition are
+    // tested once more in the next frame.
+    if (handled) engine_->RequestFrame();
     if (!alwaysStep_ && !renderer_->presentedLastFrame()) {
         const double rest = engine_->SecondsUntilNextChange();
         // Less than a frame to the next change: no sleep beats a short one.

@@ -6,7 +6,8 @@
 // pass drew. A frame that drew what is already shown, after which nothing is
 // due (Engine::SecondsUntilNextChange), ends in the event wait: the loop
 // sleeps until input, a dispatched result, or the next task or timer
-// deadline, and the frame after it is stepped with the time slept. The renderer's output size is the Screen's, so a window made
+// deadline (at most kMaxRestSeconds), and the frame after it is stepped with
+// the time slept. A frame that handled input is followed by one more. The renderer's output size is the Screen's, so a window made
 // wider than high turns the game to landscape.
 //
 // Main thread only; one window per process (SDL's video is process-wide).
@@ -84,7 +85,8 @@ public:
     // that acts every frame, such as the self-test).
     void SetAlwaysStep(bool on) { alwaysStep_ = on; }
     // The longest sleep at rest: a bound for work polled by components'
-    // updates rather than timed by the engine.
+    // updates rather than timed by the engine, and the slow net under tasks
+    // waiting on a condition whose state changed unnoticed by the engine.
     static constexpr double kMaxRestSeconds = 1.0;
 
 private:

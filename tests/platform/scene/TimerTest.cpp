@@ -139,7 +139,7 @@ TEST_F(TimerTest, TheEngineSaysHowLongNothingCanChange) {
     EXPECT_EQ(ended, 2);
 
     // A frame wait or a request for a frame: the next frame must run; a
-    // condition is tested at its poll interval.
+    // condition only after something changed.
     owner.StartTask(WaitAndCount(platform::NextFrame(), &ended));
     EXPECT_EQ(engine.SecondsUntilNextChange(), 0);
     engine.Step(1.0f / 60);
@@ -150,7 +150,9 @@ TEST_F(TimerTest, TheEngineSaysHowLongNothingCanChange) {
         co_await platform::WaitUntil([f] { return *f; });
         ++*n;
     }(&flag, &ended));
-    EXPECT_EQ(engine.SecondsUntilNextChange(), platform::TaskWait::kConditionPollSeconds);
+    EXPECT_EQ(engine.SecondsUntilNextChange(), 0) << "a task just started";
+    engine.Step(1.0f / 60);
+    EXPECT_GT(engine.SecondsUntilNextChange(), 1.0) << "the condition waits for a change: only the two-second wait is due";
     flag = true;
     engine.Step(1.0f / 60);
     EXPECT_EQ(ended, 4);
