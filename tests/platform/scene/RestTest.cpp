@@ -178,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.owner.StartTask([](RestChangeTest* self) -> Task {
                        co_await WaitSeconds(2.0f);
                        self->Change();
+                       co_await WaitSeconds(100.0f);  // still running: only its resumption tells
                    }(&t));
                    return std::vector<Arrival>{};
                }},
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                        started = true;
                        r.StartTask([](RestChangeTest* self) -> Task {
                            self->Change();
-                           co_return;
+                           co_await WaitSeconds(100.0f);
                        }(&t));
                    };
                    return std::vector<Arrival>{};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ using namespace platform;
 using namespace platform::tween;
 
 namespace {
+
+constexpr float kDefaultFrame = Engine::kDefaultDelta;
 
 // Runs test code inside a frame's Update.
 class Driver : public Component {
@@ -180,6 +183,47 @@ TEST_F(TweenScene, TaskResumesWhenItsTweenEndsEitherWay) {
     EXPECT_EQ(card.transform().localPosition().y, 5);
     // The killed one ended after 0.1 s (frame 7) and its task went on at frame 8.
     EXPECT_EQ(killedAt, 8);
+}
+
+// Stepped as a window at rest steps (a frame, then a rest as long as the
+// engine says nothing is due), a task waiting on a tween's end, or on what
+// its OnComplete sets, goes on in the frame after the tween ends, and the
+// loop rests again after it.
+TEST_F(TweenScene, AWindowAtRestResumesTasksWaitingOnATweensEnd) {
+    GameObject& card = Make("card");
+    Driver& driver = card.AddComponent<Driver>();
+    engine.RunFrames(1);
+    long long endedAt = -1, sawCompletionAt = -1, resumedAt = -1;
+    bool completed = false;
+    Tween move = LocalMoveY(card.transform(), 5, 0.5f).OnComplete([&] {
+        completed = true;
+        endedAt = engine.frame();
+    });
+    driver.StartTask([](const Tween* t, long long* at, Engine* e) -> Task {
+        co_await Completion(*t);
+        *at = e->frame();
+    }(&move, &sawCompletionAt, &engine));
+    driver.StartTask([](const bool* done, long long* at, Engine* e) -> Task {
+        co_await WaitUntil([done] { return *done; });
+        *at = e->frame();
+    }(&completed, &resumedAt, &engine));
+    std::vector<bool> restedAfter(1, false);  // by frame: a rest followed it
+    float delta = kDefaultFrame;
+    int rests = 0;
+    for (int i = 0; i < 60 && rests < 3; ++i) {
+        engine.Step(delta);
+        const double rest = engine.SecondsUntilNextChange();
+        const bool resting = rest > kDefaultFrame;
+        delta = resting ? static_cast<float>(std::min(rest, 1.0)) : kDefaultFrame;
+        restedAfter.resize(engine.frame() + 1);
+        restedAfter[engine.frame()] = resting;
+        rests += resting;
+    }
+    ASSERT_GT(endedAt, 0);
+    EXPECT_FALSE(restedAfter[endedAt]) << "the last tween's end asks for one more frame";
+    EXPECT_EQ(sawCompletionAt, endedAt + 1);
+    EXPECT_EQ(resumedAt, endedAt + 1);
+    EXPECT_EQ(rests, 3) << "then the loop rests";
 }
 
 TEST_F(TweenScene, EachEngineHasItsOwnTweens) {
