@@ -3,10 +3,13 @@
 // orientation panels.
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "app/define/PlayerPrefsKey.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
@@ -90,6 +93,41 @@ TEST_F(TitleSequenceTest, AFirstStartWaitsForConsentAndThenLoadsTheGameScene) {
         EXPECT_EQ(steps[i].term, expected[i].first);
         EXPECT_FLOAT_EQ(steps[i].progress, expected[i].second);
     }
+}
+
+// The game at rest on the consent panel, stepped as the window steps it: the
+// title sequence's wait on the panel lets the loop sleep, and once the player
+// agrees the sequence goes on without waiting out rests.
+TEST_F(TitleSequenceTest, AtRestOnTheConsentPanelTheLoopSleepsAndAgreeingGoesOnAtOnce) {
+    StartTitle();
+    ASSERT_TRUE(RunNoting([this] { return ConsentShown(); }));
+    Frames(5);
+    platform::Engine& engine = window->engine();
+    constexpr double kFrame = 1.0 / 60;
+    // A frame, then a rest as long as nothing is due (at most the window's
+    // 1 s) that the next frame's delta spans; frames stepped and time taken.
+    auto runAsTheWindow = [&](double seconds, const std::function<bool()>& until) {
+        int frames = 0;
+        double now = 0, delta = kFrame;
+        while (now < seconds && !until()) {
+            window->RunFrames(1, static_cast<float>(delta));
+            ++frames;
+            now += delta;
+            const double rest = engine.SecondsUntilNextChange();
+            delta = rest > kFrame ? std::min(rest, 1.0) : kFrame;
+        }
+        return std::pair<int, double>(frames, now);
+    };
+    const auto [restingFrames, restingTime] = runAsTheWindow(10.0, [] { return false; });
+    EXPECT_LE(restingFrames, 15) << "a panel waiting for a tap steps about a frame a second";
+    ASSERT_TRUE(ConsentShown());
+
+    Tap(*parts.terms->Obj_BtnAllAgreeUnCheck);
+    window->RunFrames(1);
+    engine.RequestFrame();  // the window's frame after one that handled input
+    const auto [frames, took] = runAsTheWindow(10.0, [this] { return InGame(); });
+    ASSERT_TRUE(InGame());
+    EXPECT_LT(took, 1.0) << "the panel closes half a second after the tap and the steps after it wait only for timed waits; a missed wake-up waits out a whole rest";
 }
 
 TEST_F(TitleSequenceTest, TheSecondStartSkipsConsent) {
