@@ -12,8 +12,6 @@
 #include "battle/SurvivalMode.h"
 #include "engine/data/StageListLoader.h"
 #include "platform/core/Settings.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -31,21 +29,6 @@
 #include "ui/debug/DebugOptions.h"
 
 namespace Lumo {
-namespace {
-
-// An atlas of the renderer's sprite library as the sprite manager serves it.
-class LibraryAtlas : public UiSpriteAtlas {
-public:
-    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
-    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
-        return atlas_->Find(spriteName);
-    }
-
-private:
-    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
-};
-
-}  // namespace
 
 void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice* audio) {
     platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
@@ -58,10 +41,7 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
     engine.MakeCurrent();
     Vexa_AppHelper::Instance();
     // Grade badges and result images come from the renderer's atlases.
-    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
-        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
-        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
-    });
+    SpriteManager::UseSpriteLibrary();
     ClassicScreenHooks::Get().CheckGameClear = [] { ZAV::Achievements::CheckGameClear(); };
     // The game menu's confirmed quit closes the window (after the board saved).
     InGameMgr::SetQuitHandler([] { platform::Window::RequestQuit(); });

@@ -1,7 +1,25 @@
 #include "app/util/SpriteManager.h"
 
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
+
+namespace {
+
+// An atlas of the renderer's sprite library as the sprite manager serves it.
+class LibraryAtlas : public UiSpriteAtlas {
+public:
+    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
+    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
+        return atlas_->Find(spriteName);
+    }
+
+private:
+    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
+};
+
+}  // namespace
 
 SpriteManager* SpriteManager::_instance = nullptr;
 
@@ -28,6 +46,13 @@ SpriteManager::AtlasLoader& SpriteManager::Loader() {
 }
 
 void SpriteManager::SetAtlasLoader(AtlasLoader loader) { Loader() = std::move(loader); }
+
+void SpriteManager::UseSpriteLibrary() {
+    SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
+        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
+        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
+    });
+}
 
 void SpriteManager::GetUISprite(const std::string& atlasName, const std::string& spriteName,
                                 const SpriteCallback& OnResult) {

@@ -5,7 +5,7 @@
 // again. The answer is given at once, before GetUISprite returns.
 //
 // The sprite store itself belongs to the renderer; the program's start-up
-// installs the loader (SetAtlasLoader) that turns a resource path into an
+// installs the loader (UseSpriteLibrary) that turns a resource path into an
 // atlas of the renderer's sprite library.
 
 #include <functional>
@@ -39,6 +39,8 @@ public:
     static SpriteManager& Instance();
     static bool isExist();
     static void SetAtlasLoader(AtlasLoader loader);
+    // The loader that serves the atlases of the renderer's sprite library.
+    static void UseSpriteLibrary();
 
     void GetUISprite(const std::string& atlasName, const std::string& spriteName, const SpriteCallback& OnResult);
     std::size_t cachedAtlasCount() const { return dicAtals.size(); }
