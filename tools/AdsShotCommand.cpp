@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/ui/Ctr_CrossPromotionUI.h"
@@ -20,11 +18,9 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
-#include "platform/storage/Preferences.h"
 #include "platform/window/AdOverlay.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -104,26 +100,25 @@ void FillCatalogue() {
 }
 
 std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
-    return outDir / (std::string("ads_") + name + "_" + suffix + ".png");
+    return ShotFile(outDir, std::string("ads_") + name, suffix);
 }
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
-    if (!LoadGameData(*window)) return false;
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played, Keys::PREREGISTRATION});
+    if (!LoadGameData(window)) return false;
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
+    if (!OpenClassicGameScene(window, &screens)) return false;
     InGameMgr* game = InGameMgr::Instance();
     game->NewWinningDeal(1);
-    if (!RunUntil(*window, [&] { return game->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
-    window->RunFrames(60);
+    if (!RunUntil(window, [&] { return game->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    window.RunFrames(60);
     bool ok = true;
 
     // The interstitial, two seconds into its play.
-    platform::AdOverlay::Install(window->engine());
+    platform::AdOverlay::Install(window.engine());
     Mediation& ads = Mediation::Instance();
     Mediation::Config config;
     config.latencySeconds = 0;
@@ -136,34 +131,31 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     ads.ShowInterstitial("interstitial", "new_level");
     for (int i = 0; i < 120; ++i) {
         ads.Update();
-        window->RunFrames(1);
+        window.RunFrames(1);
     }
-    ok = window->SavePng(Shot(outDir, "interstitial", suffix)) && ok;
+    ok = window.SavePng(Shot(outDir, "interstitial", suffix)) && ok;
     ads.Skip();
     ads.Update();
-    window->RunFrames(5);
+    window.RunFrames(5);
 
     // The cross promotion in its place.
     FillCatalogue();
     auto* promotion = game->UI_CrossPromotion ? game->UI_CrossPromotion->GetComponent<Ctr_CrossPromotionUI>() : nullptr;
     if (!promotion) return false;
     promotion->ShowPopup(AppDataMgr::Instance().Config_CrossPromotionList.front(), {});
-    window->RunFrames(30);
-    ok = window->SavePng(Shot(outDir, "promotion", suffix)) && ok;
+    window.RunFrames(30);
+    ok = window.SavePng(Shot(outDir, "promotion", suffix)) && ok;
     promotion->ClosePopup();
-    window->RunFrames(5);
+    window.RunFrames(5);
 
     // The other-games page from the game menu.
     screens.gameMenu->gameObject().SetActive(true);
-    window->RunFrames(20);
+    window.RunFrames(20);
     screens.gameMenu->OnClickOtherGames();
-    window->RunFrames(30);
-    ok = window->SavePng(Shot(outDir, "othergames", suffix)) && ok;
+    window.RunFrames(30);
+    ok = window.SavePng(Shot(outDir, "othergames", suffix)) && ok;
 
     Mediation::Reset();
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
     return ok;
 }
 

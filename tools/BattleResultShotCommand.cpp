@@ -14,21 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
-#include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/season/BattleSeasonManager.h"
-#include "platform/audio/SilentAudio.h"
-#include "app/util/SpriteManager.h"
 #include "platform/core/Clock.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/SpriteLibrary.h"
-#include "platform/storage/Resources.h"
 #include "platform/core/Dispatch.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/Toggle.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
@@ -120,58 +111,39 @@ void AnswerBoards(LeaderboardClient& client, int64_t start, int64_t end) {
     });
 }
 
-// The sprite manager serves the renderer's atlases, as the program sets it up.
-class LibraryAtlas : public UiSpriteAtlas {
-public:
-    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
-    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
-        return atlas_->Find(spriteName);
-    }
-
-private:
-    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
-};
-
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    platform::Engine& engine = window->engine();
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
     Online online;
+    ShotMatch match;
+    match.info.pvpSync.roomData.rematch.state = "open";
+    BattleResultScreens built;
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played});
     AppServices::Set(&online);
+    run.AtClose([] {
+        BattleRankBoards::Instance().Reset();
+        LeaderboardClient::Instance() = LeaderboardClient();
+        AppServices::Set(nullptr);
+    });
     const int64_t now = platform::Clock::UtcNowUnixMillis();
     const int64_t start = now - now % kDay - 3 * kDay;
     AnswerBoards(LeaderboardClient::Instance(), start, start + 7 * kDay);
 
-    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
-        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
-        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
-    });
+    ServeSpriteLibrary(run);
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
-    // The shipped battle configuration, as the title sequence applies it.
-    const Json config = Json::parse(platform::Resources::LoadText("config").value_or(""), nullptr, false);
-    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
+    if (!LoadGameData(window)) return false;
+    UseShippedBattleConfig(data);
 
-    ClearInGameSceneBuilders();
-    ShotMatch match;
-    match.info.pvpSync.roomData.rematch.state = "open";
-    BattleResultScreens built;
-    AddInGameSceneBuilder([&](platform::Scene& scene, InGameMgr& game) {
-        ClassicScreens::Build(scene, game);
-        built = BattleResultScreens::Build(game, &match);
-    });
-    engine.scenes().RegisterScene(std::string(kInGameSceneName), [](platform::Scene& scene) { BuildInGameScene(scene); });
-    engine.scenes().LoadScene(kInGameSceneName);
-    auto game = [] { return InGameMgr::Instance(); };
-    if (!RunUntil(*window, [&] { return game() && game()->NowGameState() == InGameMgr::GameState::IDLE; })) return false;
-    if (!RunUntil(*window, [] { return BattleSeasonManager::Instance().Initialized(); })) return false;
-    AppServices::Set(&online);  // over what the scene's start-up installed
-    window->RunFrames(40);
-    auto shot = [&](const std::string& name) {
-        return window->SavePng(outDir / (name + "_" + suffix + ".png"));
+    // The battle result screens over the classic ones, on the shots' rematch node.
+    auto addResultScreens = [&] {
+        AddInGameSceneBuilder([&](platform::Scene&, InGameMgr& game) { built = BattleResultScreens::Build(game, &match); });
     };
+    if (!OpenClassicGameScene(window, nullptr, addResultScreens)) return false;
+    if (!RunUntil(window, [] { return BattleSeasonManager::Instance().Initialized(); })) return false;
+    AppServices::Set(&online);  // over what the scene's start-up installed
+    window.RunFrames(40);
+    auto shot = [&](const char* name) { return window.SavePng(ShotFile(outDir, name, suffix)); };
     bool ok = true;
     AppDefine::GamePlayingData& playing = *data.Data_Playing;
     playing.playBattleSeason = BattleSeasonManager::Instance().CurrentSeasonEndTimeString();
@@ -182,9 +154,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     playing.score = 1840, playing.pvpOtherScore = 1320, playing.pvpRemainSec = 14, playing.pvpWinnerRemainSec = 14.2f;
     result.SetPvpResult(1, false);
     result.gameObject().SetActive(true);
-    window->RunFrames(150);
+    window.RunFrames(150);
     match.Node("req", "opponent");
-    window->RunFrames(20);
+    window.RunFrames(20);
     ok = shot("battle_result_pvp_win") && ok;
     result.gameObject().SetActive(false);
 
@@ -192,9 +164,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     playing.pvpRemainSec = 0, playing.pvpWinnerRemainSec = 0;
     result.SetPvpResult(-1, false);
     result.gameObject().SetActive(true);
-    window->RunFrames(150);
+    window.RunFrames(150);
     match.Node("req", "me");
-    window->RunFrames(20);
+    window.RunFrames(20);
     ok = shot("battle_result_pvp_loss") && ok;
     result.gameObject().SetActive(false);
 
@@ -202,9 +174,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     playing.score = 1320;
     result.SetPvpResult(0, false);
     result.gameObject().SetActive(true);
-    window->RunFrames(150);
+    window.RunFrames(150);
     match.Node("close", "opponent");
-    window->RunFrames(20);
+    window.RunFrames(20);
     ok = shot("battle_result_pvp_closed") && ok;
     result.gameObject().SetActive(false);
 
@@ -212,33 +184,26 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     playing.playingTime = 142, playing.survivalTotalPlayer = 9;
     result.SetSurvivalResult(3, 12, 2);
     result.gameObject().SetActive(true);
-    window->RunFrames(150);
+    window.RunFrames(150);
     ok = shot("battle_result_survival") && ok;
     result.gameObject().SetActive(false);
 
     // The rankings: the weekly tab, then the honour tab.
     Ctr_BattleRankingUi& ranking = *built.ranking;
     ranking.gameObject().SetActive(true);
-    if (!RunUntil(*window, [&] { return !ranking.isUpdateWeekly && !ranking.isUpdateHonor; })) return false;
-    window->RunFrames(10);
+    if (!RunUntil(window, [&] { return !ranking.isUpdateWeekly && !ranking.isUpdateHonor; })) return false;
+    window.RunFrames(10);
     ok = shot("battle_ranking_weekly") && ok;
     ranking.Toggle_Honor->SetIsOn(true);
-    window->RunFrames(10);
+    window.RunFrames(10);
     ok = shot("battle_ranking_honor") && ok;
     ranking.ClosePopup();
 
     // The season result, opened by the season's end.
     built.seasonResult->ShowPopup(true);
-    if (!RunUntil(*window, [&] { return built.seasonResult->isLoaded; })) return false;
-    window->RunFrames(10);
+    if (!RunUntil(window, [&] { return built.seasonResult->isLoaded; })) return false;
+    window.RunFrames(10);
     ok = shot("battle_season_result") && ok;
-
-    ClearInGameSceneBuilders();
-    window.reset();
-    BattleRankBoards::Instance().Reset();
-    LeaderboardClient::Instance() = LeaderboardClient();
-    AppServices::Set(nullptr);
-    AudioOutput::Reset();
     return ok;
 }
 

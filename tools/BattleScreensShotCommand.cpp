@@ -12,23 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
-#include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/season/BattleSeasonManager.h"
-#include "app/util/SpriteManager.h"
 #include "platform/core/Clock.h"
-#include "platform/audio/SilentAudio.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/SpriteLibrary.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -44,55 +34,31 @@ namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
 
-// The renderer's atlases as the sprite manager serves them (grade icons, banners).
-class LibraryAtlas : public UiSpriteAtlas {
-public:
-    explicit LibraryAtlas(std::shared_ptr<const platform::render::SpriteAtlas> atlas) : atlas_(std::move(atlas)) {}
-    std::shared_ptr<const platform::render::Sprite> GetSprite(std::string_view spriteName) const override {
-        return atlas_->Find(spriteName);
-    }
-
-private:
-    std::shared_ptr<const platform::render::SpriteAtlas> atlas_;
-};
-
 // Online, as the lobby needs.
 struct OnlineServices : AppServices {
     bool isInternetConnected() const override { return true; }
 };
-
-// The battle configuration the game ships with (grade bands, unlock tiers).
-void UseShippedBattleConfig(AppDataMgr& data) {
-    const auto text = platform::Resources::LoadText("config");
-    if (!text) return;
-    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
-    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
-}
 
 void ReachTier(AppDataMgr& data, int tier) {
     for (int exp = 0; exp < 1000 && data.NowUserTier() < tier; ++exp) data.Data_User.Tier_Exp.SetNumber(exp);
 }
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
     OnlineServices services;
-    SpriteManager::SetAtlasLoader([](const std::string& path) -> std::shared_ptr<const UiSpriteAtlas> {
-        auto atlas = platform::render::SpriteLibrary::Instance().GetAtlas(path);
-        return atlas ? std::make_shared<LibraryAtlas>(std::move(atlas)) : nullptr;
-    });
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    // Grade icons and banners come from the renderer's atlases.
+    ServeSpriteLibrary(run);
+    MarkSeen({Keys::Tutorial_Played, Keys::MODE_WINNING_OPENED, Keys::PREREGISTRATION});
 
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
+    if (!OpenClassicGameScene(window, &screens)) return false;
     auto game = [] { return InGameMgr::Instance(); };
-    window->RunFrames(40);
+    window.RunFrames(40);
     AppServices::Set(&services);
     if (game()->Obj_PanGamesPopupUi) game()->Obj_PanGamesPopupUi->SetActive(false);
 
@@ -109,34 +75,30 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     Ctr_BattleUI& lobby = *screens.battle.lobby;
     lobby.requestWeeklyRank = [](Ctr_BattleUI::RankAnswer answer) { answer(true, nlohmann::json{{"rank", 42}}); };
     game()->ShowBattleMode();
-    window->RunFrames(300);  // the gauge fills
-    bool ok = window->SavePng(outDir / (std::string("battle_lobby_") + suffix + ".png"));
+    window.RunFrames(300);  // the gauge fills
+    bool ok = window.SavePng(ShotFile(outDir, "battle_lobby", suffix));
 
     screens.battle.loading->ShowPvpLoading({});
-    window->RunFrames(20);
-    ok = window->SavePng(outDir / (std::string("battle_matching_") + suffix + ".png")) && ok;
+    window.RunFrames(20);
+    ok = window.SavePng(ShotFile(outDir, "battle_matching", suffix)) && ok;
     screens.battle.loading->Hide();
     lobby.ClosePopup();
 
     screens.battle.pvpNotice->Show("Lumo", data.NowUserBattleGrade(), "<b>Rival</b>", 3, {});
-    window->RunFrames(40);
-    ok = window->SavePng(outDir / (std::string("battle_pvp_notice_") + suffix + ".png")) && ok;
+    window.RunFrames(40);
+    ok = window.SavePng(ShotFile(outDir, "battle_pvp_notice", suffix)) && ok;
     screens.battle.pvpNotice->Hide();
 
     screens.battle.survivalNotice->Show(8, {});
-    window->RunFrames(40);
-    ok = window->SavePng(outDir / (std::string("battle_survival_notice_") + suffix + ".png")) && ok;
+    window.RunFrames(40);
+    ok = window.SavePng(ShotFile(outDir, "battle_survival_notice", suffix)) && ok;
     screens.battle.survivalNotice->Hide();
 
     screens.battle.overWin->ShowPopup(BattleOverSprites::kPvpWin);
-    window->RunFrames(40);
-    ok = window->SavePng(outDir / (std::string("battle_over_") + suffix + ".png")) && ok;
+    window.RunFrames(40);
+    ok = window.SavePng(ShotFile(outDir, "battle_over", suffix)) && ok;
 
     AppServices::Set(nullptr);
-    ClearInGameSceneBuilders();
-    window.reset();
-    SpriteManager::SetAtlasLoader({});
-    AudioOutput::Reset();
     return ok;
 }
 

@@ -9,20 +9,11 @@
 #include <system_error>
 
 #include "app/AppServices.h"
-#include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "platform/audio/SilentAudio.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -41,33 +32,26 @@ namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
 
-std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
-    return outDir / (std::string(name) + "_" + suffix + ".png");
-}
-
 // One orientation: boots the game scene with the screens and writes the shots.
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
-    platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played, Keys::MODE_WINNING_OPENED, Keys::MODE_DAILY_OPENED, Keys::PREREGISTRATION});
 
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
-    window->RunFrames(40);  // the loading cover fades, the menu settles
+    if (!OpenClassicGameScene(window, &screens)) return false;
+    window.RunFrames(40);  // the loading cover fades, the menu settles
 
     // A chapter page with some levels cleared.
     data.Data_User.LastClearLevel.SetNumber(27);
     screens.gameMenu->gameObject().SetActive(false);
     screens.levelChallenge->gameObject().SetActive(true);
-    window->RunFrames(60);
-    bool ok = window->SavePng(Shot(outDir, "level", suffix));
+    window.RunFrames(60);
+    bool ok = window.SavePng(ShotFile(outDir, "level", suffix));
     screens.levelChallenge->gameObject().SetActive(false);
 
     // The calendar with a few days of this month cleared.
@@ -80,8 +64,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         data.Data_User.Data_DailyChallenge.push_back(record);
     }
     screens.dailyChallenge->gameObject().SetActive(true);
-    window->RunFrames(60);
-    ok = window->SavePng(Shot(outDir, "daily_calendar", suffix)) && ok;
+    window.RunFrames(60);
+    ok = window.SavePng(ShotFile(outDir, "daily_calendar", suffix)) && ok;
 
     // The calendar's leaderboard panel on the boards kept on the device
     // (offline: no request), with the player's own clear among them.
@@ -91,16 +75,16 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     board.ReSorting(AppDataMgr::SortingDirection::DESC, data.Data_User.UserID, me);
     if (screens.dailyChallenge->UI_RankingDaily) {
         screens.dailyChallenge->UI_RankingDaily->ScreenObject().SetActive(true);
-        window->RunFrames(40);
-        ok = window->SavePng(Shot(outDir, "daily_ranking", suffix)) && ok;
+        window.RunFrames(40);
+        ok = window.SavePng(ShotFile(outDir, "daily_ranking", suffix)) && ok;
         screens.dailyChallenge->UI_RankingDaily->ScreenObject().SetActive(false);
     }
     screens.dailyChallenge->gameObject().SetActive(false);
 
     // The collection of this year.
     screens.dailyCollection->gameObject().SetActive(true);
-    window->RunFrames(40);
-    ok = window->SavePng(Shot(outDir, "daily_collection", suffix)) && ok;
+    window.RunFrames(40);
+    ok = window.SavePng(ShotFile(outDir, "daily_collection", suffix)) && ok;
     screens.dailyCollection->gameObject().SetActive(false);
 
     // The daily result of today's clear, the crown over the calendar.
@@ -110,19 +94,15 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     data.Data_User.Data_DailyChallenge.push_back(cleared);
     data.Data_Playing->NowDailyChallengeDate = today;
     screens.dailyResult->gameObject().SetActive(true);
-    window->RunFrames(30);
-    ok = window->SavePng(Shot(outDir, "daily_result", suffix)) && ok;
+    window.RunFrames(30);
+    ok = window.SavePng(ShotFile(outDir, "daily_result", suffix)) && ok;
     screens.dailyResult->gameObject().SetActive(false);
 
     // The trophy popup.
     screens.getTrophy->SetSilver();
-    window->RunFrames(10);
-    ok = window->SavePng(Shot(outDir, "daily_trophy", suffix)) && ok;
+    window.RunFrames(10);
+    ok = window.SavePng(ShotFile(outDir, "daily_trophy", suffix)) && ok;
     screens.getTrophy->gameObject().SetActive(false);
-
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
     return ok;
 }
 

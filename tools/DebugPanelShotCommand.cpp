@@ -5,17 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "platform/debug/DebugPanel.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -28,32 +23,26 @@ namespace {
 namespace Keys = AppDefine::PlayerPrefsKey;
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    platform::Engine& engine = window->engine();
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    platform::Engine& engine = window.engine();
+    MarkSeen({Keys::Tutorial_Played, Keys::PREREGISTRATION});
 
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
 
-    if (!OpenClassicGameScene(*window)) return false;
+    if (!OpenClassicGameScene(window)) return false;
     auto game = [] { return InGameMgr::Instance(); };
     game()->NewWinningDeal(1);
-    if (!RunUntil(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
-    window->RunFrames(60);
+    if (!RunUntil(window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    window.RunFrames(60);
 
-    platform::debug::DebugPanel* panel = DebugOptions::InstallPanel(engine, &window->renderer(), true);
+    platform::debug::DebugPanel* panel = DebugOptions::InstallPanel(engine, &window.renderer(), true);
     if (!panel) return false;
     panel->options()->Set("경험치", 12);
     panel->Show(true);
-    window->RunFrames(3);
-    const bool ok = panel->koreanFontLoaded() &&
-                    window->SavePng(outDir / (std::string("debugpanel_") + suffix + ".png"));
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
-    return ok;
+    window.RunFrames(3);
+    return panel->koreanFontLoaded() && window.SavePng(ShotFile(outDir, "debugpanel", suffix));
 }
 
 }  // namespace

@@ -12,20 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "platform/input/Camera.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -76,54 +70,46 @@ bool Resting(const InGameMgr& game) {
 }
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return Complain(suffix, "cannot make an offscreen renderer");
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    ShotRun run(width, height);
+    if (!run) return Complain(suffix, "cannot make an offscreen renderer");
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played, Keys::MODE_WINNING_OPENED, Keys::PREREGISTRATION});
 
-    if (!LoadGameData(*window)) return Complain(suffix, "the data never loaded");
+    if (!LoadGameData(window)) return Complain(suffix, "the data never loaded");
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return Complain(suffix, "the game scene never settled");
+    if (!OpenClassicGameScene(window, &screens)) return Complain(suffix, "the game scene never settled");
     auto game = [] { return InGameMgr::Instance(); };
     InGameMgr& mgr = *game();
-    const auto path = [&](const char* name) { return outDir / (std::string(name) + "_" + suffix + ".png"); };
-    const auto done = [&](bool ok) {
-        ClearInGameSceneBuilders();
-        window.reset();
-        AudioOutput::Reset();
-        return ok;
-    };
+    const auto path = [&](const char* name) { return ShotFile(outDir, name, suffix); };
 
     mgr.useLevelSelect = true;
     mgr.stageWinningDeal = 1;
     mgr.seedLevelSelect = 1;
     mgr.NewWinningDeal(1);
-    if (!RunUntil(*window, [&] { return mgr.NowGameState() == InGameMgr::GameState::PLAYING; }))
-        return done(Complain(suffix, "the deal never reached play"));
-    window->RunFrames(60);
+    if (!RunUntil(window, [&] { return mgr.NowGameState() == InGameMgr::GameState::PLAYING; }))
+        return Complain(suffix, "the deal never reached play");
+    window.RunFrames(60);
 
     // The HUD's hint button: the ghost of the first playable card on its way.
     const platform::GameObject* hint = Shown(screens.hud->List_ObjBtnHint);
-    if (!hint) return done(Complain(suffix, "the HUD shows no hint button"));
-    window->Tap(CentreOf(*hint));
-    window->RunFrames(kHintFrames);
-    if (!mgr.cardHint) return done(Complain(suffix, "no ghost after the hint button"));
-    bool ok = window->SavePng(path("hint_flight"));
-    if (!RunUntil(*window, [&] { return !mgr.isHintShowing; })) return done(Complain(suffix, "the hint never ended"));
+    if (!hint) return Complain(suffix, "the HUD shows no hint button");
+    window.Tap(CentreOf(*hint));
+    window.RunFrames(kHintFrames);
+    if (!mgr.cardHint) return Complain(suffix, "no ghost after the hint button");
+    bool ok = window.SavePng(path("hint_flight"));
+    if (!RunUntil(window, [&] { return !mgr.isHintShowing; })) return Complain(suffix, "the hint never ended");
 
     // The stock drawn dry: the button comes a second after the last card lands.
     while (!mgr.listStockCards.empty()) {
-        window->Tap(OnScreen(*mgr.listStockCards.front()));
-        window->RunFrames(kDrawFrames);
+        window.Tap(OnScreen(*mgr.listStockCards.front()));
+        window.RunFrames(kDrawFrames);
     }
     Ctr_AddExtraCardBtn& button = *screens.extraCardButton;
-    if (!RunUntil(*window, [&] { return button.IsShow() && !button.seqMovement && Resting(mgr); }))
-        return done(Complain(suffix, "the extra-card button never came"));
-    window->RunFrames(5);
-    ok = window->SavePng(path("extracard_button")) && ok;
+    if (!RunUntil(window, [&] { return button.IsShow() && !button.seqMovement && Resting(mgr); }))
+        return Complain(suffix, "the extra-card button never came");
+    window.RunFrames(5);
+    ok = window.SavePng(path("extracard_button")) && ok;
 
     // A card that does not fit the waste: the offer panel.
     platform::GameObject& panel = screens.extraCardPanel->gameObject();
@@ -135,20 +121,20 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         if (!target)
             for (const CardCtr* card : mgr.listPlayCards)
                 if (mgr.IsMatchWithWaste(card)) target = card;
-        if (!target) return done(Complain(suffix, "no uncovered card to tap"));
-        window->Tap(OnScreen(*target));
-        window->RunFrames(kDrawFrames);
+        if (!target) return Complain(suffix, "no uncovered card to tap");
+        window.Tap(OnScreen(*target));
+        window.RunFrames(kDrawFrames);
     }
-    if (!panel.activeInHierarchy()) return done(Complain(suffix, "the offer panel never opened"));
-    window->RunFrames(20);
-    ok = window->SavePng(path("extracard_offer")) && ok;
+    if (!panel.activeInHierarchy()) return Complain(suffix, "the offer panel never opened");
+    window.RunFrames(20);
+    ok = window.SavePng(path("extracard_offer")) && ok;
 
     // The free offer taken: the five cards on their way into the stock.
-    window->Tap(CentreOf(*screens.extraCardPanel->Obj_BtnNoAD));
-    window->RunFrames(static_cast<int>(button.durationHide * 60) + kArrivalFrames);
-    if (mgr.listStockCards.size() != 5) return done(Complain(suffix, "the offer brought no five cards"));
-    ok = window->SavePng(path("extracard_arrival")) && ok;
-    return done(ok);
+    window.Tap(CentreOf(*screens.extraCardPanel->Obj_BtnNoAD));
+    window.RunFrames(static_cast<int>(button.durationHide * 60) + kArrivalFrames);
+    if (mgr.listStockCards.size() != 5) return Complain(suffix, "the offer brought no five cards");
+    ok = window.SavePng(path("extracard_arrival")) && ok;
+    return ok;
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "app/records/Json.h"
 #include "engine/SolutionFinder.h"
 #include "platform/core/Guid.h"
-#include "platform/input/Camera.h"
 #include "platform/l10n/Localization.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -34,6 +33,7 @@
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
 #include "play/InGameScene.h"
+#include "tools/GameSceneShots.h"
 #include "tools/ScratchDataFolder.h"
 #include "tools/ToolCommand.h"
 
@@ -62,12 +62,6 @@ bool ParseNumber(std::string_view text, int& number) {
     return true;
 }
 
-void Tap(platform::HeadlessWindow& window, const CardCtr& card, int frames = kTapFrames) {
-    const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(card.transform().position());
-    window.Tap({screen.x, screen.y});
-    window.RunFrames(frames);
-}
-
 enum class Mid { None, Play, Draw };
 
 // Plays up to `moves` moves of the solver's path for the board; answers how
@@ -83,15 +77,9 @@ int PlaySolverMoves(platform::HeadlessWindow& window, InGameMgr& game, int moves
         const bool draw = move.type == static_cast<int>(ActionType::STOCK_TOUCH);
         const bool last = mid != Mid::None && played >= moves && draw == (mid == Mid::Draw);
         if (played >= moves && mid == Mid::None) break;
-        const CardCtr* target = nullptr;
-        if (move.type == static_cast<int>(ActionType::STOCK_TOUCH)) {
-            if (!game.listStockCards.empty()) target = game.listStockCards.front();
-        } else {
-            for (const CardCtr* card : game.listPlayCards)
-                if (card->data->id == move.cardID) target = card;
-        }
+        const CardCtr* target = CardForSolverMove(game, move);
         if (!target) break;
-        Tap(window, *target, last ? midFrames : kTapFrames);
+        TapCard(window, *target, last ? midFrames : kTapFrames);
         ++played;
         if (last) break;
     }

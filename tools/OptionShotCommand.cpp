@@ -7,17 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -32,22 +26,18 @@ namespace {
 
 namespace Keys = AppDefine::PlayerPrefsKey;
 
-std::filesystem::path Shot(const std::filesystem::path& outDir, const char* name, const char* suffix) {
-    return outDir / (std::string(name) + "_" + suffix + ".png");
-}
-
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played});
 
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
-    window->RunFrames(40);  // the loading cover fades, the menu settles
+    if (!OpenClassicGameScene(window, &screens)) return false;
+    window.RunFrames(40);  // the loading cover fades, the menu settles
     screens.gameMenu->gameObject().SetActive(false);
 
     // Some games behind the numbers.
@@ -64,24 +54,20 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     stats.Cnt_Pvp_TotalWon.SetNumber(5);
 
     screens.options.option->gameObject().SetActive(true);
-    window->RunFrames(30);
-    bool ok = window->SavePng(Shot(outDir, "options", suffix));
+    window.RunFrames(30);
+    bool ok = window.SavePng(ShotFile(outDir, "options", suffix));
 
     screens.options.option->OnClickStatistics();
-    window->RunFrames(30);
-    ok = window->SavePng(Shot(outDir, "statistics", suffix)) && ok;
+    window.RunFrames(30);
+    ok = window.SavePng(ShotFile(outDir, "statistics", suffix)) && ok;
     screens.options.statistics->gameObject().SetActive(false);
 
     screens.options.language->gameObject().transform().SetAsLastSibling();
     screens.options.language->gameObject().SetActive(true);
-    window->RunFrames(30);
-    ok = window->SavePng(Shot(outDir, "languages", suffix)) && ok;
+    window.RunFrames(30);
+    ok = window.SavePng(ShotFile(outDir, "languages", suffix)) && ok;
     screens.options.language->gameObject().SetActive(false);
     screens.options.option->gameObject().SetActive(false);
-
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
     return ok;
 }
 

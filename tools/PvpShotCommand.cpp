@@ -11,21 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
 #include "app/records/Json.h"
 #include "battle/MatchManager.h"
 #include "battle/PvpMode.h"
 #include "engine/SolutionFinder.h"
-#include "platform/input/Camera.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/CardCtr.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -45,36 +39,20 @@ void PlayFirstMoves(platform::HeadlessWindow& window, InGameMgr& game) {
     int played = 0;
     for (const AiCardActionInfo& move : finder.FindSolution(1, 5)) {
         if (played++ >= kPlayerMoves) break;
-        const CardCtr* target = nullptr;
-        if (move.type == static_cast<int>(ActionType::STOCK_TOUCH)) {
-            if (!game.listStockCards.empty()) target = game.listStockCards.front();
-        } else {
-            for (const CardCtr* card : game.listPlayCards)
-                if (card->data->id == move.cardID) target = card;
-        }
+        const CardCtr* target = CardForSolverMove(game, move);
         if (!target) break;
-        const platform::Vector3 at = platform::Camera::main()->WorldToScreenPoint(target->transform().position());
-        window.Tap({at.x, at.y});
-        window.RunFrames(kTapFrames);
+        TapCard(window, *target, kTapFrames);
     }
 }
 
-// The battle configuration the game ships with (grade bands, rewards).
-void UseShippedBattleConfig(AppDataMgr& data) {
-    const auto text = platform::Resources::LoadText("config");
-    if (!text) return;
-    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
-    if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
-}
-
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    if (!LoadGameData(*window)) return false;
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played});
+    if (!LoadGameData(window)) return false;
     UseShippedBattleConfig(AppDataMgr::Instance());
-    if (!OpenClassicGameScene(*window)) return false;
+    if (!OpenClassicGameScene(window)) return false;
     auto game = [] { return InGameMgr::Instance(); };
 
     PvpMode::RegisterInstaller();
@@ -84,20 +62,17 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     // The matching waits run out before the AI takes the seat.
     constexpr int kMatchFrames = 60 * 60;
     for (int i = 0; i < kMatchFrames && game()->NowGameState() != InGameMgr::GameState::PLAYING; ++i)
-        window->RunFrames(1);
+        window.RunFrames(1);
     if (game()->NowGameState() != InGameMgr::GameState::PLAYING) return false;
-    window->RunFrames(30);
-    PlayFirstMoves(*window, *game());
+    window.RunFrames(30);
+    PlayFirstMoves(window, *game());
     AppDataMgr::Instance().Data_Playing->pvpRemainSec = kAlarmSeconds + 0.5f;
-    window->RunFrames(30);
+    window.RunFrames(30);
     const bool ok = game()->NowGameState() == InGameMgr::GameState::PLAYING &&
                     game()->pvpAlramState != InGameMgr::AlarmState::OFF &&
-                    window->SavePng(outDir / (std::string("pvp_game_alarm_") + suffix + ".png"));
+                    window.SavePng(ShotFile(outDir, "pvp_game_alarm", suffix));
     game()->StopPvpPlay();
     game()->StopPvpAI();
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
     return ok;
 }
 

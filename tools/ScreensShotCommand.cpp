@@ -10,21 +10,12 @@
 #include <system_error>
 
 #include "app/AppServices.h"
-#include "app/audio/AudioOutput.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "engine/data/StageListLoader.h"
-#include "platform/audio/SilentAudio.h"
 #include "platform/core/Guid.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
-#include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -41,35 +32,32 @@ namespace Keys = AppDefine::PlayerPrefsKey;
 
 // One orientation: boots the game scene with the screens and writes the four shots.
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
     // The battle modes' opening notices would come before the tier-up panel.
-    platform::Preferences::SetInt(Keys::MODE_BATTLE_PVP_OPENED, 1);
-    platform::Preferences::SetInt(Keys::MODE_BATTLE_SURVIVAL_OPENED, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    MarkSeen({Keys::Tutorial_Played, Keys::MODE_WINNING_OPENED, Keys::MODE_BATTLE_PVP_OPENED,
+              Keys::MODE_BATTLE_SURVIVAL_OPENED, Keys::PREREGISTRATION});
 
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
+    if (!OpenClassicGameScene(window, &screens)) return false;
     auto game = [] { return InGameMgr::Instance(); };
-    window->RunFrames(40);  // the loading cover fades, the menu settles
-    bool ok = window->SavePng(outDir / (std::string("menu_") + suffix + ".png"));
+    window.RunFrames(40);  // the loading cover fades, the menu settles
+    bool ok = window.SavePng(ShotFile(outDir, "menu", suffix));
 
     // A winning deal in play.
     data.Data_User.WinningDealLevel.SetNumber(2);
     game()->NewWinningDeal(1);
-    if (!RunUntil(*window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
-    window->RunFrames(60);
+    if (!RunUntil(window, [&] { return game()->NowGameState() == InGameMgr::GameState::PLAYING; })) return false;
+    window.RunFrames(60);
     game()->NowTime = 95;
     game()->NowScore.SetNumber(1250);
     screens.hud->RefreshUi();
-    window->RunFrames(2);
-    ok = window->SavePng(outDir / (std::string("hud_") + suffix + ".png")) && ok;
+    window.RunFrames(2);
+    ok = window.SavePng(ShotFile(outDir, "hud", suffix)) && ok;
 
     // The result of that deal with a star and a new best score.
     AppDefine::GamePlayingData& playing = *data.Data_Playing;
@@ -79,12 +67,12 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     screens.result->SetResultData(data.NowUserTier(), 1, true, true, false, true, false);
     data.Data_User.Tier_Exp.SetNumber(2);
     screens.result->gameObject().SetActive(true);
-    if (!RunUntil(*window, [&] {
+    if (!RunUntil(window, [&] {
             return screens.result->postPhase == Ctr_GameResultUi::E_PostProcessPhase::END_OF_PHASE;
         }))
         return false;
-    window->RunFrames(10);
-    ok = window->SavePng(outDir / (std::string("result_") + suffix + ".png")) && ok;
+    window.RunFrames(10);
+    ok = window.SavePng(ShotFile(outDir, "result", suffix)) && ok;
 
     // The result screen's level leaderboard panel on the boards kept on the
     // device (not signed in: no request), the player's own clear among them.
@@ -99,8 +87,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         board.ReSorting(AppDataMgr::SortingDirection::DESC, data.Data_User.UserID, me);
         platform::GameObject& panel = screens.result->UI_RankingLevel->ScreenObject();
         panel.SetActive(true);
-        window->RunFrames(40);
-        ok = window->SavePng(outDir / (std::string("result_ranking_") + suffix + ".png")) && ok;
+        window.RunFrames(40);
+        ok = window.SavePng(ShotFile(outDir, "result_ranking", suffix)) && ok;
         panel.SetActive(false);
     }
 
@@ -110,13 +98,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     screens.result->SetResultData(data.NowUserTier(), 2, true, false, false, false, false);
     data.Data_User.Tier_Exp.SetNumber(3);
     screens.result->gameObject().SetActive(true);
-    if (!RunUntil(*window, [&] { return screens.tierUp->gameObject().activeSelf(); })) return false;
-    window->RunFrames(20);
-    ok = window->SavePng(outDir / (std::string("tierup_") + suffix + ".png")) && ok;
-
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
+    if (!RunUntil(window, [&] { return screens.tierUp->gameObject().activeSelf(); })) return false;
+    window.RunFrames(20);
+    ok = window.SavePng(ShotFile(outDir, "tierup", suffix)) && ok;
     return ok;
 }
 

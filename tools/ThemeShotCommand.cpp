@@ -6,18 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "app/audio/AudioOutput.h"
-#include "platform/audio/SilentAudio.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/Toggle.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
-#include "play/InGameScene.h"
 #include "tools/GameSceneShots.h"
 #include "tools/OrientationShots.h"
 #include "tools/ToolCommand.h"
@@ -30,24 +24,23 @@ namespace {
 namespace Keys = AppDefine::PlayerPrefsKey;
 
 bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, int height) {
-    auto window = platform::HeadlessWindow::Open(width, height);
-    if (!window) return false;
-    AudioOutput::SetDevice(&window->audio());
-    platform::Preferences::SetInt(Keys::Tutorial_Played, 1);
-    platform::Preferences::SetInt(Keys::PREREGISTRATION, 1);
+    ShotRun run(width, height);
+    if (!run) return false;
+    platform::HeadlessWindow& window = run.window();
+    MarkSeen({Keys::Tutorial_Played, Keys::PREREGISTRATION});
 
     AppDataMgr& data = AppDataMgr::Instance();
-    if (!LoadGameData(*window)) return false;
+    if (!LoadGameData(window)) return false;
     // A player some way in: a tier reached shows its skins with NEW marks.
     data.Data_User.Tier_Exp.SetNumber(60);
 
     ClassicScreens screens;
-    if (!OpenClassicGameScene(*window, &screens)) return false;
-    window->RunFrames(40);
+    if (!OpenClassicGameScene(window, &screens)) return false;
+    window.RunFrames(40);
 
     Ctr_ThemeUi& shop = *screens.theme;
     shop.gameObject().SetActive(true);
-    window->RunFrames(5);
+    window.RunFrames(5);
     struct TabShot {
         const char* name;
         std::vector<platform::Toggle*>* toggles;
@@ -59,12 +52,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     bool ok = true;
     for (const TabShot& tab : tabs) {
         tab.toggles->front()->SetIsOn(true);
-        window->RunFrames(5);
-        ok = window->SavePng(outDir / (std::string("themes_") + tab.name + "_" + suffix + ".png")) && ok;
+        window.RunFrames(5);
+        ok = window.SavePng(ShotFile(outDir, std::string("themes_") + tab.name, suffix)) && ok;
     }
-    ClearInGameSceneBuilders();
-    window.reset();
-    AudioOutput::Reset();
     return ok;
 }
 
