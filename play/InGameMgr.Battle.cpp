@@ -1,7 +1,9 @@
-// The battle side of the controller shared by both battle modes: the network
-// check that runs once per frame during a battle.
+// The battle side of the controller shared by both battle modes: the start
+// values of a battle and the network check that runs once per frame during it.
 
 #include "app/AppServices.h"
+#include "app/data/AppDataMgr.h"
+#include "app/season/BattleSeasonManager.h"
 #include "app/ui/CommonUi.h"
 #include "battle/MatchManager.h"
 #include "battle/SurvivalHud.h"
@@ -9,6 +11,23 @@
 #include "play/InGameMgr.h"
 
 using AppDefine::GameMode;
+
+namespace {
+
+constexpr int kBattleUndos = 999;  // the classic undo limit does not apply
+
+}  // namespace
+
+void InGameMgr::ApplyBattleStartValues(GameMode mode, int level, int seed, int difficulty) {
+    ResetForNewGame(mode, level, seed, difficulty, false, kBattleUndos);
+    BattleSeasonManager& season = BattleSeasonManager::Instance();
+    AppDataMgr::Instance().Data_Playing->playBattleSeason = season.CurrentSeasonEndTimeString();
+    season.SavePlayBattleSeason();
+    if (Ui_MainMenu) {
+        Ui_MainMenu->SetVisibleBottomMenu(false);
+        Ui_MainMenu->ShowBattleUndoBtn(false);
+    }
+}
 
 void InGameMgr::StartNetworkChecker() {
     StopTask(handleNetworkChecker);

@@ -45,8 +45,6 @@ using Battle::PvP::BattleResult;
 
 namespace {
 
-constexpr int kDeckCards = 52;
-constexpr int kBattleUndos = 999;  // the classic undo limit does not apply
 constexpr int kRunScoreStep = 10;
 constexpr int kRunScoreMax = 50;
 constexpr const char* kDraw = "draw";
@@ -123,47 +121,16 @@ platform::Task InGameMgr::StartPVPGame() {
         Ui_MainMenu->SetActiveBattleGrade(true);
         Ui_MainMenu->SetActivePvpBoard(true);
     }
-    if (UI_GameStartNotice) UI_GameStartNotice->ClearNotice();
-    CloseOpenedPopups();
-    if (AppDataMgr::Instance().Data_Playing->NowGameMode != GameMode::None) {
-        DoClearPlayingGame();
-        co_await platform::NextFrame();
-    }
+    co_await ClearForNewGame();
     if (pvpGameBoard) pvpGameBoard->ClearBoard();
 
     // The snapshot of the new game.
     const Battle::PvP::Info::PvpSyncInfo::RoomData& room = pvpInfo->pvpSync.roomData;
+    ApplyBattleStartValues(GameMode::Battle_PVP, room.stage, room.seed, room.difficult);
     AppDefine::GamePlayingData& playing = Playing();
-    playing.NowGameMode = GameMode::Battle_PVP;
-    playing.NowLevel = room.stage;
-    playing.SeedNum = room.seed;
-    playing.NowDailyChallengeDate = NowDailyTime;
-    playing.NowDifficulty = room.difficult;
-    playing.cardRunHistory = {{}};
-    playing.isWinningDeal = false;
-    NowTime = 0;
-    NowGameMode = GameMode::Battle_PVP;
-    NowScore.SetNumber(0);
     playing.score = 0;
-    NowLevel.SetNumber(room.stage);
     playing.pvpRemainSec = kPvpGameSeconds;
-    playing.remainUndo = kBattleUndos;
-    playing.countUseUndo = 0;
-    playing.countUseHint = 0;
-    playing.countEarnExtraCards = 0;
-    playing.moveCount = 0;
-    playing.countWatchExtraCardAd = 0;
-    playing.cardMoved = false;
-    playing.notUsedCardIndices.clear();
-    for (int i = 0; i < kDeckCards; ++i) playing.notUsedCardIndices.push_back(i);
-    BattleSeasonManager& season = BattleSeasonManager::Instance();
-    playing.playBattleSeason = season.CurrentSeasonEndTimeString();
-    season.SavePlayBattleSeason();
     StatisticsManager::AddPvpPlayCount();
-    if (Ui_MainMenu) {
-        Ui_MainMenu->SetVisibleBottomMenu(false);
-        Ui_MainMenu->ShowBattleUndoBtn(false);
-    }
     RefreshPvpUndoBtn();
     RequestNewStage();
 
@@ -499,7 +466,13 @@ void InGameMgr::StopPvpPlay() {
     StopPvpTimer();
 }
 
-void InGameMgr::OnPvpStageClear() {
+void InGameMgr::OnPvpStageClear() { EndPvpPlay(&IPvpMatch::OnGameClearByPlayer); }
+
+void InGameMgr::OnPvpTimeout() { EndPvpPlay(&IPvpMatch::OnGameOverByTimeout); }
+
+// This side's play is over: against the AI the result is made here; otherwise
+// the match is told (`tell`) and the result comes from the server.
+void InGameMgr::EndPvpPlay(void (IPvpMatch::*tell)()) {
     if (NowGameState() != GameState::PLAYING) return;
     StopPvpPlay();
     if (pvpInfo && pvpInfo->isVersusAI) {
@@ -508,18 +481,7 @@ void InGameMgr::OnPvpStageClear() {
     }
     // The state first: the match may answer with its result at once.
     SetNowGameState(GameState::PVP_FINISH_WAIT);
-    if (IPvpMatch* match = PvpMatch()) match->OnGameClearByPlayer();
-}
-
-void InGameMgr::OnPvpTimeout() {
-    if (NowGameState() != GameState::PLAYING) return;
-    StopPvpPlay();
-    if (pvpInfo && pvpInfo->isVersusAI) {
-        MockupPvpFinishWait();
-        return;
-    }
-    SetNowGameState(GameState::PVP_FINISH_WAIT);
-    if (IPvpMatch* match = PvpMatch()) match->OnGameOverByTimeout();
+    if (IPvpMatch* match = PvpMatch()) (match->*tell)();
 }
 
 void InGameMgr::OnRecvGameOver() {

@@ -40,13 +40,7 @@ platform::Task InGameMgr::StartNewGame(GameMode gameMode, int level, int seedNum
         Ui_MainMenu->SetActiveBattleGrade(false);
         Ui_MainMenu->SetActivePvpBoard(false);
     }
-    if (UI_GameStartNotice) UI_GameStartNotice->ClearNotice();
-    CloseOpenedPopups();
-
-    if (AppDataMgr::Instance().Data_Playing->NowGameMode != GameMode::None) {
-        DoClearPlayingGame();
-        co_await platform::NextFrame();
-    }
+    co_await ClearForNewGame();
 
     if (useLevelSelect) {
         if (gameMode == GameMode::WinningDeal) level = stageWinningDeal;
@@ -78,20 +72,33 @@ platform::Task InGameMgr::StartNewGame(GameMode gameMode, int level, int seedNum
     handleNewGame.Reset();
 }
 
+platform::Task InGameMgr::ClearForNewGame() {
+    if (UI_GameStartNotice) UI_GameStartNotice->ClearNotice();
+    CloseOpenedPopups();
+    if (AppDataMgr::Instance().Data_Playing->NowGameMode != GameMode::None) {
+        DoClearPlayingGame();
+        co_await platform::NextFrame();
+    }
+}
+
 void InGameMgr::ApplyStartValues(GameMode gameMode, int level, int seedNum) {
-    AppDataMgr& data = AppDataMgr::Instance();
-    AppDefine::GamePlayingData& playing = *data.Data_Playing;
+    int difficulty = AppDataMgr::Instance().Data_User.GameDifficulty.Number();
+    if (gameMode == GameMode::LevelChallenge && level % kHardLevelMultiple == 0)
+        difficulty = std::min(difficulty + kHardLevelExtra, kMaxDifficulty);
+    ResetForNewGame(gameMode, level, seedNum, difficulty, seedNum != 0, kClassicUndos);
+}
+
+void InGameMgr::ResetForNewGame(GameMode gameMode, int level, int seedNum, int difficulty, bool winningDeal,
+                                int undos) {
+    AppDefine::GamePlayingData& playing = *AppDataMgr::Instance().Data_Playing;
     playing.NowGameMode = gameMode;
     playing.NowLevel = level;
     playing.SeedNum = seedNum;
     playing.NowDailyChallengeDate = NowDailyTime;
-    int difficulty = data.Data_User.GameDifficulty.Number();
-    if (gameMode == GameMode::LevelChallenge && level % kHardLevelMultiple == 0)
-        difficulty = std::min(difficulty + kHardLevelExtra, kMaxDifficulty);
     playing.NowDifficulty = difficulty;
     playing.cardRunHistory = {{}};
-    playing.isWinningDeal = seedNum != 0;
-    playing.remainUndo = kClassicUndos;
+    playing.isWinningDeal = winningDeal;
+    playing.remainUndo = undos;
     playing.countUseUndo = 0;
     playing.countUseHint = 0;
     playing.countEarnExtraCards = 0;

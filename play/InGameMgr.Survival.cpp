@@ -154,43 +154,13 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
 
     // 4. The board cleared of anything before.
     if (uiSurvivalProgress) uiSurvivalProgress->SortGauges();
-    if (UI_GameStartNotice) UI_GameStartNotice->ClearNotice();
-    CloseOpenedPopups();
-    if (Playing().NowGameMode != GameMode::None) {
-        DoClearPlayingGame();
-        co_await platform::NextFrame();
-    }
+    co_await ClearForNewGame();
 
     // 5. The snapshot of the new game.
-    AppDefine::GamePlayingData& playing = Playing();
     const auto& firstStage = survivalInfo->sync.roomData->stages[static_cast<size_t>(
         std::clamp(myInfo->indexStage, 0, static_cast<int32_t>(survivalInfo->sync.roomData->stages.size()) - 1))];
-    playing.NowGameMode = GameMode::Battle_Survival;
-    playing.NowLevel = level;
-    playing.SeedNum = seed;
-    playing.NowDailyChallengeDate = NowDailyTime;
-    playing.NowDifficulty = firstStage.difficult;
-    playing.cardRunHistory = {{}};
-    playing.isWinningDeal = false;
-    playing.remainUndo = kBattleUndos;
-    playing.countUseUndo = 0;
-    playing.countUseHint = 0;
-    playing.countEarnExtraCards = 0;
-    playing.moveCount = 0;
-    playing.cardMoved = false;
-    playing.countWatchExtraCardAd = 0;
-    for (int i = 0; i < kDeckCards; ++i) playing.notUsedCardIndices.push_back(i);
-    BattleSeasonManager& season = BattleSeasonManager::Instance();
-    playing.playBattleSeason = season.CurrentSeasonEndTimeString();
-    season.SavePlayBattleSeason();
-    NowGameMode = GameMode::Battle_Survival;
-    NowTime = 0;
-    NowScore.SetNumber(0);
-    NowLevel.SetNumber(level);
-    if (Ui_MainMenu) {
-        Ui_MainMenu->SetVisibleBottomMenu(false);
-        Ui_MainMenu->ShowBattleUndoBtn(false);
-    }
+    ApplyBattleStartValues(GameMode::Battle_Survival, level, seed, firstStage.difficult);
+    AppDefine::GamePlayingData& playing = Playing();
     RefreshSurvivalUndoBtn();
     StatisticsManager::AddSurvivalPlayCount();
 

@@ -576,6 +576,7 @@ public:
     void PlayPvpAlarm(AlarmState playBy);
     void StopPvpAlarm(AlarmState stopBy);
     void OnPvpTimeout();
+    void EndPvpPlay(void (IPvpMatch::*tell)());
     void OnRecvGameOver();
     void OnAIClearStage();
     void StopPvpPlay();
@@ -639,7 +640,20 @@ private:
     void OnCardTapped(CardCtr& card);
     void QuitGameConfirmed();
     // The parts of the start task.
+    // The start notice cleared, the popups closed and any game on the board
+    // given up (a frame for its cards to go).
+    platform::Task ClearForNewGame();
+    // A classic game's start values: the player's difficulty (raised on the
+    // hard challenge levels), a winning deal when seeded, the classic undos.
     void ApplyStartValues(AppDefine::GameMode gameMode, int level, int seedNum);
+    // The snapshot and the controller set for a new game: mode, level, seed,
+    // difficulty, today's date, an empty card run, `undos` undos, the counters
+    // at 0 and every card id of the deck unused.
+    void ResetForNewGame(AppDefine::GameMode gameMode, int level, int seedNum, int difficulty, bool winningDeal,
+                         int undos);
+    // A battle's: its room's deal, no winning deal, the battle undos, the
+    // season played saved, the bottom menu and the undo button hidden.
+    void ApplyBattleStartValues(AppDefine::GameMode mode, int level, int seed, int difficulty);
     void ReportGameStart(AppDefine::GameMode gameMode);
     platform::Task DealStart();
     // A deal that cannot be played: abandon it, tell the player, open the menu.
