@@ -39,4 +39,15 @@ std::string Answer(int code, const nlohmann::json& extra, std::string_view error
     return out.dump();
 }
 
+void Ok(const platform::cloud::Reply& reply, int code, const nlohmann::json& extra) { reply({{}, Answer(code, extra)}); }
+
+void Refuse(const platform::cloud::Reply& reply, platform::cloud::ErrorCode code, std::string message) {
+    reply({platform::cloud::MakeError(code, std::move(message)), {}});
+}
+
+std::string Text(const nlohmann::json& params, const char* key) {
+    auto it = params.find(key);
+    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace backend::battle

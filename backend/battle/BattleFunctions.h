@@ -63,5 +63,11 @@ std::string CleanName(std::string_view name, size_t maxChars = 20);
 
 // The answer text of a function: {"code":code,"error":"","error_msg":""} plus `extra`.
 std::string Answer(int code, const nlohmann::json& extra = nlohmann::json::object(), std::string_view error = {});
+// Answers a call with Answer(code, extra).
+void Ok(const platform::cloud::Reply& reply, int code, const nlohmann::json& extra = nlohmann::json::object());
+// Refuses a call with the error `code` and `message`.
+void Refuse(const platform::cloud::Reply& reply, platform::cloud::ErrorCode code, std::string message);
+// The call parameter `key` when it is a string; "" otherwise.
+std::string Text(const nlohmann::json& params, const char* key);
 
 }  // namespace backend::battle

@@ -30,11 +30,6 @@ using platform::cloud::FunctionResult;
 using platform::cloud::MakeError;
 using platform::cloud::Reply;
 
-std::string Text(const json& params, const char* key) {
-    auto it = params.find(key);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::optional<int64_t> Integer(const json& params, const char* key) {
     auto it = params.find(key);
     if (it == params.end() || !it->is_number()) return std::nullopt;
@@ -48,9 +43,6 @@ std::optional<double> Number(const json& params, const char* key) {
     if (it == params.end() || !it->is_number()) return std::nullopt;
     return it->get<double>();
 }
-
-void Refuse(const Reply& reply, ErrorCode code, std::string message) { reply({MakeError(code, std::move(message)), {}}); }
-void Ok(const Reply& reply, int code, const json& extra = json::object()) { reply({{}, Answer(code, extra)}); }
 
 struct Pvp : std::enable_shared_from_this<Pvp> {
     Pvp(Scheduler& s, PvpOptions o) : scheduler(s), options(o) {}

@@ -29,14 +29,6 @@ using platform::cloud::ErrorCode;
 using platform::cloud::MakeError;
 using platform::cloud::Reply;
 
-std::string Text(const json& params, const char* key) {
-    auto it = params.find(key);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-void Refuse(const Reply& reply, ErrorCode code, std::string message) { reply({MakeError(code, std::move(message)), {}}); }
-void Ok(const Reply& reply, int code, const json& extra = json::object()) { reply({{}, Answer(code, extra)}); }
-
 bool Contains(const json& list, const std::string& uid) {
     if (!list.is_array()) return false;
     return std::any_of(list.begin(), list.end(), [&](const json& v) { return v.is_string() && v.get<std::string>() == uid; });
