@@ -6,9 +6,15 @@
 namespace platform {
 
 Camera* Camera::main() {
-    for (Camera* camera : ComponentRegistry<Camera>::Current())
-        if (camera->isMain_) return camera;
-    return nullptr;
+    // The first made of the main cameras; read every frame, so from a kept list.
+    const Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return nullptr;
+    static std::vector<Camera*> live;
+    ComponentRegistry<Camera>::Collect(*engine, live);
+    Camera* first = nullptr;
+    for (Camera* camera : live)
+        if (camera->isMain_ && (first == nullptr || camera->serial() < first->serial())) first = camera;
+    return first;
 }
 
 std::vector<Camera*> Camera::allCameras() { return ComponentRegistry<Camera>::Current(); }

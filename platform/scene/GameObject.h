@@ -82,6 +82,20 @@ public:
             if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
         return found;
     }
+    // The components of type T one by one, building no list (for per-frame
+    // walks); fn must not add or remove components of this object.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (auto* match = dynamic_cast<T*>(c.get())) fn(*match);
+    }
+    // The first component of type T for which pred holds, or null.
+    template <class T, class Pred>
+    T* FindComponent(Pred&& pred) const {
+        for (const auto& c : components_)
+            if (auto* match = dynamic_cast<T*>(c.get()); match && pred(*match)) return match;
+        return nullptr;
+    }
     // This object, then its descendants depth-first in sibling order; inactive
     // objects are skipped unless asked for.
     template <class T>

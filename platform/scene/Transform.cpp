@@ -138,20 +138,25 @@ std::uint64_t& Transform::HierarchyCounter() {
     return counter;
 }
 
-void Transform::ForgetPoses() {
-    poseValid_ = false;
-    for (const auto& child : children_) child->transform_->PoseChanged();
+const Transform::WorldPose& Transform::worldPose() const {
+    if (parent_ == nullptr) {
+        if (poseStamp_ == 0) ComputeWorldPose(nullptr);
+        return pose_;
+    }
+    const WorldPose& above = parent_->worldPose();
+    if (poseStamp_ == 0 || parentStamp_ != parent_->poseStamp_) ComputeWorldPose(&above);
+    return pose_;
 }
 
-void Transform::ComputeWorldPose() const {
+void Transform::ComputeWorldPose(const WorldPose* above) const {
+    static std::uint64_t stamps = 0;
     Vector3 basis[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TransformPoints(basis, 4, parent_);
-    if (parent_ != nullptr) {
-        const WorldPose& above = parent_->worldPose();
-        for (Vector3& p : basis) p = above.Apply(p);
-    }
+    if (above != nullptr)
+        for (Vector3& p : basis) p = above->Apply(p);
     pose_ = {basis[0], basis[1] - basis[0], basis[2] - basis[0], basis[3] - basis[0]};
-    poseValid_ = true;
+    poseStamp_ = ++stamps;
+    parentStamp_ = parent_ != nullptr ? parent_->poseStamp_ : 0;
 }
 
 Transform::Transform(const Transform& other)

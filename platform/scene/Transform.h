@@ -70,15 +70,14 @@ public:
     // Where the local origin and the unit steps land in the world: the same
     // figures as TransformPoints of those four points up to the parent, then
     // the parent's pose applied. Worked out on the first read after this
-    // transform or one above it changed, and kept until the next change.
+    // transform or one above it changed, and kept until the next change: a
+    // read checks the kept poses up the hierarchy (each names the parent's
+    // pose it was worked out from), so a change costs nothing below it.
     struct WorldPose {
         Vector3 origin, axisX, axisY, axisZ;
         Vector3 Apply(Vector3 p) const { return origin + axisX * p.x + axisY * p.y + axisZ * p.z; }
     };
-    const WorldPose& worldPose() const {
-        if (!poseValid_) ComputeWorldPose();
-        return pose_;
-    }
+    const WorldPose& worldPose() const;
     // Grows whenever any transform changes its parent: while it stays the
     // same, every transform has the ancestors it had.
     static std::uint64_t hierarchyVersion() { return HierarchyCounter(); }
@@ -106,11 +105,16 @@ public:
     // A copy of the pose and of any derived layout data, without hierarchy.
     virtual std::unique_ptr<Transform> Clone() const;
 
+    // The UI's RectTransform (which sets this), told apart without a cast.
+    bool isRectTransform() const { return isRect_; }
+
 protected:
     // Copies the local pose only; used by Clone.
     Transform(const Transform& other);
     // Called after the parent changed (the new parent is already in place).
     virtual void OnTransformParentChanged() {}
+
+    bool isRect_ = false;
 
 private:
     friend class GameObject;
@@ -123,18 +127,14 @@ private:
     Vector3 ApplyLocal(Vector3 p) const;
     Vector3 InverseApplyLocal(Vector3 p) const;
     bool ZOnlyChain() const;
-    // A kept pose below a changed one is stale too. A transform whose pose
-    // is not kept has none kept below it, so the walk stops there.
-    void PoseChanged() {
-        if (poseValid_) ForgetPoses();
-    }
-    void ForgetPoses();
+    // The poses kept below see the change through the stamps on their next read.
+    void PoseChanged() { poseStamp_ = 0; }
     static bool SameBits(Vector3 a, Vector3 b) {
         return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
                std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
                std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
     }
-    void ComputeWorldPose() const;
+    void ComputeWorldPose(const WorldPose* above) const;
     static std::uint64_t& HierarchyCounter();
 
     GameObject* gameObject_ = nullptr;
@@ -144,7 +144,10 @@ private:
     Vector3 localEuler_{};
     Vector3 localScale_ = Vector3::one();
     mutable WorldPose pose_{};
-    mutable bool poseValid_ = false;
+    // Names the kept pose, unique over all transforms; 0 while none is kept.
+    mutable std::uint64_t poseStamp_ = 0;
+    // The parent's stamp when the kept pose was worked out.
+    mutable std::uint64_t parentStamp_ = 0;
 };
 
 }  // namespace platform

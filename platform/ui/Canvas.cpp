@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Screen.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HierarchyOrder.h"
@@ -15,16 +16,31 @@ namespace platform {
 namespace {
 
 void SyncTree(const Transform& t) {
-    if (const auto* rect = dynamic_cast<const RectTransform*>(&t)) rect->Sync();
+    if (const auto* rect = RectTransform::Of(&t)) rect->Sync();
     for (int i = 0; i < t.childCount(); ++i) SyncTree(t.GetChild(i));
+}
+
+// The sorting roots with their hierarchy paths, kept between calls so that
+// a frame's sort allocates nothing.
+struct RootKey {
+    Canvas* canvas;
+    std::size_t first, count;  // its path: paths[first, first + count)
+};
+struct RootBuffers {
+    std::vector<Canvas*> all;
+    std::vector<RootKey> keys;
+    std::vector<int> paths;
+};
+RootBuffers& Buffers() {
+    static RootBuffers buffers;
+    return buffers;
 }
 
 }  // namespace
 
 Canvas* Canvas::Of(const GameObject& object) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent())
-        for (Canvas* c : t->gameObject().GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        if (Canvas* c = t->gameObject().FindComponent<Canvas>([](const Canvas& c) { return c.enabled(); })) return c;
     return nullptr;
 }
 
@@ -56,7 +72,7 @@ float Canvas::referencePixelsPerUnit() const {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    auto* rect = dynamic_cast<RectTransform*>(&transform());
+    auto* rect = RectTransform::Of(&transform());
     if (rect == nullptr) {
         static bool warned = false;
         if (!warned) LUMO_LOG_ERROR("Canvas: '" + gameObject().name() + "' has no RectTransform");
@@ -92,30 +108,58 @@ void Canvas::Refresh() {
     RectTransform* rect = rectTransform();
     if (rect == nullptr) return;
     if (isRootCanvas()) FitToScreen();
-    SyncTree(*rect);
+    if (RectTransform::unsyncedCount() > 0) SyncTree(*rect);
     LayoutRebuilder::RebuildTree(*rect);
 }
 
 void Canvas::ForceUpdateCanvases() {
-    // A root's refresh lays out the canvases nested in it too.
-    for (Canvas* c : ComponentRegistry<Canvas>::Current())
+    const Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return;
+    // A root's refresh lays out the canvases nested in it too. In creation
+    // order, and listed first: a refresh may enable or disable canvases.
+    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& all = Buffers().all;
+    all.swap(canvases);
+    ComponentRegistry<Canvas>::Collect(*engine, canvases);
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->serial() < b->serial(); });
+    for (Canvas* c : canvases)
         if (c->isRootCanvas()) c->Refresh();
+    canvases.swap(all);
 }
 
 std::vector<Canvas*> Canvas::SortingRootsInDrawOrder() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : ComponentRegistry<Canvas>::Current())
-        if (c->isSortingRoot()) roots.push_back(c);
-    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
-    keyed.reserve(roots.size());
-    for (Canvas* c : roots) keyed.emplace_back(HierarchyPath(c->transform()), c);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
-        return a.first < b.first;
-    });
     std::vector<Canvas*> ordered;
-    for (auto& [path, c] : keyed) ordered.push_back(c);
+    SortingRootsInDrawOrder(ordered);
     return ordered;
+}
+
+void Canvas::SortingRootsInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    const Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return;
+    RootBuffers& buffers = Buffers();
+    std::vector<RootKey>& keys = buffers.keys;
+    std::vector<int>& paths = buffers.paths;
+    keys.clear();
+    paths.clear();
+    ComponentRegistry<Canvas>::Collect(*engine, out);
+    for (Canvas* c : out) {
+        if (!c->isSortingRoot()) continue;
+        const std::size_t first = paths.size();
+        AppendHierarchyPath(c->transform(), paths);
+        keys.push_back({c, first, paths.size() - first});
+    }
+    // By order, then hierarchy; two canvases on one object by creation.
+    std::sort(keys.begin(), keys.end(), [&paths](const RootKey& a, const RootKey& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        const int* pa = paths.data() + a.first;
+        const int* pb = paths.data() + b.first;
+        if (std::lexicographical_compare(pa, pa + a.count, pb, pb + b.count)) return true;
+        if (std::lexicographical_compare(pb, pb + b.count, pa, pa + a.count)) return false;
+        return a.canvas->serial() < b.canvas->serial();
+    });
+    out.clear();
+    for (const RootKey& key : keys) out.push_back(key.canvas);
 }
 
 }  // namespace platform

@@ -52,6 +52,9 @@ public:
     static void ForceUpdateCanvases();
     // Every enabled sorting-root canvas of the current engine, bottom first.
     static std::vector<Canvas*> SortingRootsInDrawOrder();
+    // The same into `out`, with buffers kept between calls: no allocation
+    // once they have grown.
+    static void SortingRootsInDrawOrder(std::vector<Canvas*>& out);
     // The nearest enabled canvas at or above the object.
     static Canvas* Of(const class GameObject& object);
 

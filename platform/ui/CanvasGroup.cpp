@@ -10,13 +10,13 @@ CanvasGroup::State CanvasGroup::Resolve(const GameObject& object) {
     State state;
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            state.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-            state.interactable = state.interactable && group->interactable;
-            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-            stop = stop || group->ignoreParentGroups;
-        }
+        t->gameObject().ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+            if (!group.enabled()) return;
+            state.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
+            state.interactable = state.interactable && group.interactable;
+            state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+            stop = stop || group.ignoreParentGroups;
+        });
         if (stop) break;
     }
     return state;

@@ -10,13 +10,12 @@ namespace {
 
 void Walk(GameObject& object, const Canvas& batch, CanvasVisitor& visitor) {
     if (!object.activeInHierarchy()) return;
-    for (Canvas* c : object.GetComponents<Canvas>()) {
-        if (c == &batch) continue;
-        if (!c->enabled() || c->overrideSorting) return;
-    }
+    const auto ownBatch = [&](const Canvas& c) { return &c != &batch && (!c.enabled() || c.overrideSorting); };
+    if (object.FindComponent<Canvas>(ownBatch) != nullptr) return;
     visitor.Enter(object);
-    for (Graphic* g : object.GetComponents<Graphic>())
-        if (g->isActiveAndEnabled()) visitor.Visit(*g);
+    // By index, so that a component added by a visit cannot break the walk.
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(&object.GetComponentAt(i)); g && g->isActiveAndEnabled()) visitor.Visit(*g);
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i).gameObject(), batch, visitor);
     visitor.Leave(object);

@@ -6,7 +6,7 @@
 namespace platform {
 
 void ContentSizeFitter::Fit() {
-    auto* rect = dynamic_cast<RectTransform*>(&transform());
+    auto* rect = RectTransform::Of(&transform());
     if (rect == nullptr) return;
     const FitMode modes[2] = {horizontalFit, verticalFit};
     for (int axis = 0; axis < 2; ++axis) {

@@ -32,17 +32,19 @@ bool Drawable(const SpriteRenderer& r) { return r.sprite() && r.color().a > 0; }
 
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
+bool HasEnabledMask(const GameObject& object) {
+    return object.FindComponent<RectMask2D>([](const RectMask2D& m) { return m.enabled(); }) != nullptr;
+}
+
 class CanvasPainter : public CanvasVisitor {
 public:
-    explicit CanvasPainter(UiPainter& p) : painter(p) {}
+    CanvasPainter(UiPainter& p, std::vector<bool>& clipStack) : painter(p), clips(clipStack) { clips.clear(); }
     void Enter(GameObject& object) override {
         bool pushed = false;
-        if (auto* rect = dynamic_cast<RectTransform*>(&object.transform()))
-            for (RectMask2D* mask : object.GetComponents<RectMask2D>())
-                if (mask->enabled() && !pushed) {
-                    painter.renderer().PushClipRect(painter.BoundsOf(*rect, rect->rect()));
-                    pushed = true;
-                }
+        if (auto* rect = RectTransform::Of(&object.transform()); rect && HasEnabledMask(object)) {
+            painter.renderer().PushClipRect(painter.BoundsOf(*rect, rect->rect()));
+            pushed = true;
+        }
         clips.push_back(pushed);
     }
     void Visit(Graphic& graphic) override {
@@ -53,20 +55,15 @@ public:
         clips.pop_back();
     }
     UiPainter& painter;
-    std::vector<bool> clips;
+    std::vector<bool>& clips;  // per object entered: it pushed a clip
 };
 
-// Masks above a canvas that sorts on its own still clip it.
-int PushMasksAbove(const Canvas& batch, UiPainter& painter) {
-    std::vector<const RectTransform*> masks;
+// Masks above a canvas that sorts on its own still clip it, outermost first.
+int PushMasksAbove(const Canvas& batch, UiPainter& painter, std::vector<const RectTransform*>& masks) {
+    masks.clear();
     for (const Transform* t = batch.transform().parent(); t != nullptr; t = t->parent()) {
-        const auto* rect = dynamic_cast<const RectTransform*>(t);
-        if (rect == nullptr) continue;
-        for (RectMask2D* m : t->gameObject().GetComponents<RectMask2D>())
-            if (m->enabled()) {
-                masks.push_back(rect);
-                break;
-            }
+        const auto* rect = RectTransform::Of(t);
+        if (rect != nullptr && HasEnabledMask(t->gameObject())) masks.push_back(rect);
     }
     for (auto it = masks.rbegin(); it != masks.rend(); ++it)
         painter.renderer().PushClipRect(painter.BoundsOf(**it, (*it)->rect()));
@@ -161,7 +158,27 @@ void DrawPass::SortWorld(const Engine& engine) {
         const SortStep* bs = steps_.data() + b.first;
         return std::lexicographical_compare(as, as + a.count, bs, bs + b.count);
     };
-    if (!std::is_sorted(items_.begin(), items_.end(), before)) std::sort(items_.begin(), items_.end(), before);
+    // Last frame's order is nearly right (a few sprites change order when
+    // they lift or settle), so an insertion sort moves only those; a list
+    // far out of order (a new set of renderers) is sorted whole. Keys end in
+    // the creation serial, so no two are equal and both sorts agree.
+    constexpr int kMaxInserted = 32;
+    int inserted = 0;
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        if (!before(items_[i], items_[i - 1])) continue;
+        if (++inserted > kMaxInserted) {
+            std::sort(items_.begin(), items_.end(), before);
+            break;
+        }
+        const WorldItem item = items_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(item, items_[j - 1]); --j) items_[j] = items_[j - 1];
+        items_[j] = item;
+    }
+    const bool moved = inserted > 0;
+    // Unmoved, entries_ already lists the drawn renderers in draw order
+    // (those with nothing to draw may sit between them, where they wait).
+    if (!moved) return;
     // Next frame walks the renderers in this frame's draw order, those with
     // nothing to draw after them.
     entriesNext_.clear();
@@ -213,9 +230,10 @@ void DrawPass::DrawWorld(const Camera& camera) {
 
 void DrawPass::DrawCanvases() {
     UiPainter painter(*renderer_);
-    for (Canvas* batch : Canvas::SortingRootsInDrawOrder()) {
-        const int masks = PushMasksAbove(*batch, painter);
-        CanvasPainter visitor(painter);
+    Canvas::SortingRootsInDrawOrder(batches_);
+    for (Canvas* batch : batches_) {
+        const int masks = PushMasksAbove(*batch, painter, masks_);
+        CanvasPainter visitor(painter, clips_);
         WalkCanvas(*batch, visitor);
         for (int i = 0; i < masks; ++i) renderer_->PopClipRect();
     }

@@ -16,6 +16,8 @@
 namespace platform {
 
 class Camera;
+class Canvas;
+class RectTransform;
 class Engine;
 class GameObject;
 class SortingGroup;
@@ -80,6 +82,10 @@ private:
     std::vector<unsigned char> drawn_;  // per entry: drawn this frame
     std::vector<SortStep> steps_;
     std::vector<WorldItem> items_;
+    // The canvases' walk, kept for their buffers.
+    std::vector<Canvas*> batches_;
+    std::vector<const RectTransform*> masks_;
+    std::vector<bool> clips_;
 };
 
 }  // namespace platform

@@ -60,7 +60,7 @@ GameObject* ExecuteUp(GameObject* object, Fn fn) {
 
 class HitCollector : public CanvasVisitor {
 public:
-    explicit HitCollector(Vector2 p) : point(p) {}
+    HitCollector(Vector2 p, std::vector<Graphic*>& found) : point(p), hits(found) { hits.clear(); }
     void Visit(Graphic& g) override {
         if (!g.raycastTarget || !g.Raycast(point)) return;
         if (!CanvasGroup::Resolve(g.gameObject()).blocksRaycasts) return;
@@ -68,7 +68,7 @@ public:
         hits.push_back(&g);
     }
     Vector2 point;
-    std::vector<Graphic*> hits;  // in draw order
+    std::vector<Graphic*>& hits;  // in draw order
 };
 
 bool InsideRaycastingCanvases(const Canvas& batch) {
@@ -85,8 +85,12 @@ bool InsideRaycastingCanvases(const Canvas& batch) {
 EventSystem::ObjectRef::ObjectRef(GameObject* o) : object(o), alive(o ? o->AliveToken() : std::weak_ptr<const bool>{}) {}
 
 EventSystem* EventSystem::current() {
+    const Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return nullptr;
+    static std::vector<EventSystem*> live;  // kept for its buffer
+    ComponentRegistry<EventSystem>::Collect(*engine, live);
     EventSystem* best = nullptr;
-    for (EventSystem* e : ComponentRegistry<EventSystem>::Current())
+    for (EventSystem* e : live)
         if (best == nullptr || e->enabledAt_ > best->enabledAt_) best = e;
     return best;
 }
@@ -119,18 +123,27 @@ void EventSystem::OnDestroy() {
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
     std::vector<Graphic*> hits;
     std::vector<Canvas*> canvases = Canvas::SortingRootsInDrawOrder();
+    std::vector<Graphic*> found;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (!InsideRaycastingCanvases(**it)) continue;
-        HitCollector collector(screen);
+        HitCollector collector(screen, found);
         WalkCanvas(**it, collector);
-        hits.insert(hits.end(), collector.hits.rbegin(), collector.hits.rend());
+        hits.insert(hits.end(), found.rbegin(), found.rend());
     }
     return hits;
 }
 
 GameObject* EventSystem::Raycast(Vector2 screen) const {
-    const auto hits = RaycastAll(screen);
-    return hits.empty() ? nullptr : &hits.front()->gameObject();
+    // RaycastAll's first hit: the last one drawn on the top-most canvas hit,
+    // found in kept buffers (this runs every frame for the hover).
+    Canvas::SortingRootsInDrawOrder(canvases_);
+    for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+        if (!InsideRaycastingCanvases(**it)) continue;
+        HitCollector collector(screen, hits_);
+        WalkCanvas(**it, collector);
+        if (!hits_.empty()) return &hits_.back()->gameObject();
+    }
+    return nullptr;
 }
 
 bool EventSystem::IsPointerOverGameObject() const {
@@ -169,13 +182,18 @@ void EventSystem::Process() {
 }
 
 void EventSystem::UpdateHover(GameObject* target) {
-    std::vector<GameObject*> chain;
+    // Kept buffers: the hover is updated every frame. Handlers may update it
+    // again from inside, so each call works on lists of its own when they do.
+    std::vector<GameObject*> chain, old;
+    chain.swap(hoverChain_);
+    old.swap(hoverOld_);
+    chain.clear();
+    old.clear();
     for (GameObject* o = target; o != nullptr;) {
         chain.push_back(o);
         Transform* parent = o->transform().parent();
         o = parent ? &parent->gameObject() : nullptr;
     }
-    std::vector<GameObject*> old;
     for (const ObjectRef& ref : hovered_)
         if (GameObject* o = ref.get()) old.push_back(o);
     pointer_.pointerEnter = target;
@@ -185,7 +203,13 @@ void EventSystem::UpdateHover(GameObject* target) {
     for (GameObject* o : chain)
         if (std::find(old.begin(), old.end(), o) == old.end())
             Execute<IPointerEnterHandler>(o, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
-    hovered_.assign(chain.begin(), chain.end());
+    // Unchanged (the common case) keeps the references as they are.
+    const bool same = hovered_.size() == chain.size() &&
+                      std::equal(chain.begin(), chain.end(), hovered_.begin(),
+                                 [](GameObject* o, const ObjectRef& ref) { return ref.get() == o; });
+    if (!same) hovered_.assign(chain.begin(), chain.end());
+    chain.swap(hoverChain_);
+    old.swap(hoverOld_);
 }
 
 void EventSystem::ProcessPress(Vector2 position) {

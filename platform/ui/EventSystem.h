@@ -33,6 +33,7 @@
 
 namespace platform {
 
+class Canvas;
 class Graphic;
 
 class EventSystem : public Component {
@@ -91,6 +92,10 @@ private:
     PointerEventData pointer_;
     ObjectRef pressed_, dragged_, selected_;
     std::vector<ObjectRef> hovered_;  // the hovered object and its parents, deepest first
+    // Buffers kept for the per-frame raycast and hover.
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<Graphic*> hits_;
+    std::vector<GameObject*> hoverChain_, hoverOld_;
     bool pressing_ = false;
     bool pressTaken_ = false;  // this frame's press landed on a raycast target
     CreationSerial serial_;

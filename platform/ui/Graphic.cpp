@@ -6,7 +6,7 @@
 
 namespace platform {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(&transform()); }
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 

@@ -10,15 +10,20 @@ namespace platform {
 
 std::vector<int> HierarchyPath(const Transform& transform) {
     std::vector<int> path;
+    AppendHierarchyPath(transform, path);
+    return path;
+}
+
+void AppendHierarchyPath(const Transform& transform, std::vector<int>& out) {
+    const std::size_t first = out.size();
     const Transform* t = &transform;
-    for (; t->parent() != nullptr; t = t->parent()) path.push_back(t->GetSiblingIndex());
-    path.push_back(t->GetSiblingIndex());
+    for (; t->parent() != nullptr; t = t->parent()) out.push_back(t->GetSiblingIndex());
+    out.push_back(t->GetSiblingIndex());
     const GameObject& root = t->gameObject();
     const SceneManager& scenes = root.engine().scenes();
     const int sceneNumber = root.scene() == &scenes.ActiveScene() ? 0 : root.scene() == &scenes.KeptScene() ? 1 : 2;
-    path.push_back(sceneNumber);
-    std::reverse(path.begin(), path.end());
-    return path;
+    out.push_back(sceneNumber);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 bool HierarchyBefore(const Transform& a, const Transform& b) {

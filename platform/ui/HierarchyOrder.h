@@ -11,6 +11,8 @@ class Transform;
 
 // Sibling indices from the root down, after a leading scene number.
 std::vector<int> HierarchyPath(const Transform& transform);
+// The same path appended to `out`.
+void AppendHierarchyPath(const Transform& transform, std::vector<int>& out);
 // a comes before b (is drawn under it).
 bool HierarchyBefore(const Transform& a, const Transform& b);
 

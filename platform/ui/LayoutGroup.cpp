@@ -30,7 +30,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> children;
     const Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i) {
-        auto* child = dynamic_cast<RectTransform*>(&t.GetChild(i));
+        auto* child = RectTransform::Of(&t.GetChild(i));
         if (child == nullptr || !child->gameObject().activeInHierarchy()) continue;
         bool ignored = false;
         for (LayoutElement* e : child->gameObject().GetComponents<LayoutElement>())

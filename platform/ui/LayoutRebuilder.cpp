@@ -10,8 +10,9 @@ namespace platform {
 namespace {
 
 void Fit(const GameObject& object) {
-    for (ContentSizeFitter* fitter : object.GetComponents<ContentSizeFitter>())
-        if (fitter->enabled()) fitter->Fit();
+    object.ForEachComponent<ContentSizeFitter>([](ContentSizeFitter& fitter) {
+        if (fitter.enabled()) fitter.Fit();
+    });
 }
 
 void Visit(RectTransform& node) {
@@ -20,13 +21,13 @@ void Visit(RectTransform& node) {
         const GameObject& child = node.GetChild(i).gameObject();
         if (child.activeInHierarchy()) Fit(child);
     }
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (!group->enabled()) continue;
-        group->SetLayout(0);
-        group->SetLayout(1);
-    }
+    object.ForEachComponent<LayoutGroup>([](LayoutGroup& group) {
+        if (!group.enabled()) return;
+        group.SetLayout(0);
+        group.SetLayout(1);
+    });
     for (int i = 0; i < node.childCount(); ++i) {
-        auto* child = dynamic_cast<RectTransform*>(&node.GetChild(i));
+        auto* child = RectTransform::Of(&node.GetChild(i));
         if (child != nullptr && child->gameObject().activeInHierarchy()) Visit(*child);
     }
 }

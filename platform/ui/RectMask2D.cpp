@@ -7,11 +7,11 @@ namespace platform {
 
 bool RectMask2D::PassesMasks(const GameObject& object, Vector2 screen) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        for (RectMask2D* mask : t->gameObject().GetComponents<RectMask2D>()) {
-            if (!mask->enabled()) continue;
-            const auto* rect = dynamic_cast<const RectTransform*>(t);
-            if (rect != nullptr && !rect->ContainsWorldPoint(screen)) return false;
-        }
+        const auto* rect = RectTransform::Of(t);
+        const auto clips = [&](const RectMask2D& mask) {
+            return mask.enabled() && rect != nullptr && !rect->ContainsWorldPoint(screen);
+        };
+        if (t->gameObject().FindComponent<RectMask2D>(clips) != nullptr) return false;
     }
     return true;
 }

@@ -6,6 +6,11 @@
 
 namespace platform {
 
+RectTransform::RectTransform() {
+    isRect_ = true;
+    ++UnsyncedCounter();
+}
+
 RectTransform::RectTransform(const RectTransform& other)
     : Transform(other),
       anchorMin_(other.anchorMin_),
@@ -13,14 +18,26 @@ RectTransform::RectTransform(const RectTransform& other)
       pivot_(other.pivot_),
       sizeDelta_(other.sizeDelta_),
       pendingAnchored_(other.anchoredPosition()),
-      madeLocal_(other.localPosition()) {}
+      madeLocal_(other.localPosition()) {
+    isRect_ = true;
+    ++UnsyncedCounter();
+}
+
+RectTransform::~RectTransform() {
+    if (!synced_) --UnsyncedCounter();
+}
+
+long& RectTransform::UnsyncedCounter() {
+    static long count = 0;
+    return count;
+}
 
 std::unique_ptr<Transform> RectTransform::Clone() const {
     return std::unique_ptr<Transform>(new RectTransform(*this));
 }
 
 Rect RectTransform::ParentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (const auto* p = RectTransform::Of(parent())) return p->rect();
     return {};
 }
 
@@ -32,7 +49,7 @@ Vector2 RectTransform::ComputeAnchorRef() const {
 
 void RectTransform::Sync() const {
     if (synced_) return;
-    synced_ = true;
+    MarkSynced();
     auto* self = const_cast<RectTransform*>(this);
     const Vector3 local = localPosition();
     const Vector2 ref = ComputeAnchorRef();
@@ -154,7 +171,7 @@ bool RectTransform::ContainsWorldPoint(Vector2 world) const {
 
 void RectTransform::ChildrenParentRectChanged() {
     for (int i = 0; i < childCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(&GetChild(i))) child->ParentRectChanged();
+        if (auto* child = RectTransform::Of(&GetChild(i))) child->ParentRectChanged();
 }
 
 void RectTransform::ParentRectChanged() {
@@ -186,7 +203,7 @@ void RectTransform::OnTransformParentChanged() {
     } else {
         anchorRef_ = ComputeAnchorRef();  // the world pose stayed: the anchored position follows
     }
-    synced_ = true;
+    MarkSynced();
     ChildrenParentRectChanged();
 }
 

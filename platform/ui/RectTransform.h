@@ -26,7 +26,17 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
-    RectTransform() = default;
+    RectTransform();
+    ~RectTransform() override;
+
+    // The transform as a rectangle, or null (a dynamic_cast without its cost).
+    static RectTransform* Of(Transform* t) { return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr; }
+    static const RectTransform* Of(const Transform* t) {
+        return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+    }
+    // Rectangles of the process not yet brought in line with their parent
+    // (see Sync); while there are none, a sync of a tree has nothing to do.
+    static long unsyncedCount() { return UnsyncedCounter(); }
 
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }
@@ -77,6 +87,11 @@ protected:
 private:
     Rect ParentRect() const;
     Vector2 ComputeAnchorRef() const;
+    static long& UnsyncedCounter();
+    void MarkSynced() const {
+        if (!synced_) --UnsyncedCounter();
+        synced_ = true;
+    }
     // The anchors or pivot changed: keep the anchored position.
     void AnchorsChanged(Vector2 anchoredPosition);
     // This rectangle changed size or place within itself: tell the children.

@@ -19,7 +19,7 @@ void SafeArea::AnchorsFor(Rect safe, Vector2 screen, Vector2& anchorMin, Vector2
 }
 
 void SafeArea::Apply() {
-    auto* rect = dynamic_cast<RectTransform*>(&transform());
+    auto* rect = RectTransform::Of(&transform());
     if (rect == nullptr) return;
     const Rect safe = Screen::safeArea();
     const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};

@@ -46,7 +46,7 @@ void ScrollRect::RemapReferences(const ObjectMap& map) {
 }
 
 RectTransform* ScrollRect::ViewRect() const {
-    return viewport ? viewport : dynamic_cast<RectTransform*>(&transform());
+    return viewport ? viewport : RectTransform::Of(&transform());
 }
 
 ScrollRect::Bounds ScrollRect::ViewBounds() const {

@@ -93,9 +93,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(Vector2 screen) {
     const RectTransform* area = nullptr;
-    if (fillRect) area = dynamic_cast<const RectTransform*>(fillRect->parent());
-    if (area == nullptr && handleRect) area = dynamic_cast<const RectTransform*>(handleRect->parent());
-    if (area == nullptr) area = dynamic_cast<const RectTransform*>(&transform());
+    if (fillRect) area = RectTransform::Of(fillRect->parent());
+    if (area == nullptr && handleRect) area = RectTransform::Of(handleRect->parent());
+    if (area == nullptr) area = RectTransform::Of(&transform());
     if (area == nullptr) return;
     Vector2 local;
     if (!area->WorldToLocalPoint(screen, local)) return;

@@ -136,6 +136,29 @@ TEST_F(CanvasLayoutTest, CopiesKeepAnchoredPositionAndPointAtTheirOwnParts) {
     EXPECT_TRUE(copy->onClick.empty()) << "a copy must not call the template's listeners";
 }
 
+// The canvases skip their sync walk while no rectangle waits to be brought
+// in line, so the count of those waiting must follow every way one is made,
+// brought in line or destroyed.
+TEST_F(CanvasLayoutTest, RectanglesWaitingForLayoutAreCountedUntilInLineOrGone) {
+    const long base = RectTransform::unsyncedCount();
+    RectTransform& loose = CreateUiObject("Loose", nullptr);  // a root: nothing to line up with yet
+    RectTransform& other = CreateUiObject("Other", nullptr);
+    EXPECT_EQ(RectTransform::unsyncedCount(), base + 2) << "made";
+    GameObject& copy = Instantiate(loose.gameObject());
+    EXPECT_EQ(RectTransform::unsyncedCount(), base + 2) << "copied: the copy waits, the original read for it is in line";
+    static_cast<RectTransform&>(copy.transform()).Sync();
+    static_cast<RectTransform&>(copy.transform()).Sync();
+    EXPECT_EQ(RectTransform::unsyncedCount(), base + 1) << "brought in line, once";
+    engine.DestroyImmediate(other.gameObject());
+    EXPECT_EQ(RectTransform::unsyncedCount(), base) << "destroyed while waiting";
+    Canvas& canvas = MakeCanvas("Canvas");
+    RectTransform& child = CreateUiObject("Child", nullptr);
+    child.SetParent(canvas.rectTransform());
+    EXPECT_EQ(RectTransform::unsyncedCount(), base) << "lined up by its new parent";
+    engine.DestroyImmediate(copy);
+    EXPECT_EQ(RectTransform::unsyncedCount(), base) << "destroyed when in line";
+}
+
 TEST_F(CanvasLayoutTest, SafeAreaAnchorsFollowTheScreen) {
     Canvas& canvas = MakeCanvas("Canvas");
     Screen::SetSafeArea({0, 64, 720, 1280 - 64 - 96});

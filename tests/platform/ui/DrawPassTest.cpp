@@ -1,6 +1,10 @@
 #include "UiFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/input/Camera.h"
 #include "platform/render/NullRenderer.h"
@@ -262,6 +266,51 @@ TEST_F(DrawPassTest, KeptOrderAndPlacesFollowChangesBetweenFrames) {
     EXPECT_EQ(frame(), (Names{"b", "a"}));
     loose.SetColor({1, 1, 1, 1});
     EXPECT_EQ(frame(), (Names{"b", "a", "loose"}));
+}
+
+// Between frames the order may change a little (one card lifted) or all at
+// once (a pile turned over); either way the frame shows the new order.
+TEST_F(DrawPassTest, OrderChangedBetweenFramesByOneOrByAll) {
+    render::NullRenderer renderer(180, 320);
+    constexpr int kCards = 40;
+    std::vector<SpriteRenderer*> cards;
+    for (int i = 0; i < kCards; ++i) cards.push_back(&Card("c" + std::to_string(i), {0, 0}, i, {}));
+    DrawPass pass(renderer);
+    // The names drawn, and those expected from each card's order (ties by creation).
+    auto drawn = [&] {
+        pass.DrawFrame();
+        std::vector<std::string> names;
+        for (const auto& call : renderer.calls()) names.push_back(call.name);
+        return names;
+    };
+    auto expected = [&] {
+        std::vector<int> index(kCards);
+        for (int i = 0; i < kCards; ++i) index[static_cast<size_t>(i)] = i;
+        std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+            return cards[static_cast<size_t>(a)]->sortingOrder < cards[static_cast<size_t>(b)]->sortingOrder;
+        });
+        std::vector<std::string> names;
+        for (int i : index) names.push_back("c" + std::to_string(i));
+        return names;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"one lifted to the top", [&] { cards[3]->sortingOrder = 100; }},
+        {"it settles back", [&] { cards[3]->sortingOrder = 3; }},
+        {"the pile turned over", [&] { for (int i = 0; i < kCards; ++i) cards[static_cast<size_t>(i)]->sortingOrder = -i; }},
+        {"every other card lifted", [&] { for (int i = 0; i < kCards; i += 2) cards[static_cast<size_t>(i)]->sortingOrder += 50; }},
+        {"all on one order: by creation", [&] { for (SpriteRenderer* c : cards) c->sortingOrder = 7; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(drawn(), expected());
+        EXPECT_EQ(drawn(), expected()) << "the frame after";
+    }
 }
 
 TEST_F(DrawPassTest, CanvasesDrawInOrderAndMasksClipTheirChildren) {
