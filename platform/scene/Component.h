@@ -89,8 +89,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults do nothing and say so: the engine then stops calling them
+    // on this component (an override has no base to call).
+    virtual void Update() { defaultUpdate_ = true; }
+    virtual void LateUpdate() { defaultLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -118,6 +120,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;   // OnDestroy ran
+    bool defaultUpdate_ = false;      // Update is the one that does nothing
+    bool defaultLateUpdate_ = false;  // LateUpdate likewise
 };
 
 // Base for copyable components: Clone copy-constructs the derived type.

@@ -151,7 +151,7 @@ void Engine::RunUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && c->started_ && c->enableNotified_) c->Update();
+        if (c != nullptr && !c->defaultUpdate_ && c->started_ && c->enableNotified_) c->Update();
     }
 }
 
@@ -159,7 +159,7 @@ void Engine::RunLateUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && c->started_ && c->enableNotified_) c->LateUpdate();
+        if (c != nullptr && !c->defaultLateUpdate_ && c->started_ && c->enableNotified_) c->LateUpdate();
     }
 }
 

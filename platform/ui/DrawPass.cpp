@@ -196,6 +196,7 @@ void DrawPass::DrawWorld(const Camera& camera) {
     // Camera::WorldToScreenPoint with the camera's place read once.
     const Vector3 eye = camera.gameObject().transform().position();
     const float halfWidth = Screen::width() * 0.5f, halfHeight = Screen::height() * 0.5f;
+    const float outputHeight = static_cast<float>(renderer_->height());
     for (const WorldItem& item : items_) {
         const SpriteRenderer* r = item.renderer;
         const render::Sprite& sprite = *r->sprite();
@@ -209,7 +210,7 @@ void DrawPass::DrawWorld(const Camera& camera) {
 
         render::SpriteDraw draw;
         draw.color = r->color();
-        draw.quad.center = {screen.x * sx, static_cast<float>(renderer_->height()) - screen.y * sy};
+        draw.quad.center = {screen.x * sx, outputHeight - screen.y * sy};
         draw.quad.size = {local.width * unitX, local.height * unitY};
         draw.quad.rotation = plane.AngleDegrees();
         // A mirrored object is the picture turned by the x axis' angle and flipped vertically.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "SceneTestSupport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Time.h"
@@ -274,4 +277,81 @@ TEST(Lifecycle, RunUntilStopsWhenTheConditionHolds) {
     EXPECT_EQ(engine.frame(), 8);
     engine.RunFrames(2);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60);
+}
+
+namespace {
+
+// Counts the frames each of its stages ran in; which stages it overrides is
+// chosen by the class below.
+struct Counts {
+    int updates = 0, lateUpdates = 0;
+};
+class Quiet : public ComponentOf<Quiet> {  // neither stage
+public:
+    explicit Quiet(Counts* c = nullptr) : counts(c) {}
+    Counts* counts;
+};
+class Updating : public Quiet {
+public:
+    using Quiet::Quiet;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Updating>(*this); }
+
+protected:
+    void Update() override { ++counts->updates; }
+};
+class UpdatingLate : public Quiet {
+public:
+    using Quiet::Quiet;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<UpdatingLate>(*this); }
+
+protected:
+    void LateUpdate() override { ++counts->lateUpdates; }
+};
+class UpdatingBoth : public Updating {  // Update from its base, LateUpdate its own
+public:
+    using Updating::Updating;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<UpdatingBoth>(*this); }
+
+protected:
+    void LateUpdate() override { ++counts->lateUpdates; }
+};
+
+}  // namespace
+
+// The engine stops calling the stages a component leaves as they are; every
+// stage a class or one of its bases overrides runs each frame, on copies too
+// and after the component was disabled for a while.
+TEST(Lifecycle, EveryOverriddenStageRunsEachFrame) {
+    Engine engine;
+    struct Case {
+        const char* name;
+        std::function<Component&(GameObject&, Counts*)> add;
+        int updates, lateUpdates;  // per frame
+    };
+    const Case cases[] = {
+        {"neither", [](GameObject& o, Counts* c) -> Component& { return o.AddComponent<Quiet>(c); }, 0, 0},
+        {"update", [](GameObject& o, Counts* c) -> Component& { return o.AddComponent<Updating>(c); }, 1, 0},
+        {"late update", [](GameObject& o, Counts* c) -> Component& { return o.AddComponent<UpdatingLate>(c); }, 0, 1},
+        {"both, one inherited", [](GameObject& o, Counts* c) -> Component& { return o.AddComponent<UpdatingBoth>(c); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Counts counts, copyCounts;
+        GameObject& object = Make(engine, c.name);
+        Component& component = c.add(object, &counts);
+        engine.RunFrames(3);
+        component.SetEnabled(false);
+        engine.RunFrames(2);
+        component.SetEnabled(true);
+        engine.RunFrames(3);
+        GameObject& copy = Instantiate(object);
+        static_cast<Quiet&>(copy.GetComponentAt(0)).counts = &copyCounts;
+        engine.RunFrames(4);
+        EXPECT_EQ(counts.updates, 10 * c.updates);
+        EXPECT_EQ(counts.lateUpdates, 10 * c.lateUpdates);
+        EXPECT_EQ(copyCounts.updates, 4 * c.updates) << "the copy";
+        EXPECT_EQ(copyCounts.lateUpdates, 4 * c.lateUpdates) << "the copy";
+        engine.DestroyImmediate(copy);
+        engine.DestroyImmediate(object);
+    }
 }
