@@ -283,6 +283,8 @@ platform::Task InGameMgr::DoMakeNextSurvivalLevel(int stage, int seed) {
     playing.cardRunHistory = {{}};
     NowLevel.SetNumber(stage);
     playing.remainUndo = kBattleUndos;
+    // A fresh deck of ids: what the last stage left unused would be handed out twice.
+    playing.notUsedCardIndices.clear();
     for (int i = 0; i < kDeckCards; ++i) playing.notUsedCardIndices.push_back(i);
     RequestNewStage();
     co_await platform::WaitWhile([this] { return stageCreationState == StageCreationState::IN_PROGRES; });

@@ -3,6 +3,8 @@
 // on the board until the drain ends it and the rank is booked.
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "app/AppServices.h"
 #include "battle/DummyActor.h"
@@ -262,6 +264,24 @@ TEST_F(SurvivalGameTest, ALossWhileTheNextStageIsDealtSettlesTheGame) {
     EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::SURVIVAL_FINISH);
     EXPECT_FALSE(Game().taskNextStage.IsRunning());
     ASSERT_TRUE(RunUntil([&] { return Playing().isClearProcessed; }, 600));
+}
+
+TEST_F(SurvivalGameTest, TheNextStageDealsFromAFreshDeckOfCardIds) {
+    StartPlaying();
+    // Ids the first stage left unused, as a layout that does not deal the whole deck leaves them.
+    Playing().notUsedCardIndices = {3, 17, 40};
+    Game().OnSurvivalLevelClear();
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }, 20 * 60));
+
+    // Each id once, and none of a card dealt: an extra card never repeats one in play.
+    const std::vector<int32_t>& unused = Playing().notUsedCardIndices;
+    EXPECT_EQ(std::set<int32_t>(unused.begin(), unused.end()).size(), unused.size()) << "an id is listed twice";
+    for (const auto* pile : {&Game().listPlayCards, &Game().listStockCards, &Game().listWasteCards})
+        for (const CardCtr* card : *pile) {
+            if (card->data->type == AppDefine::CardType::Wild) continue;
+            const int32_t id = static_cast<int32_t>(card->data->type) * 13 + card->data->number - 1;
+            EXPECT_EQ(std::count(unused.begin(), unused.end(), id), 0) << "card " << id << " is dealt and unused";
+        }
 }
 
 TEST_F(SurvivalGameTest, ClearingTheLastStageFinishesThePlayerBelowThoseStillAlive) {
