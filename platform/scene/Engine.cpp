@@ -108,6 +108,7 @@ void Engine::Register(Component& component) {
     NoteChange();
     component.slot_ = components_.size();
     components_.push_back(&component);
+    skipStages_.push_back(0);
 }
 
 void Engine::Forget(Component& component) {
@@ -150,28 +151,38 @@ void Engine::RunUpdates() {
     // Components added during the loop wait for the next frame (and their Start).
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (skipStages_[i] & kSkipUpdate) continue;
         Component* c = components_[i];
-        if (c != nullptr && !c->defaultUpdate_ && c->started_ && c->enableNotified_) c->Update();
+        if (c == nullptr || !c->started_ || !c->enableNotified_) continue;
+        // Its Update did nothing: from now on the list alone is read, not the component.
+        if (c->defaultUpdate_) skipStages_[i] |= kSkipUpdate;
+        else c->Update();
     }
 }
 
 void Engine::RunLateUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (skipStages_[i] & kSkipLateUpdate) continue;
         Component* c = components_[i];
-        if (c != nullptr && !c->defaultLateUpdate_ && c->started_ && c->enableNotified_) c->LateUpdate();
+        if (c == nullptr || !c->started_ || !c->enableNotified_) continue;
+        if (c->defaultLateUpdate_) skipStages_[i] |= kSkipLateUpdate;
+        else c->LateUpdate();
     }
 }
 
 void Engine::CompactComponents() {
     if (deadComponents_ == 0) return;
     std::size_t kept = 0;
-    for (Component* c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
         if (c == nullptr) continue;
         c->slot_ = kept;
+        skipStages_[kept] = skipStages_[i];
         components_[kept++] = c;
     }
     components_.resize(kept);
+    skipStages_.resize(kept);
     deadComponents_ = 0;
 }
 

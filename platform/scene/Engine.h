@@ -173,6 +173,10 @@ private:
     bool changed_ = false;  // since the tasks stage last tested the conditions
 
     std::vector<Component*> components_;
+    // Per slot of components_: the stages found to do nothing there, so the
+    // frame loops skip them without touching the component.
+    static constexpr unsigned char kSkipUpdate = 1, kSkipLateUpdate = 2;
+    std::vector<unsigned char> skipStages_;
     std::size_t deadComponents_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<std::shared_ptr<detail::TaskRun>> tasks_;
