@@ -52,19 +52,8 @@ protected:
     }
 
     // Frames at the wall clock's pace until `done`, at most `seconds`.
-    template <class Done>
-    bool RunUntil(Done done, double seconds) {
-        using clock = std::chrono::steady_clock;
-        const auto until = clock::now() + std::chrono::duration<double>(seconds);
-        auto last = clock::now();
-        while (!done()) {
-            if (clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = clock::now();
-            engine->Step(std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-        return true;
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        return server_test::StepAtWallPace([this](float dt) { engine->Step(dt); }, done, seconds);
     }
 
     void PlayUntilBothPlay(NetSide& a, NetSide& b) {

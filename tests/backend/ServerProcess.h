@@ -130,6 +130,23 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 5) {
     return true;
 }
 
+// Steps `step` with the real time since the last step, about every 5 ms,
+// until `done` holds; false after `seconds` of real time. For game code whose
+// waits and time-outs run on the frame clock against a real server.
+inline bool StepAtWallPace(const std::function<void(float)>& step, const std::function<bool()>& done, double seconds) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::duration<double>(seconds);
+    auto last = clock::now();
+    while (!done()) {
+        if (clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto now = clock::now();
+        step(std::chrono::duration<float>(now - last).count());
+        last = now;
+    }
+    return true;
+}
+
 // One networked game instance: link, database and functions clients.
 struct NetGame {
     explicit NetGame(const std::string& url)

@@ -174,19 +174,12 @@ protected:
 
     // Frames at the wall clock's pace until `done`, at most `seconds`.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        using clock = std::chrono::steady_clock;
-        const auto until = clock::now() + std::chrono::duration<double>(seconds);
-        auto last = clock::now();
-        while (!done()) {
-            if (clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = clock::now();
-            const float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            engine->Step(dt);
-            for (auto& p : players) p->Drain(dt);
-        }
-        return true;
+        return server_test::StepAtWallPace(
+            [this](float dt) {
+                engine->Step(dt);
+                for (auto& p : players) p->Drain(dt);
+            },
+            done, seconds);
     }
     void Run(double seconds) { RunUntil([] { return false; }, seconds); }
 

@@ -109,6 +109,22 @@ protected:
         for (int i = 0; i < most && !done(); ++i) Frames(1);
     }
     json Room(const std::string& muid) { return backend.database().Get("survival/" + muid); }
+    // A, B and C in one started room, each having told the server 40 hit
+    // points; answers the room's match id.
+    std::string StartThreeAtForty() {
+        backend::battle::RegisterSurvival(backend.functions(), clock);
+        Player& a = Join("A");
+        RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+        Join("B");
+        Join("C");
+        RunUntil([&] { return started.size() == 3; }, 12 * 60);
+        EXPECT_EQ(started.size(), 3u);
+        auto answered = std::make_shared<int>(0);  // outlives a late answer
+        for (auto& p : players) p->mode->RequestHeartBeat(40, [answered](bool) { ++*answered; });
+        RunUntil([&] { return *answered == 3; }, 60);
+        EXPECT_EQ(*answered, 3);
+        return a.mode->info->muid;
+    }
 
     OnlineServices services;
     platform::Engine engine;
@@ -196,17 +212,9 @@ TEST_F(SurvivalModeTest, ThreePeopleShareOneRoomAndItsDataAndTheOwnerStartsAfter
 // tell the server; the server must hear the 0 before it ranks the player,
 // or it ranks it by its last beat's hit points.
 TEST_F(SurvivalModeTest, AGameEndedAtNoHitPointsIsToldToTheServerBeforeItsRank) {
-    backend::battle::RegisterSurvival(backend.functions(), clock);
-    Player& a = Join("A");
-    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
-    Player& b = Join("B");
-    Player& c = Join("C");
-    RunUntil([&] { return started.size() == 3; }, 12 * 60);
+    const std::string muid = StartThreeAtForty();
     ASSERT_EQ(started.size(), 3u);
-    const std::string muid = a.mode->info->muid;
-    std::vector<bool> answered;
-    for (Player* p : {&a, &b, &c}) p->mode->RequestHeartBeat(40, [&](bool ok) { answered.push_back(ok); });
-    RunUntil([&] { return answered.size() == 3; }, 60);
+    Player& b = *players[1];
     Frames(30);  // the owner's AI states (all at 50) are on the server
 
     for (auto& user : b.mode->info->sync.userInfos)
@@ -223,17 +231,9 @@ TEST_F(SurvivalModeTest, AGameEndedAtNoHitPointsIsToldToTheServerBeforeItsRank) 
 // hit points left. The player is out: the server hears it leave, and the rank
 // the device gives it counts it out as the server does.
 TEST_F(SurvivalModeTest, ATimeOutLossCountsThePlayerOutHereAndOnTheServer) {
-    backend::battle::RegisterSurvival(backend.functions(), clock);
-    Player& a = Join("A");
-    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
-    Player& b = Join("B");
-    Player& c = Join("C");
-    RunUntil([&] { return started.size() == 3; }, 12 * 60);
+    const std::string muid = StartThreeAtForty();
     ASSERT_EQ(started.size(), 3u);
-    const std::string muid = a.mode->info->muid;
-    std::vector<bool> answered;
-    for (Player* p : {&a, &b, &c}) p->mode->RequestHeartBeat(40, [&](bool ok) { answered.push_back(ok); });
-    RunUntil([&] { return answered.size() == 3; }, 60);
+    Player &a = *players[0], &b = *players[1], &c = *players[2];
     for (Player* p : {&a, &b, &c})
         for (auto& user : p->mode->info->sync.userInfos) user->hp = 40;
     Frames(30);

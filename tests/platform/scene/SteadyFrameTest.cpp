@@ -5,47 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMO_ALLOCATOR_OWNED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMO_ALLOCATOR_OWNED 1
-#endif
-#endif
+#include "tests/support/CountingAllocator.h"
 
 #ifdef LUMO_ALLOCATOR_OWNED
 
 TEST(SteadyFrame, AllocatesNothingPerFrame) { GTEST_SKIP() << "the sanitizer owns the allocator"; }
 
 #else
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -90,9 +59,9 @@ TEST(SteadyFrame, AllocatesNothingPerFrame) {
     engine.AddFrameHook(FrameStage::Tweens, [] {});
     engine.RunFrames(120);  // warm up: every Start done, lists at their size
 
-    long before = g_allocations.load();
+    long before = counting_allocator::allocations.load();
     engine.RunFrames(120);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_allocator::allocations.load() - before, 0);
     EXPECT_EQ(spinners[999]->frames, 240);
     EXPECT_GT(ticks, 0);
 }

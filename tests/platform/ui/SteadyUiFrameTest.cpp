@@ -5,10 +5,6 @@
 // widgets moving. Counted by replacing the global allocator, which the
 // sanitizer builds own, so there the test is skipped.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "UiFixture.h"
 #include "platform/input/Camera.h"
 #include "platform/render/NullRenderer.h"
@@ -19,40 +15,13 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/SortingGroup.h"
 #include "platform/ui/SpriteRenderer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMO_ALLOCATOR_OWNED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMO_ALLOCATOR_OWNED 1
-#endif
-#endif
+#include "tests/support/CountingAllocator.h"
 
 #ifdef LUMO_ALLOCATOR_OWNED
 
 TEST(SteadyUiFrame, AllocatesNothingPerFrame) { GTEST_SKIP() << "the sanitizer owns the allocator"; }
 
 #else
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace uitest {
 namespace {
@@ -117,9 +86,9 @@ TEST_F(SteadyUiFrame, AllocatesNothingPerFrame) {
     ASSERT_GT(renderer.drawCallCount(), 32) << "the cards and widgets are drawn";
     ASSERT_NE(events->Raycast({270, 480}), nullptr) << "the pointer is over a widget";
 
-    const long before = g_allocations.load();
+    const long before = counting_allocator::allocations.load();
     Frames(120);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_allocator::allocations.load() - before, 0);
 }
 
 }  // namespace

@@ -8,18 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/scene/Engine.h"
 
 namespace {
 
-TEST(WindowTest, ASoftwareRendererIsNotTakenForVsyncSoTheLoopPacesItself) {
+// A small window on SDL's dummy video driver (software renderer), silent.
+std::unique_ptr<platform::Window> OpenDummyWindow() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("LUMO_AUDIO", "silent", 1);
     platform::WindowSettings settings;
     settings.width = 90;
     settings.height = 160;
-    auto window = platform::Window::Open(settings);
+    return platform::Window::Open(settings);
+}
+
+TEST(WindowTest, ASoftwareRendererIsNotTakenForVsyncSoTheLoopPacesItself) {
+    auto window = OpenDummyWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->vsync());
     window.reset();
@@ -29,12 +35,7 @@ TEST(WindowTest, ASoftwareRendererIsNotTakenForVsyncSoTheLoopPacesItself) {
 // What a click sets off may go on after the tasks stage (a handler hiding a
 // panel in LateUpdate): tasks waiting on a condition get one more frame.
 TEST(WindowTest, AFrameThatHandledInputIsFollowedByAnotherBeforeARest) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("LUMO_AUDIO", "silent", 1);
-    platform::WindowSettings settings;
-    settings.width = 90;
-    settings.height = 160;
-    auto window = platform::Window::Open(settings);
+    auto window = OpenDummyWindow();
     ASSERT_NE(window, nullptr);
     window->SetAlwaysStep(true);  // steps without sleeping; the rest decision is read below
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(window->RunFrame());
