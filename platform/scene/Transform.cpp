@@ -150,8 +150,13 @@ const Transform::WorldPose& Transform::worldPose() const {
 
 void Transform::ComputeWorldPose(const WorldPose* above) const {
     static std::uint64_t stamps = 0;
-    Vector3 basis[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    TransformPoints(basis, 4, parent_);
+    if (!localStepKept_) {
+        Vector3 unit[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        TransformPoints(unit, 4, parent_);
+        std::copy(unit, unit + 4, localStep_);
+        localStepKept_ = true;
+    }
+    Vector3 basis[4] = {localStep_[0], localStep_[1], localStep_[2], localStep_[3]};
     if (above != nullptr)
         for (Vector3& p : basis) p = above->Apply(p);
     pose_ = {basis[0], basis[1] - basis[0], basis[2] - basis[0], basis[3] - basis[0]};

@@ -128,7 +128,10 @@ private:
     Vector3 InverseApplyLocal(Vector3 p) const;
     bool ZOnlyChain() const;
     // The poses kept below see the change through the stamps on their next read.
-    void PoseChanged() { poseStamp_ = 0; }
+    void PoseChanged() {
+        poseStamp_ = 0;
+        localStepKept_ = false;
+    }
     static bool SameBits(Vector3 a, Vector3 b) {
         return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
                std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
@@ -148,6 +151,11 @@ private:
     mutable std::uint64_t poseStamp_ = 0;
     // The parent's stamp when the kept pose was worked out.
     mutable std::uint64_t parentStamp_ = 0;
+    // This transform's own step of the pose: the local origin and unit steps
+    // in the parent's space, kept until a local value changes, so a pose
+    // worked out again because a parent moved only applies the parent's.
+    mutable Vector3 localStep_[4]{};
+    mutable bool localStepKept_ = false;
 };
 
 }  // namespace platform
