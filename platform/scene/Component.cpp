@@ -21,6 +21,7 @@ void Component::NotifyActive() {
     }
     if (!enabled_ || enableNotified_) return;
     enableNotified_ = true;
+    engine().Wake(*this);
     if (!started_) engine().QueueStart(*this);
     OnEnable();
 }

@@ -115,6 +115,7 @@ void Engine::Forget(Component& component) {
     NoteChange();
     if (component.slot_ < components_.size() && components_[component.slot_] == &component) {
         components_[component.slot_] = nullptr;
+        skipStages_[component.slot_] = kSkipUpdate | kSkipLateUpdate;
         ++deadComponents_;
     }
     if (component.startQueued_) {
@@ -132,6 +133,11 @@ void Engine::QueueStart(Component& component) {
     pendingStarts_.push_back(&component);
 }
 
+void Engine::Wake(const Component& component) {
+    if (component.slot_ < components_.size() && components_[component.slot_] == &component)
+        skipStages_[component.slot_] &= static_cast<unsigned char>(~kAsleep);
+}
+
 void Engine::RunStarts() {
     // Index loop: a Start may enable further components, which start in this pass.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -141,6 +147,7 @@ void Engine::RunStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->enableNotified_) continue;  // re-queued by its next OnEnable
         c->started_ = true;
+        Wake(*c);
         c->Start();
     }
     pendingStarts_.clear();
@@ -151,9 +158,12 @@ void Engine::RunUpdates() {
     // Components added during the loop wait for the next frame (and their Start).
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (skipStages_[i] & kSkipUpdate) continue;
+        if (skipStages_[i] & (kSkipUpdate | kAsleep)) continue;
         Component* c = components_[i];
-        if (c == nullptr || !c->started_ || !c->enableNotified_) continue;
+        if (!c->started_ || !c->enableNotified_) {
+            skipStages_[i] |= kAsleep;
+            continue;
+        }
         // Its Update did nothing: from now on the list alone is read, not the component.
         if (c->defaultUpdate_) skipStages_[i] |= kSkipUpdate;
         else c->Update();
@@ -163,9 +173,12 @@ void Engine::RunUpdates() {
 void Engine::RunLateUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (skipStages_[i] & kSkipLateUpdate) continue;
+        if (skipStages_[i] & (kSkipLateUpdate | kAsleep)) continue;
         Component* c = components_[i];
-        if (c == nullptr || !c->started_ || !c->enableNotified_) continue;
+        if (!c->started_ || !c->enableNotified_) {
+            skipStages_[i] |= kAsleep;
+            continue;
+        }
         if (c->defaultLateUpdate_) skipStages_[i] |= kSkipLateUpdate;
         else c->LateUpdate();
     }

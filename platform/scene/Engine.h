@@ -130,6 +130,8 @@ private:
     void Register(Component& component);
     void Forget(Component& component);
     void QueueStart(Component& component);
+    // The component was enabled or started: the frame loops read it again.
+    void Wake(const Component& component);
     void RunStarts();
     void RunUpdates();
     void RunLateUpdates();
@@ -173,9 +175,10 @@ private:
     bool changed_ = false;  // since the tasks stage last tested the conditions
 
     std::vector<Component*> components_;
-    // Per slot of components_: the stages found to do nothing there, so the
-    // frame loops skip them without touching the component.
-    static constexpr unsigned char kSkipUpdate = 1, kSkipLateUpdate = 2;
+    // Per slot of components_: the stages found to do nothing there, and
+    // whether the component was found disabled or not yet started (until
+    // `Wake`), so the frame loops skip them without touching the component.
+    static constexpr unsigned char kSkipUpdate = 1, kSkipLateUpdate = 2, kAsleep = 4;
     std::vector<unsigned char> skipStages_;
     std::size_t deadComponents_ = 0;
     std::vector<Component*> pendingStarts_;

@@ -319,8 +319,9 @@ protected:
 }  // namespace
 
 // The engine stops calling the stages a component leaves as they are; every
-// stage a class or one of its bases overrides runs each frame, on copies too
-// and after the component was disabled for a while.
+// stage a class or one of its bases overrides runs each frame, on copies too,
+// after the component was disabled or its object deactivated for a while, and
+// once an object made inactive with the component is first activated.
 TEST(Lifecycle, EveryOverriddenStageRunsEachFrame) {
     Engine engine;
     struct Case {
@@ -344,13 +345,28 @@ TEST(Lifecycle, EveryOverriddenStageRunsEachFrame) {
         engine.RunFrames(2);
         component.SetEnabled(true);
         engine.RunFrames(3);
+        object.SetActive(false);
+        engine.RunFrames(2);
+        object.SetActive(true);
+        engine.RunFrames(2);
         GameObject& copy = Instantiate(object);
         static_cast<Quiet&>(copy.GetComponentAt(0)).counts = &copyCounts;
         engine.RunFrames(4);
-        EXPECT_EQ(counts.updates, 10 * c.updates);
-        EXPECT_EQ(counts.lateUpdates, 10 * c.lateUpdates);
+        EXPECT_EQ(counts.updates, 12 * c.updates);
+        EXPECT_EQ(counts.lateUpdates, 12 * c.lateUpdates);
         EXPECT_EQ(copyCounts.updates, 4 * c.updates) << "the copy";
         EXPECT_EQ(copyCounts.lateUpdates, 4 * c.lateUpdates) << "the copy";
+
+        Counts lateCounts;
+        GameObject& late = Make(engine, "made inactive");
+        late.SetActive(false);
+        c.add(late, &lateCounts);
+        engine.RunFrames(3);
+        late.SetActive(true);
+        engine.RunFrames(2);
+        EXPECT_EQ(lateCounts.updates, 2 * c.updates) << "activated after three frames";
+        EXPECT_EQ(lateCounts.lateUpdates, 2 * c.lateUpdates) << "activated after three frames";
+        engine.DestroyImmediate(late);
         engine.DestroyImmediate(copy);
         engine.DestroyImmediate(object);
     }
