@@ -16,17 +16,14 @@ Rect IntersectRects(const Rect& a, const Rect& b) {
 }
 
 void NullRenderer::BeginFrame(Color clear) {
-    // Last frame's calls become the spares this frame's are moved into, so
-    // their names keep their buffers and a steady frame allocates nothing.
-    m_calls.swap(m_spare);
-    m_calls.clear();
+    m_count = 0;
     m_clips.clear();
     m_clear = clear;
 }
 
 void NullRenderer::Record(Kind kind, std::string_view name, const Quad& quad, Color color, SpriteDrawMode mode) {
-    const std::size_t index = m_calls.size();
-    Call& call = index < m_spare.size() ? m_calls.emplace_back(std::move(m_spare[index])) : m_calls.emplace_back();
+    if (m_count == m_calls.size()) m_calls.emplace_back();
+    Call& call = m_calls[m_count++];
     call.kind = kind;
     call.name.assign(name);
     call.quad = quad;

@@ -2,6 +2,7 @@
 // A renderer that draws nothing and remembers what it was asked to draw in the
 // current frame, for headless runs and tests of the scene and UI layers.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ public:
     void EndFrame() override;
 
     // The calls of the frame being drawn, or of the last frame once it ended.
-    const std::vector<Call>& calls() const { return m_calls; }
+    std::span<const Call> calls() const { return {m_calls.data(), m_count}; }
     int frameCount() const { return m_frames; }
-    int drawCallCount() const { return static_cast<int>(m_calls.size()); }
+    int drawCallCount() const { return static_cast<int>(m_count); }
     Color lastClear() const { return m_clear; }
     int clipDepth() const { return static_cast<int>(m_clips.size()); }
 
@@ -52,8 +53,10 @@ private:
     int m_width, m_height;
     int m_frames = 0;
     Color m_clear = Color::black();
+    // The first m_count are this frame's; those after are earlier frames',
+    // kept so their names keep their buffers and a steady frame allocates nothing.
     std::vector<Call> m_calls;
-    std::vector<Call> m_spare;  // the frame before's calls, for their buffers
+    std::size_t m_count = 0;
     std::vector<Rect> m_clips;
 };
 
