@@ -32,6 +32,7 @@ bool SequenceCore::AddTween(double at, const std::shared_ptr<TweenCore>& tween, 
     item.span = tween->Span();
     item.tween = tween;
     items_.push_back(std::move(item));
+    linksKept_ = false;
     lastInsert_ = at;
     duration = static_cast<float>(std::max<double>(duration, at + items_.back().span));
     return true;
@@ -132,9 +133,27 @@ void SequenceCore::Rewind() {
 }
 
 bool SequenceCore::ChildrenAlive() const {
-    for (const Item& item : items_)
-        if (item.tween && !item.tween->Alive()) return false;
+    if (!linksKept_) {
+        links_.clear();
+        AddNestedLinks(links_);
+        linksKept_ = true;
+    }
+    for (const std::weak_ptr<const bool>& link : links_)
+        if (link.expired()) return false;
     return true;
+}
+
+void SequenceCore::AddNestedLinks(std::vector<std::weak_ptr<const bool>>& into) const {
+    const auto sameObject = [](const std::weak_ptr<const bool>& a, const std::weak_ptr<const bool>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    for (const Item& item : items_) {
+        if (!item.tween) continue;
+        const TweenCore& tween = *item.tween;
+        if (tween.linked && std::none_of(into.begin(), into.end(), [&](const auto& l) { return sameObject(l, tween.link); }))
+            into.push_back(tween.link);
+        if (tween.IsSequence()) static_cast<const SequenceCore&>(tween).AddNestedLinks(into);
+    }
 }
 
 void SequenceCore::Release() {
@@ -148,6 +167,8 @@ void SequenceCore::Release() {
         item.tween->killed = true;
     }
     items_.clear();
+    links_.clear();
+    linksKept_ = false;
 }
 
 SequenceCore::~SequenceCore() {

@@ -33,6 +33,7 @@ protected:
     void Render(std::int64_t loopIndex, double position) override;
     void BeginLoop(std::int64_t loopIndex) override;
     bool ChildrenAlive() const override;
+    void ForgetNestedLinks() override { linksKept_ = false; }
 
 private:
     struct Item {
@@ -48,10 +49,16 @@ private:
     void Step(double to);
     bool Visit(Item& item, double to, bool forward);
     void RewindChildren();
+    void AddNestedLinks(std::vector<std::weak_ptr<const bool>>& into) const;
 
     std::vector<Item> items_;
     double lastInsert_ = 0;   // where Join places its tween: the last Append, Join or Insert
     double timeline_ = 0;     // timeline position last stepped to
+    // The distinct links of every tween nested below, gathered on the first
+    // liveness check after one was placed or relinked, so the check each
+    // frame reads them here instead of every nested tween.
+    mutable std::vector<std::weak_ptr<const bool>> links_;
+    mutable bool linksKept_ = false;
 };
 
 }  // namespace platform::tween::detail

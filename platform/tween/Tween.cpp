@@ -81,6 +81,7 @@ void TweenBase::ApplyLink(std::weak_ptr<const bool> alive) {
     if (!core_) return;
     core_->link = std::move(alive);
     core_->linked = true;
+    core_->LinkChanged();
 }
 
 void TweenBase::ApplyCallback(Callback which, std::function<void()> fn) {

@@ -175,6 +175,10 @@ bool TweenCore::Alive() const {
     return ChildrenAlive();
 }
 
+void TweenCore::LinkChanged() {
+    for (TweenCore* core = this; core != nullptr; core = core->parent) core->ForgetNestedLinks();
+}
+
 void TweenCore::EndQuietly() { Root()->killed = true; }
 
 bool TweenCore::StillLinked() {

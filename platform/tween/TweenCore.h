@@ -82,6 +82,9 @@ public:
     void Kill(bool complete);
     // False once the tween's object, or that of any tween nested in it, is destroyed.
     bool Alive() const;
+    // The link of this tween changed: it and every sequence above it gather
+    // their nested links again.
+    void LinkChanged();
     // The object is gone: end without touching it and without callbacks.
     void EndQuietly();
     // This tween's own object is still there; if not, ends the whole tween quietly.
@@ -96,6 +99,8 @@ protected:
     // A new loop begins (sequences rewind or turn round here).
     virtual void BeginLoop(std::int64_t) {}
     virtual bool ChildrenAlive() const { return true; }
+    // Sequences: the links of the tweens nested below changed.
+    virtual void ForgetNestedLinks() {}
     // Loop progress 0..1 after yoyo mirroring, before the ease.
     double LoopProgress(std::int64_t loopIndex, double position) const;
     // Runs a callback; false when the root was killed by it.

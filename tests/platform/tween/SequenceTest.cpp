@@ -264,3 +264,51 @@ TEST_F(SequenceTiming, ADestroyedNestedObjectEndsTheSequenceQuietly) {
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(seq.IsActive());
 }
+
+// However deep the linked tween sits and whenever its link was set (before
+// or after it was placed, or changed after the sequence began), the end of
+// the object it names ends the whole sequence quietly, and the end of an
+// object it no longer names does not.
+TEST_F(SequenceTiming, ANestedLinkEndsTheSequenceWhereverAndWheneverItWasSet) {
+    struct Case {
+        const char* name;
+        bool endsOldToken;  // the token reset is the one replaced mid-play
+    };
+    const Case cases[] = {{"set after it was placed", false},
+                          {"two sequences deep", false},
+                          {"replaced mid-play, the new one ends", false},
+                          {"replaced mid-play, the old one ends", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_shared<bool>(true), second = std::make_shared<bool>(true);
+        float a = 0, b = 0;
+        bool ended = false;
+        Tween linked = Linear(a, 1, 1);
+        Sequence seq = NewSequence();
+        const std::string name = c.name;
+        if (name == "two sequences deep") {
+            linked.SetLink(first);
+            seq.Append(NewSequence().Append(NewSequence().Append(linked)));
+        } else {
+            seq.Append(linked);
+        }
+        seq.Join(Linear(b, 1, 1)).OnKill([&] { ended = true; });
+        if (name == "set after it was placed") linked.SetLink(first);
+        if (name.starts_with("replaced")) linked.SetLink(first);
+        Frames(10);
+        if (name.starts_with("replaced")) linked.SetLink(second);
+        Frames(5);
+        (name.starts_with("replaced") && !c.endsOldToken ? second : first).reset();
+        const float bBefore = b;
+        Frames(2);
+        if (c.endsOldToken) {
+            EXPECT_TRUE(seq.IsActive()) << "the object it no longer names ended";
+            EXPECT_GT(b, bBefore);
+        } else {
+            EXPECT_FALSE(seq.IsActive());
+            EXPECT_EQ(b, bBefore) << "a tween beside it moved on";
+            EXPECT_FALSE(ended) << "ended quietly, without callbacks";
+        }
+        seq.Kill();
+    }
+}
