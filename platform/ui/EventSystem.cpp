@@ -60,7 +60,7 @@ GameObject* ExecuteUp(GameObject* object, Fn fn) {
 
 class HitCollector : public CanvasVisitor {
 public:
-    HitCollector(Vector2 p, std::vector<Graphic*>& found) : point(p), hits(found) { hits.clear(); }
+    HitCollector(Vector2 p, std::vector<Graphic*>& found) : point(p), hits(found) {}
     void Visit(Graphic& g) override {
         if (!g.raycastTarget || !g.Raycast(point)) return;
         if (!CanvasGroup::Resolve(g.gameObject()).blocksRaycasts) return;
@@ -78,6 +78,15 @@ bool InsideRaycastingCanvases(const Canvas& batch) {
         c = parent ? Canvas::Of(parent->gameObject()) : nullptr;
     }
     return true;
+}
+
+// The raycast targets hit on one sorting-root canvas, in draw order, into
+// `hits`; none when it or a canvas above it takes no raycasts.
+void HitsOn(Canvas& batch, Vector2 point, std::vector<Graphic*>& hits) {
+    hits.clear();
+    if (!InsideRaycastingCanvases(batch)) return;
+    HitCollector collector(point, hits);
+    WalkCanvas(batch, collector);
 }
 
 }  // namespace
@@ -125,9 +134,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
     std::vector<Canvas*> canvases = Canvas::SortingRootsInDrawOrder();
     std::vector<Graphic*> found;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (!InsideRaycastingCanvases(**it)) continue;
-        HitCollector collector(screen, found);
-        WalkCanvas(**it, collector);
+        HitsOn(**it, screen, found);
         hits.insert(hits.end(), found.rbegin(), found.rend());
     }
     return hits;
@@ -138,9 +145,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) const {
     // found in kept buffers (this runs every frame for the hover).
     Canvas::SortingRootsInDrawOrder(canvases_);
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
-        if (!InsideRaycastingCanvases(**it)) continue;
-        HitCollector collector(screen, hits_);
-        WalkCanvas(**it, collector);
+        HitsOn(**it, screen, hits_);
         if (!hits_.empty()) return &hits_.back()->gameObject();
     }
     return nullptr;
