@@ -160,7 +160,8 @@ TEST_P(NetworkBattleTest, RoomDeadlinesSurviveARestart) {
     ASSERT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", "pA"}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}))["code"], 0);
     Answer(a.Call("pvp-callSetPlayerReady", {{"uid", "pA"}, {"muid", muid}}));
     Answer(b.Call("pvp-callSetPlayerReady", {{"uid", "pB"}, {"muid", muid}}));
-    ASSERT_EQ(Answer(a.Call("pvp-callSetResult", {{"uid", "pA"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}}))["code"], 0);
+    const json result = Answer(a.Call("pvp-callSetResult", {{"uid", "pA"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}}));
+    ASSERT_EQ(result["code"], 0) << result.dump();
     ASSERT_EQ(a.Read(room + "/state").snapshot.Value(), "gameover");
     server.Kill(SIGKILL);
     server.Restart();
