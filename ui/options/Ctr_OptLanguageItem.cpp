@@ -5,6 +5,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/Transform.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -37,6 +38,11 @@ void Ctr_OptLanguageItem::BtnClick_Select() {
     platform::Localization::Instance().SetCurrentLanguage(str_language);
     platform::Preferences::SetString(AppDefine::PlayerPrefsKey::OptLanguage, str_language);
     platform::Preferences::Save();
+    // Every mark of the list follows the choice at once, not at its next showing.
+    if (platform::Transform* list = transform().parent())
+        for (int i = 0; i < list->childCount(); ++i)
+            if (auto* item = list->GetChild(i).gameObject().GetComponent<Ctr_OptLanguageItem>())
+                screens::SetActive(item->Obj_Selected, item->str_language == str_language);
     if (InGameMgr* game = InGameMgr::Instance())
         if (game->Ui_MainMenu) game->Ui_MainMenu->RefreshUi();
 }

@@ -190,7 +190,10 @@ TEST_F(OptionPagesTest, ChoosingALanguageSwitchesTheGameAtOnceAndIsStored) {
     const auto* caption = screens.hud->gameObject().transform().Find("BottomMenu/Portrait/BottomMenu/Options/Caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->gameObject().GetComponent<platform::Text>()->text(), "옵션");
-    // The marks follow at the next showing, still one item per language.
+    // The mark moves at once, on the list still open.
+    EXPECT_FALSE(items[0]->Obj_Selected->activeSelf());
+    EXPECT_TRUE(items[1]->Obj_Selected->activeSelf());
+    // Shown again, still one item per language and the same mark.
     Show(screens.options.language->gameObject());
     items = LanguageItems();
     ASSERT_EQ(items.size(), 2u);
