@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectMap.h"
 #include "platform/ui/RectTransform.h"
 
@@ -198,9 +199,39 @@ void ScrollRect::OnScroll(PointerEventData& data) {
         delta.y = 0;
     }
     velocity_ = {};  // the wheel moves by whole notches, never glides
-    Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
+    const Vector2 notch = {NotchLength(false), NotchLength(true)};
+    Vector2 position = content->anchoredPosition() + Vector2{delta.x * notch.x, delta.y * notch.y};
     if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - content->anchoredPosition());
     SetContentAnchoredPosition(position);
+}
+
+float ScrollRect::NotchLength(bool alongY) const {
+    if (scrollSensitivity > 0) return scrollSensitivity;
+    // The smallest step from the first shown child to a later one along the
+    // axis: a list's row pitch, a grid's row (its next cells share the row).
+    const RectTransform* first = nullptr;
+    float step = 0;
+    const int count = std::min(content->childCount(), 64);
+    for (int i = 0; i < count; ++i) {
+        const auto* child = dynamic_cast<const RectTransform*>(&content->GetChild(i));
+        if (child == nullptr || !child->gameObject().activeSelf()) continue;
+        if (first == nullptr) {
+            first = child;
+            continue;
+        }
+        const Vector2 d = child->anchoredPosition() - first->anchoredPosition();
+        const float along = std::fabs(alongY ? d.y : d.x);
+        if (along > 0.5f && (step == 0 || along < step)) step = along;
+    }
+    if (step > 0) return step;
+    if (first != nullptr) {
+        const Rect box = first->rect();
+        const float size = alongY ? box.height : box.width;
+        if (size > 0) return size;
+    }
+    // No rows to measure: a tenth of the view.
+    const Vector2 view = ViewBounds().size();
+    return std::max(1.0f, (alongY ? view.y : view.x) / 10);
 }
 
 void ScrollRect::LateUpdate() {

@@ -43,7 +43,9 @@ public:
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
     float elasticity = 0.1f;        // seconds to spring back, roughly
-    float scrollSensitivity = 1.0f; // canvas units per wheel notch
+    // Canvas units per wheel notch; 0 (the default) moves one row of the
+    // content, the step between its first children, as desktop lists do.
+    float scrollSensitivity = 0.0f;
     bool inertia = true;
     float decelerationRate = 0.135f; // share of the speed left after one second
     UiEvent<Vector2> onValueChanged;
@@ -77,6 +79,7 @@ private:
     };
     RectTransform* ViewRect() const;
     Bounds ViewBounds() const;
+    float NotchLength(bool vertical) const;
     // The content's rectangle in the viewport's units, widened to the view
     // around the content's pivot where it is smaller.
     Bounds ContentBounds() const;

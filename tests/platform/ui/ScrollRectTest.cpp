@@ -72,6 +72,35 @@ TEST_F(ScrollRectTest, DraggingAndTheWheelStopAtTheEdges) {
     EXPECT_NEAR(content->anchoredPosition().y, 800, 1e-3f);
 }
 
+TEST_F(ScrollRectTest, UnsetSensitivityMovesOneRowANotch) {
+    // Rows 100 high, 20 apart, as a vertical layout places them.
+    for (int i = 0; i < 10; ++i) {
+        RectTransform& row = CreateUiObject("Row", content);
+        row.SetAnchors({0, 1}, {1, 1});
+        row.SetPivot({0.5f, 1});
+        row.SetSizeDelta({0, 100});
+        row.SetAnchoredPosition({0, -10 - 120.0f * i});
+    }
+    Input::InjectPointerMove({360, 640});
+    Input::InjectWheel({0, -1});  // towards the player: the list moves up by a row
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 120, 1e-3f);
+    Input::InjectWheel({0, -2});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 360, 1e-3f);
+
+    // A list with one row steps by that row's height; with none, by a tenth of the view.
+    for (int i = content->childCount() - 1; i > 0; --i) content->GetChild(i).gameObject().SetActive(false);
+    scroll->SetVerticalNormalizedPosition(1);
+    Input::InjectWheel({0, -1});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 100, 1e-3f);
+    content->GetChild(0).gameObject().SetActive(false);
+    Input::InjectWheel({0, -1});
+    Frame();
+    EXPECT_NEAR(content->anchoredPosition().y, 140, 1e-3f);
+}
+
 TEST_F(ScrollRectTest, ElasticContentSpringsBackAfterRelease) {
     scroll->movementType = ScrollRect::MovementType::Elastic;
     Drag({360, 640}, {360, 640 - 300}, 30);  // pulls the top down, past the edge
