@@ -44,6 +44,27 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+WindowRect PlaceWindow(int width, int height, WindowRect area, WindowFrame frame) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const int roomX = std::max(1, area.width - frame.left - frame.right);
+    const int roomY = std::max(1, area.height - frame.top - frame.bottom);
+    WindowRect place{0, 0, width, height};
+    if (width > roomX || height > roomY) {
+        // Whole points: the limiting side takes the room, the other its share.
+        if (static_cast<long long>(width) * roomY > static_cast<long long>(height) * roomX) {
+            place.width = roomX;
+            place.height = std::max(1, static_cast<int>(static_cast<long long>(height) * roomX / width));
+        } else {
+            place.height = roomY;
+            place.width = std::max(1, static_cast<int>(static_cast<long long>(width) * roomY / height));
+        }
+    }
+    place.x = area.x + frame.left + (roomX - place.width) / 2;
+    place.y = area.y + frame.top + (roomY - place.height) / 2;
+    return place;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         LUMO_LOG_ERROR(std::string("Window: cannot start SDL video: ") + SDL_GetError());
@@ -52,11 +73,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     std::unique_ptr<Window> self(new Window());
     self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(1, settings.width), std::max(1, settings.height),
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!self->window_) {
         LUMO_LOG_ERROR(std::string("Window: cannot open the window: ") + SDL_GetError());
         return nullptr;
     }
+    self->FitToDisplay(settings.width, settings.height);
+    SDL_ShowWindow(self->window_);
     self->renderer_ = render::SdlRenderer::CreateForWindow(self->window_, settings.vsync);
     if (!self->renderer_) return nullptr;
     SDL_RendererInfo info{};
@@ -87,6 +110,24 @@ Window::~Window() {
     audio_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// Made hidden first, so the frame's size is known before the window is placed:
+// a tall default window on a short display shrinks instead of starting off it.
+void Window::FitToDisplay(int width, int height) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const WindowRect place = PlaceWindow(width, height, {area.x, area.y, area.w, area.h}, {left, top, right, bottom});
+    if (place.width != width || place.height != height) {
+        LUMO_LOG_INFO("Window: " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the display's " +
+                      std::to_string(area.w) + "x" + std::to_string(area.h) + ", starting at " +
+                      std::to_string(place.width) + "x" + std::to_string(place.height));
+        SDL_SetWindowSize(window_, place.width, place.height);
+    }
+    SDL_SetWindowPosition(window_, place.x, place.y);
 }
 
 // The screen is the renderer's output in pixels (larger than the window's

@@ -44,6 +44,17 @@ struct WindowSettings {
 // "WxH" in whole pixels, each side 1..16384; false (outputs untouched) otherwise.
 bool ParseWindowSize(std::string_view text, int& width, int& height);
 
+// Where a window of the asked size starts in a display's usable area (taskbars
+// and panels left out), its frame (title bar and edges, in points) around it:
+// never larger than the area, its shape kept when it must shrink, centred in it.
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct WindowFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+WindowRect PlaceWindow(int width, int height, WindowRect area, WindowFrame frame = {});
+
 class Window {
 public:
     // Without vsync the loop sleeps to about this rate, so it never spins.
@@ -93,6 +104,7 @@ private:
     Window() = default;
     void HandleEvent(const SDL_Event& event);
     void ApplyOutputSize();
+    void FitToDisplay(int width, int height);
     void WaitForNextFrame(unsigned long long frameStart);
     // Sleeps in the event wait up to `seconds`; the time actually slept.
     double Rest(double seconds);

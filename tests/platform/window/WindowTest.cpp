@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 
+#include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -52,3 +55,42 @@ TEST(WindowTest, AFrameThatHandledInputIsFollowedByAnotherBeforeARest) {
 }
 
 }  // namespace
+
+TEST(WindowPlacement, AWindowNeverStartsLargerThanTheUsableAreaOrOffIt) {
+    struct Case {
+        const char* name;
+        int width, height;
+        platform::WindowRect area;
+        platform::WindowFrame frame;
+        platform::WindowRect placed;
+    };
+    const Case cases[] = {
+        {"fits: centred", 540, 960, {0, 0, 1920, 1080}, {}, {690, 60, 540, 960}},
+        {"taller than a 900 screen: shrinks, shape kept", 540, 960, {0, 0, 1440, 900}, {}, {467, 0, 506, 900}},
+        {"the title bar counts", 540, 960, {0, 0, 1440, 900}, {2, 30, 2, 2}, {476, 30, 488, 868}},
+        {"a panel above the area", 960, 540, {0, 40, 800, 600}, {}, {0, 115, 800, 450}},
+        {"a second display to the right", 400, 300, {1920, 0, 1280, 1024}, {}, {2360, 362, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::WindowRect got = platform::PlaceWindow(c.width, c.height, c.area, c.frame);
+        EXPECT_EQ(got.x, c.placed.x);
+        EXPECT_EQ(got.y, c.placed.y);
+        EXPECT_EQ(got.width, c.placed.width);
+        EXPECT_EQ(got.height, c.placed.height);
+    }
+}
+
+TEST(WindowPlacement, TheDefaultWindowFitsTheDummyDisplay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("LUMO_AUDIO", "silent", 1);
+    auto window = platform::Window::Open(platform::WindowSettings{});  // 540 x 960 asked
+    ASSERT_NE(window, nullptr);
+    SDL_Rect area{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+    EXPECT_LE(platform::Screen::height(), area.h);
+    EXPECT_LE(platform::Screen::width(), area.w);
+    EXPECT_GT(platform::Screen::height(), platform::Screen::width()) << "still portrait";
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+}
