@@ -98,6 +98,10 @@ Ctr_OtherGamePageUi& ClassicScreens::BuildOtherGamePage(platform::Transform& can
 
     RectTransform& pool = uikit::At(root, "Pool", {0.5f, 0.5f}, {0, 0}, {0, 0});
     pool.gameObject().SetActive(false);
+    RectTransform& empty = uikit::Placed(panel, "Empty", {560, 160}, {0, 40}, {0, 20});
+    uikit::Term(empty, "KEY_GAMES_OTHER_NONE", 30, colors::kMuted, TextAnchor::MiddleCenter, true);
+    empty.gameObject().SetActive(false);
+    page.Obj_Empty = &empty.gameObject();
     page.Scroll_Games = &scroll;
     page.TR_Content = scroll.content;
     page.TR_PoolItem = &pool;

@@ -21,6 +21,7 @@
 #include "play/InGameMgr.h"
 #include "ui/HudText.h"
 #include "ui/ScreenUtil.h"
+#include "ui/battle/TierProgress.h"
 
 using AppDefine::GameMode;
 using screens::SetActive;
@@ -134,7 +135,9 @@ void Ctr_GamePopupUi::OnClickOtherGames() {
 
 void Ctr_GamePopupUi::ShowLockedToast(int minimumTier, const char* term) {
     if (AppDataMgr::Instance().NowUserTier() >= minimumTier) return;
-    if (CommonUi* common = CommonUi::Instance()) common->ShowMiddleToastMSG(HudText::TranslateWithNumber(term, minimumTier));
+    const std::string tier = TierProgress::NameOfLevel(AppDataMgr::Instance().TableDataList_Tier, minimumTier);
+    if (CommonUi* common = CommonUi::Instance())
+        common->ShowMiddleToastMSG(platform::Format(CommonUi::GetLocalizeTextCheckString(term), tier));
 }
 
 void Ctr_GamePopupUi::OnClickDisableWinning() {

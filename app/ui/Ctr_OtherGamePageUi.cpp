@@ -23,8 +23,10 @@ void Ctr_OtherGamePageUi::RefreshList() {
         item->transform().SetParent(TR_PoolItem, false);
     }
     listItems.clear();
+    const auto& entries = AppDataMgr::Instance().Config_OtherGameList;
+    if (Obj_Empty) Obj_Empty->SetActive(entries.empty());
     if (!TR_Content) return;
-    for (const AppDefine::OtherGameData& entry : AppDataMgr::Instance().Config_OtherGameList) {
+    for (const AppDefine::OtherGameData& entry : entries) {
         Ctr_OtherGamePageItem* item = GetPool_Item();
         if (!item) return;
         item->transform().SetParent(TR_Content, false);

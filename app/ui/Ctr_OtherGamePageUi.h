@@ -1,13 +1,14 @@
 #pragma once
 // The other-games page: every showing lists the data manager's more-games
 // entries (one item each, taken from the pool or copied from the template)
-// and scrolls the list back to the top.
+// and scrolls the list back to the top; with no entry it says there is none.
 
 #include <vector>
 
 #include "platform/scene/Component.h"
 
 namespace platform {
+class GameObject;
 class ScrollRect;
 class Transform;
 }  // namespace platform
@@ -25,6 +26,7 @@ public:
     platform::Transform* TR_PoolItem = nullptr;                    // parents of spare items
     platform::Transform* TR_PoolItem_Landscape = nullptr;
     platform::Transform* TR_Content = nullptr;                     // parent of the listed items
+    platform::GameObject* Obj_Empty = nullptr;                     // says so when there is nothing to list
     bool isStart = false;
     std::vector<Ctr_OtherGamePageItem*> listItems;                 // the items listed now
 

@@ -88,7 +88,7 @@ TEST_F(GameMenuTest, LockedButtonsExplainTheTierOnlyBelowIt) {
     Data().Data_User.Tier_Exp.SetNumber(0);  // tier 1
     Click(Menu().Obj_PanDailyDisable);
     ASSERT_NE(Common().lbl_MiddleToastMsg, nullptr);
-    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "The Daily Challenge opens at tier 3.");
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "The Daily Challenge opens at Novice 3.");
 
     // At or above the tier nothing answers until the mode is opened.
     Common().lbl_MiddleToastMsg->SetText("");
@@ -177,8 +177,8 @@ TEST_F(GameMenuTest, EveryLockedButtonLooksLockedAndATapSaysWhy) {
     const std::string noGame = CommonUi::GetLocalizeTextCheckString(Ctr_GamePopupUi::kNoGameToastTerm);
     struct Case { const char* name; platform::GameObject* form; std::string toast; };
     const Case cases[] = {
-        {"winning deal", Menu().Obj_PanWinningDisable, "Winning Deal opens at tier 3."},
-        {"daily challenge", Menu().Obj_PanDailyDisable, "The Daily Challenge opens at tier 5."},
+        {"winning deal", Menu().Obj_PanWinningDisable, "Winning Deal opens at Novice 3."},
+        {"daily challenge", Menu().Obj_PanDailyDisable, "The Daily Challenge opens at Apprentice 2."},
         {"replay", Menu().Obj_PanRetryDisable, noGame},
         {"new game", Menu().Obj_PanNewGameDisable, noGame},
     };
@@ -231,6 +231,16 @@ TEST_F(GameMenuTest, OtherGamesOpensThePageListingTheCatalogue) {
     ASSERT_EQ(page.listItems.size(), 1u);
     EXPECT_EQ(page.listItems[0]->lbl_name->text(), "Word Trail");
     EXPECT_EQ(page.TR_Content->childCount(), 1);
+    ASSERT_NE(page.Obj_Empty, nullptr);
+    EXPECT_FALSE(page.Obj_Empty->activeInHierarchy());
+
+    // With no catalogue the page says so instead of showing an empty list.
+    page.gameObject().SetActive(false);
+    Data().Config_OtherGameList.clear();
+    page.gameObject().SetActive(true);
+    EXPECT_TRUE(page.listItems.empty());
+    ASSERT_TRUE(page.Obj_Empty->activeInHierarchy());
+    EXPECT_EQ(page.Obj_Empty->GetComponent<platform::Text>()->text(), "No other games to show right now.");
 }
 
 TEST_F(GameMenuTest, TheSceneCarriesTheCrossPromotionPopup) {

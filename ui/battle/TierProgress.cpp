@@ -33,3 +33,9 @@ TierProgress TierProgress::For(const std::vector<AppDefine::Table_TierLevelData>
 std::string TierProgress::DisplayName(const AppDefine::Table_TierLevelData& row) {
     return HudText::TranslateWithNumber(row.name, row.sub_level);
 }
+
+std::string TierProgress::NameOfLevel(const std::vector<AppDefine::Table_TierLevelData>& rows, int level) {
+    const int index = IndexOfLevel(rows, level);
+    if (index < 0) return std::to_string(level);
+    return DisplayName(rows[static_cast<size_t>(index)]);
+}

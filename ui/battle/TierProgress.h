@@ -26,4 +26,7 @@ struct TierProgress {
     static int StartExp(const std::vector<AppDefine::Table_TierLevelData>& rows, int index);
     // The row's name term translated with its sub-level as {0}.
     static std::string DisplayName(const AppDefine::Table_TierLevelData& row);
+    // The tier of `level` named as the tiers screen names it ("Apprentice 1"),
+    // its number alone when the table has no such level.
+    static std::string NameOfLevel(const std::vector<AppDefine::Table_TierLevelData>& rows, int level);
 };
