@@ -237,8 +237,10 @@ public:
     virtual void Log_cross_popup_click(bool isClick) { (void)isClick; }
     // The support mail: subject "[{0}] {1}" (game title, user id), body with
     // the device, the app version and the ids.
-    virtual void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer) {
-        (void)_gameTitle, (void)_uid, (void)_appVer;
+    // `onResult`, when given, hears on the main thread whether a mail program took it.
+    virtual void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer,
+                             std::function<void(bool opened)> onResult = {}) {
+        (void)_gameTitle, (void)_uid, (void)_appVer, (void)onResult;
     }
     // After a sign-in: the guest's battle-ranking entries move to the signed-in player.
     virtual void OverWriteGuestBattleRank() {}

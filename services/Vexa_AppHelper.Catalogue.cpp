@@ -73,15 +73,17 @@ std::string Vexa_AppHelper::MailBody(const std::string& _uid, const std::string&
     return body;
 }
 
-void Vexa_AppHelper::Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer) {
+void Vexa_AppHelper::Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer,
+                                 std::function<void(bool opened)> onResult) {
     const std::string address = Settings ? Settings->SupportMail : std::string();
     if (address.empty()) {
         LUMO_LOG_ERROR("Send_MailCS: no support address is set (vexa.SupportMail)");
+        if (onResult) onResult(false);
         return;
     }
     const std::string link = "mailto:" + address + "?subject=" + EscapeURL(MailSubject(_gameTitle, _uid)) +
                              "&body=" + EscapeURL(MailBody(_uid, _appVer));
-    platform::device::UrlOpener::Instance().OpenMail(link, address);
+    platform::device::UrlOpener::Instance().OpenMail(link, address, std::move(onResult));
 }
 
 std::string Vexa_AppHelper::EscapeURL(const std::string& text) {

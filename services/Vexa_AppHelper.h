@@ -167,7 +167,8 @@ public:
                                 std::function<void(bool)> done) override;
     // Opens "mailto:{SupportMail}?subject=...&body=..." when the setting
     // SupportMail is set; the link opener sends mail to that address only.
-    void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer) override;
+    void Send_MailCS(const std::string& _gameTitle, const std::string& _uid, const std::string& _appVer,
+                     std::function<void(bool opened)> onResult = {}) override;
     // The subject and body Send_MailCS sends, before encoding.
     std::string MailSubject(const std::string& _gameTitle, const std::string& _uid) const;
     std::string MailBody(const std::string& _uid, const std::string& _appVer) const;

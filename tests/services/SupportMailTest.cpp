@@ -61,8 +61,12 @@ TEST_F(SupportMailFacade, WithoutASupportAddressNoMailIsOpened) {
     UrlOpener::Reset();
     LogCapture log;
     auto& helper = Start(Configured());
-    helper.Send_MailCS("Lumo", "u", "1");
+    int answers = 0;
+    bool opened = true;
+    helper.Send_MailCS("Lumo", "u", "1", [&](bool ok) { ++answers, opened = ok; });
     EXPECT_TRUE(UrlOpener::Instance().opened().empty());
     EXPECT_TRUE(log.HasError("no support address"));
+    EXPECT_EQ(answers, 1) << "the caller hears that no mail went, so it can tell the player";
+    EXPECT_FALSE(opened);
     UrlOpener::Reset();
 }

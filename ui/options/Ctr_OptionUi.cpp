@@ -153,20 +153,38 @@ std::string Ctr_OptionUi::PrivacyUrl() {
     return "https://" + host + kPrivacyPath;
 }
 
+namespace {
+
+// A link that reached no program is told, as the consent panel tells it.
+void TellUnopened(const char* term) {
+    if (CommonUi* common = CommonUi::Instance()) common->ShowToastMSG(CommonUi::GetLocalizeTextCheckString(term));
+}
+
+}  // namespace
+
 void Ctr_OptionUi::BtnClick_Customer() {
     PlayClick();
     const std::string title = platform::Settings::Instance().GetString(kSettingGameTitle, "Lumo Solitaire");
-    AppServices::Get().Send_MailCS(title, AppDataMgr::Instance().Data_User.UserID, TitleMgr::AppVersion());
+    AppServices::Get().Send_MailCS(title, AppDataMgr::Instance().Data_User.UserID, TitleMgr::AppVersion(),
+                                   [](bool opened) {
+                                       if (opened) return;
+                                       LUMO_LOG_ERROR("Ctr_OptionUi: the support mail could not be opened");
+                                       TellUnopened(kMailFailedTerm);
+                                   });
 }
 
 void Ctr_OptionUi::BtnClick_Privacy() {
     PlayClick();
     const std::string url = PrivacyUrl();
-    if (url.empty()) return;
+    if (url.empty()) {
+        TellUnopened(kLinkFailedTerm);
+        return;
+    }
     // The opener takes https pages only and never hands the link to a shell.
     platform::device::UrlOpener::Instance().Open(url, [](bool opened) {
         if (opened) return;
         LUMO_LOG_ERROR("Ctr_OptionUi: the privacy page could not be opened");
+        TellUnopened(kLinkFailedTerm);
     });
 }
 

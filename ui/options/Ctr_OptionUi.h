@@ -37,6 +37,9 @@ public:
     // Settings: the product's title in the support mail, the policy web host.
     static constexpr const char* kSettingGameTitle = "ui.game_title";
     static constexpr const char* kSettingPolicyHost = "policy.host";
+    // Told when no browser or no mail program took the link.
+    static constexpr const char* kLinkFailedTerm = "KEY_TERM_LINK_FAILED";
+    static constexpr const char* kMailFailedTerm = "KEY_OPTION_MAIL_FAILED";
 
     bool isStart = false;
     bool isPushChanged = false;   // the notification switch changed during this showing

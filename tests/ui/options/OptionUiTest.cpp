@@ -2,6 +2,9 @@
 // the advertising choice, the refusals during a tutorial or a clear, and the
 // sign-in with the cloud save, the guest's ranks and the modes it opens.
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,12 +13,15 @@
 #include "app/AppUtil.h"
 #include "app/define/RankingData.h"
 #include "app/define/SaveDataName.h"
+#include "app/ui/CommonUi.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Settings.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/EnvGuard.h"
+#include "support/TempDir.h"
 #include "tests/ui/ScreensFixture.h"
 #include "services/Vexa_AppHelper.h"
 #include "ui/options/Ctr_OptLanguageUi.h"
@@ -67,6 +73,11 @@ public:
         if (callBack) callBack(true, "success");
     }
     void OverWriteGuestBattleRank() override { ++guestHandOvers; }
+    bool mailOpens = true;
+    void Send_MailCS(const std::string&, const std::string&, const std::string&,
+                     std::function<void(bool)> onResult) override {
+        if (onResult) onResult(mailOpens);
+    }
     void Log_menu_move(const std::string& menu) override { menuMoves.push_back(menu); }
 };
 
@@ -234,6 +245,43 @@ TEST_F(OptionUiTest, PrivacyPageOpensOnlyThroughTheLinkOpener) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
     EXPECT_NE(opened[0].find("/zav/ko/game_pp.html"), std::string::npos);
+}
+
+TEST_F(OptionUiTest, APageOrMailThatNoProgramTookIsToldOnScreen) {
+    EnvGuard env;
+    testing_support::TempDir bin;  // a PATH without xdg-open: no browser on this machine
+    env.Set("LUMO_HEADLESS", std::nullopt);
+    env.Set("PATH", bin.path().string());
+    platform::device::UrlOpener::Reset();
+    Open();
+    CommonUi& common = *CommonUi::Instance();
+    struct Case {
+        const char* name;
+        std::function<void()> tap;
+        const char* term;
+    };
+    const Case cases[] = {
+        {"privacy page", [&] { Option().BtnClick_Privacy(); }, Ctr_OptionUi::kLinkFailedTerm},
+        {"support mail", [&] { services.mailOpens = false, Option().BtnClick_Customer(); }, Ctr_OptionUi::kMailFailedTerm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        common.lbl_ToastMsg->SetText("");
+        common.Pan_ToastPopup->SetActive(false);
+        c.tap();
+        for (int i = 0; i < 500 && common.lbl_ToastMsg->text().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            platform::Dispatch::Drain();
+        }
+        EXPECT_TRUE(common.Pan_ToastPopup->activeSelf());
+        EXPECT_EQ(common.lbl_ToastMsg->text(), CommonUi::GetLocalizeTextCheckString(c.term));
+    }
+    // A mail program that took the mail says nothing.
+    common.lbl_ToastMsg->SetText("");
+    common.Pan_ToastPopup->SetActive(false);
+    services.mailOpens = true;
+    Option().BtnClick_Customer();
+    EXPECT_FALSE(common.Pan_ToastPopup->activeSelf());
 }
 
 TEST_F(OptionUiTest, TheBannerShowsOnlyWhenLoadedAndOnlineAndStepsAsideForTheScreensOpened) {
