@@ -129,7 +129,7 @@ Ctr_GamePopupUi& ClassicScreens::BuildGameMenu(platform::Transform& canvas, InGa
 
     // Row 4: the other-games panel.
     RectTransform& other = Place(panel, "OtherGames", 0, -232, {320, 84});
-    platform::Button& otherButton = uikit::TextButton(other, "btn_grey", "KEY_GAMES_OTHER", 26);
+    platform::Button& otherButton = uikit::TextButton(other, "btn_blue", "KEY_GAMES_OTHER", 26);
     uikit::RequireScreen(otherButton, [&controller] { return controller.Obj_PanOtherGamesPopupUi != nullptr; });
     otherButton.onClick.AddListener([&menu] { menu.OnClickOtherGames(); });
     menu.Obj_BtnOtherGame = &other.gameObject();

@@ -199,7 +199,7 @@ Ctr_GameResultUi& ClassicScreens::BuildResult(platform::Transform& canvas, InGam
 
     // The leaderboard button, then the mode's button group.
     RectTransform& ranking = uikit::Placed(panel, "Ranking", {240, 70}, {0, -275}, {-280, -175});
-    platform::Button& rankingButton = uikit::TextButton(ranking, "btn_grey", "KEY_RESULT_RANKING", 24);
+    platform::Button& rankingButton = uikit::TextButton(ranking, "btn_blue", "KEY_RESULT_RANKING", 24);
     rankingButton.onClick.AddListener([&result] { result.OnClickRankingButton(); });
     result.Obj_RankingButton = &ranking.gameObject();
 

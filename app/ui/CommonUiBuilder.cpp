@@ -64,7 +64,7 @@ GameObject& MakeRow(platform::Transform& box, CommonUi& ui, const char* name, bo
     UiFactory::MakeButton(row, "BtnOk", "btn_green", kButtonSize, {okX, kButtonY}, [&ui] { ui.BtnClick_MsgOK(); },
                           &parts.ok);
     if (withNo)
-        UiFactory::MakeButton(row, "BtnNo", "btn_grey", kButtonSize, {-135, kButtonY},
+        UiFactory::MakeButton(row, "BtnNo", "btn_blue", kButtonSize, {-135, kButtonY},
                               [&ui] { ui.BtnClick_MsgNo(); }, &parts.no);
     if (withClose) {
         // The close button carries no caption: an X at the box's corner.

@@ -161,10 +161,10 @@ Ctr_OptionUi& OptionScreens::BuildOption(RectTransform& canvas, const OptionScre
           [&option] { option.OnClickHowToPaly(); });
     Opens(ActionRow(content, "Scores", "KEY_OPTION_SCORES"), &screens.scores->gameObject());
     Opens(ActionRow(content, "Scoring", "KEY_OPTION_SCORING"), &screens.scoring->gameObject());
-    ActionRow(content, "Customer", "KEY_OPTION_CUSTOMER", "btn_grey").onClick.AddListener([&option] {
+    ActionRow(content, "Customer", "KEY_OPTION_CUSTOMER").onClick.AddListener([&option] {
         option.BtnClick_Customer();
     });
-    ActionRow(content, "Privacy", "KEY_OPTION_PRIVACY", "btn_grey").onClick.AddListener([&option] {
+    ActionRow(content, "Privacy", "KEY_OPTION_PRIVACY").onClick.AddListener([&option] {
         option.BtnClick_Privacy();
     });
 
