@@ -90,6 +90,13 @@ ResultUIADReward& RewardButton(RectTransform& group, float x, Ctr_GameResultUi& 
     reward.btnAdReward = &button;
     reward.resultUI = &result;
     button.onClick.AddListener([&reward] { reward.OnClickRewardTier(); });
+    RectTransform& why = uikit::Fill(rect, "WhyLocked");
+    platform::Image& hit = uikit::Plain(why, Color::clear(), true);
+    platform::Button& whyButton = why.gameObject().AddComponent<platform::Button>();
+    whyButton.targetGraphic = &hit;
+    whyButton.transition = platform::Selectable::Transition::None;
+    whyButton.onClick.AddListener([&reward] { reward.OnClickLocked(); });
+    reward.Obj_WhyLocked = &why.gameObject();
     return reward;
 }
 

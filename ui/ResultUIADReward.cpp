@@ -3,13 +3,30 @@
 #include "app/AppServices.h"
 #include "app/data/AppDataMgr.h"
 #include "app/ui/CommonUi.h"
+#include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "services/GameManager.h"
 #include "ui/Ctr_GameResultUi.h"
+#include "ui/battle/TierProgress.h"
 
 void ResultUIADReward::SetInteractable(bool interactable) {
     if (btnAdReward) btnAdReward->SetInteractable(interactable);
+    if (Obj_WhyLocked) Obj_WhyLocked->SetActive(!interactable);
+}
+
+void ResultUIADReward::OnClickLocked() {
+    CommonUi* common = CommonUi::Instance();
+    if (!common) return;
+    if (m_bRewarded) {
+        common->ShowMiddleToastMSG(CommonUi::GetLocalizeTextCheckString(kUsedTerm));
+        return;
+    }
+    AppDataMgr& data = AppDataMgr::Instance();
+    // Still presenting the star: the button wakes when the screen is done.
+    if (data.NowUserTier() >= kMinimumTier) return;
+    const std::string tier = TierProgress::NameOfLevel(data.TableDataList_Tier, kMinimumTier);
+    common->ShowMiddleToastMSG(platform::Format(CommonUi::GetLocalizeTextCheckString(kLockedTerm), tier));
 }
 
 void ResultUIADReward::Init() {

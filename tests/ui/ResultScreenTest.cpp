@@ -212,6 +212,12 @@ TEST_F(ResultScreenTest, RewardedStarReplaysWithoutCountingTheScreenTwice) {
     EXPECT_EQ(achievementChecks, 1);
     EXPECT_EQ(Played("KEY_RESULT_GAIN_STAR"), 2) << "the extra star is animated";
     EXPECT_FALSE(reward.btnAdReward->interactable()) << "one reward per result screen";
+    // The greyed button says why on a tap, instead of nothing.
+    ASSERT_NE(reward.Obj_WhyLocked, nullptr);
+    ASSERT_TRUE(reward.Obj_WhyLocked->activeInHierarchy());
+    Common().lbl_MiddleToastMsg->SetText("");
+    Click(reward.Obj_WhyLocked);
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "You already took this game's extra star.");
 
     // The next showing counts again.
     Result().gameObject().SetActive(false);
@@ -219,6 +225,17 @@ TEST_F(ResultScreenTest, RewardedStarReplaysWithoutCountingTheScreenTwice) {
     RunPresentation();
     EXPECT_EQ(Result().clearCountInSession, 2);
     EXPECT_EQ(achievementChecks, 2);
+}
+
+TEST_F(ResultScreenTest, TheRewardButtonBelowItsTierSaysWhereItOpens) {
+    ShowCleared(GameMode::WinningDeal, 0, true);
+    RunPresentation();
+    ResultUIADReward& reward = *Result().ADRewardWinning;
+    EXPECT_FALSE(reward.btnAdReward->interactable());
+    ASSERT_TRUE(reward.Obj_WhyLocked->activeInHierarchy());
+    Common().lbl_MiddleToastMsg->SetText("");
+    Click(reward.Obj_WhyLocked);
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "Extra stars from ads open at Apprentice 2.");
 }
 
 TEST_F(ResultScreenTest, TierJumpPastAThresholdStillOpensTheMode) {

@@ -105,6 +105,9 @@ platform::GameObject& ReturnButton(RectTransform& parent, const char* name, floa
     platform::Button& button = uikit::Button(rect, "btn_green");
     image = rect.gameObject().GetComponent<platform::Image>();
     text = &uikit::Label(uikit::Fill(rect, "Number"), "1", 34, Color::white(), TextAnchor::MiddleCenter, true);
+    // The number alone reads as a level: the caption says it takes you back.
+    uikit::Term(uikit::At(rect, "Caption", {0.5f, 0}, {0, -18}, {220, 30}), "KEY_LEVELCHALLENGE_CURRENT_CHAPTER", 22,
+                colors::kInk, TextAnchor::MiddleCenter, true);
     button.onClick.AddListener([&screen] { screen.OnClickMoveCurrentChapter(); });
     rect.gameObject().SetActive(false);
     return rect.gameObject();

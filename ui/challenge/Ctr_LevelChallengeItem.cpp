@@ -4,6 +4,8 @@
 
 #include "app/audio/AudioMgr.h"
 #include "app/data/AppDataMgr.h"
+#include "app/ui/CommonUi.h"
+#include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -15,6 +17,7 @@ using screens::SetActive;
 
 void Ctr_LevelChallengeItem::RefreshUi(int idx, int level, bool disabled) {
     Level = level;
+    comingSoon_ = disabled;
     SetActive(Obj_Hard, HudText::IsHardLevel(level));
     SetActive(Obj_PanLock, false);
     SetActive(Obj_PanUnLock, false);
@@ -43,7 +46,23 @@ void Ctr_LevelChallengeItem::RefreshUi(int idx, int level, bool disabled) {
 bool Ctr_LevelChallengeItem::IsLockedShown() const { return Obj_PanLock && Obj_PanLock->activeSelf(); }
 
 void Ctr_LevelChallengeItem::BtnClick_Level() {
-    if (IsLockedShown()) return;
+    if (IsLockedShown()) {
+        TellLocked();
+        return;
+    }
     AudioMgr::Instance().PlayClickSFX();
     if (CtrLevelChallengeUi) CtrLevelChallengeUi->SelectLevelChallenge(Level);
+}
+
+// A locked level says which level opens the way; a level of a chapter still
+// to come says the chapters are coming.
+void Ctr_LevelChallengeItem::TellLocked() const {
+    CommonUi* common = CommonUi::Instance();
+    if (!common) return;
+    if (comingSoon_) {
+        common->ShowMiddleToastMSG(CommonUi::GetLocalizeTextCheckString("KEY_LEVELCHALLENGE_CANNOT_NEXT"));
+        return;
+    }
+    const std::string next = std::to_string(Ctr_LevelChallengeUi::LevelToPlay());
+    common->ShowMiddleToastMSG(platform::Format(CommonUi::GetLocalizeTextCheckString(kLockedTerm), next));
 }

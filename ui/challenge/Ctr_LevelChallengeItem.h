@@ -42,6 +42,13 @@ public:
     // placeholder, which is always shown locked (its number may lie past the
     // last level, so it must never start a game).
     void RefreshUi(int idx, int level, bool disabled);
+    // A locked face answers a tap with why it is locked.
     void BtnClick_Level();
     bool IsLockedShown() const;
+
+    static constexpr const char* kLockedTerm = "KEY_LEVELCHALLENGE_LOCKED_TOAST";  // {0}: the level to play
+
+private:
+    void TellLocked() const;
+    bool comingSoon_ = false;
 };

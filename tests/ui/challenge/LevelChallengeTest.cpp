@@ -141,12 +141,29 @@ TEST_F(LevelChallengeTest, EveryLevelClearedOpensTheComingSoonPageOfLockedPlaceh
     }
     EXPECT_EQ(LevelText(), "Level 501");
 
-    // A tap on placeholder 501 (the one after the last cleared level) starts nothing.
+    // A tap on placeholder 501 (the one after the last cleared level) starts
+    // nothing and says the chapters are still to come.
     Common().HideMsgPopup();
+    Common().lbl_MiddleToastMsg->SetText("");
     Click(&ItemOf(501).gameObject());
     Frames(5);
     EXPECT_TRUE(Screen().gameObject().activeSelf());
     EXPECT_NE(Playing().NowGameMode, GameMode::LevelChallenge);
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "New chapters are coming soon!");
+}
+
+TEST_F(LevelChallengeTest, ALockedLevelSaysWhichLevelOpensTheWay) {
+    OpenFromMenu(25);
+    Common().lbl_MiddleToastMsg->SetText("");
+    Click(&ItemOf(30).gameObject());
+    Frames(5);
+    EXPECT_TRUE(Screen().gameObject().activeSelf()) << "a locked level starts nothing";
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "Clear level 26 first: levels open one after another.");
+    // An open level still starts at once, with nothing said.
+    Common().lbl_MiddleToastMsg->SetText("");
+    Click(&ItemOf(26).gameObject());
+    EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "");
+    EXPECT_FALSE(Screen().gameObject().activeSelf());
 }
 
 TEST_F(LevelChallengeTest, ALevelGameInProgressIsTheLevelOffered) {
@@ -165,6 +182,10 @@ TEST_F(LevelChallengeTest, ArrowsPageChaptersAndTheReturnButtonLeadsBack) {
     EXPECT_TRUE(Shown(Screen().Obj_BtnMoveLeft));  // the current chapter lies to the left
     EXPECT_FALSE(Shown(Screen().Obj_BtnMoveRight));
     EXPECT_EQ(Screen().Txt_BtnMoveLeft->text(), "2");
+    // Its number alone would read as a level: a caption says where it leads.
+    const auto* caption = Screen().Obj_BtnMoveLeft->transform().Find("Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->gameObject().GetComponent<platform::Text>()->text(), "Your chapter");
     EXPECT_FLOAT_EQ(Screen().RTR_PanStage->anchoredPosition().x, 0);
     Frames(60);  // the return button fades in after its delay
     EXPECT_FLOAT_EQ(Screen().Txt_BtnMoveLeft->color().a, 1);
