@@ -90,18 +90,20 @@ TextLayout FontLibrary::Layout(std::string_view text, const TextStyle& style, fl
     for (Token& t : tokens) t.width = t.newline ? 0 : width(t.text);
 
     std::vector<std::vector<Token>> lines(1);
-    float lineWidth = 0;
+    std::string lineText;  // the current line as placed, measured whole: kerning
+                           // across tokens makes a line wider than its tokens' sum
     bool wrapped = false;  // the current line was started by wrapping
     auto newLine = [&](bool byWrap) {
         lines.emplace_back();
-        lineWidth = 0;
+        lineText.clear();
         wrapped = byWrap;
     };
     auto place = [&](const Token& t) {
         if (lines.back().empty() && t.space && wrapped) return;  // a wrapped line starts with no spaces
         lines.back().push_back(t);
-        lineWidth += t.width;
+        lineText += t.text;
     };
+    auto fitsAfter = [&](const std::string& ink) { return maxWidth <= 0 || width(lineText + ink) <= maxWidth + 0.01f; };
     // Greedy filling, one breakable group (a token that may start a line plus
     // the tokens glued to it) at a time.
     for (size_t i = 0; i < tokens.size();) {
@@ -112,19 +114,19 @@ TextLayout FontLibrary::Layout(std::string_view text, const TextStyle& style, fl
         }
         size_t end = i + 1;
         while (end < tokens.size() && !tokens[end].breakBefore) ++end;
-        float groupWidth = 0, groupInk = 0;
+        // The group's text up to its last non-space token: trailing spaces never wrap a line.
+        std::string groupText, groupInk;
         for (size_t k = i; k < end; ++k) {
-            groupWidth += tokens[k].width;
-            if (!tokens[k].space) groupInk = groupWidth;
+            groupText += tokens[k].text;
+            if (!tokens[k].space) groupInk = groupText;
         }
-        const bool fits = maxWidth <= 0 || lineWidth + groupInk <= maxWidth + 0.01f;
-        if (!fits && !lines.back().empty()) newLine(true);
-        if (maxWidth > 0 && groupInk > maxWidth) {
+        if (!fitsAfter(groupInk) && !lines.back().empty()) newLine(true);
+        if (maxWidth > 0 && width(groupInk) > maxWidth + 0.01f) {
             for (size_t k = i; k < end; ++k) {
                 for (const Token& c : tokens[k].space ? std::vector<Token>{tokens[k]} : SplitChars(tokens[k])) {
                     Token sized = c;
                     sized.width = c.space ? tokens[k].width : width(c.text);
-                    if (!sized.space && lineWidth + sized.width > maxWidth + 0.01f && !lines.back().empty()) newLine(true);
+                    if (!sized.space && !fitsAfter(sized.text) && !lines.back().empty()) newLine(true);
                     place(sized);
                 }
             }

@@ -113,6 +113,16 @@ Ctr_OptGameScoreItem& ScoreItem(RectTransform& parent) {
     return item;
 }
 
+// A page's body text: as large as the page holds, never below a size that
+// reads comfortably (canvas units).
+constexpr int kBodyMin = 22;
+constexpr int kBodyMax = 34;
+void ReadableBody(platform::Text& text) {
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = kBodyMin;
+    text.resizeTextMaxSize = kBodyMax;
+}
+
 // A page of the how-to-play pager: a title and its text.
 RectTransform& Page(RectTransform& parent, int index) {
     const std::string n = std::to_string(index);
@@ -120,8 +130,8 @@ RectTransform& Page(RectTransform& parent, int index) {
     uikit::Term(uikit::Rect(page, "Title", {0, 1}, {1, 1}, {0, -10}, {-40, 60}, {0.5f, 1}),
                 "KEY_HOWTOPLAY_TITLE_" + n, 32, colors::kInk, TextAnchor::MiddleCenter, true);
     RectTransform& body = uikit::Rect(page, "Body", {0, 0}, {1, 1}, {0, -40}, {-60, -120});
-    uikit::Term(body, "KEY_HOWTOPLAY_TEXT_" + n, 26, colors::kInk, TextAnchor::UpperLeft, false);
-    body.gameObject().GetComponent<platform::Text>()->resizeTextForBestFit = true;
+    uikit::Term(body, "KEY_HOWTOPLAY_TEXT_" + n, kBodyMax, colors::kInk, TextAnchor::UpperLeft, false);
+    ReadableBody(*body.gameObject().GetComponent<platform::Text>());
     return page;
 }
 
@@ -237,8 +247,8 @@ Ctr_OptScoringUi& OptionScreens::BuildScoring(RectTransform& canvas) {
     shape.TR_OrientObject = &body;
     shape.SizeDelta_Portait = {580, 860};
     shape.SizeDelta_Landscape = {1080, 480};
-    uikit::Term(body, "KEY_SCORING_RULES", 26, colors::kInk, TextAnchor::UpperLeft, false);
-    body.gameObject().GetComponent<platform::Text>()->resizeTextForBestFit = true;
+    uikit::Term(body, "KEY_SCORING_RULES", kBodyMax, colors::kInk, TextAnchor::UpperLeft, false);
+    ReadableBody(*body.gameObject().GetComponent<platform::Text>());
     // Nothing fills the accumulated score: the screen explains the rules only.
     screen.lbl_VegasAccScore =
         &uikit::Label(uikit::Rect(body, "AccScore", {0, 0}, {1, 0}, {0, 0}, {0, 40}, {0.5f, 0}), "", 24);

@@ -18,6 +18,8 @@
 #include "ui/options/Ctr_OptGameScoreItem.h"
 #include "ui/options/Ctr_OptGameScoreUi.h"
 #include "ui/options/Ctr_OptHowToPlayUi.h"
+#include "ui/options/Ctr_OptScoringUi.h"
+#include "platform/input/Screen.h"
 #include "ui/options/Ctr_OptLanguageItem.h"
 #include "ui/options/Ctr_OptLanguageUi.h"
 #include "ui/options/Ctr_OptStatisticsUi.h"
@@ -250,4 +252,45 @@ TEST_F(OptionPagesTest, PagerWrapsBothWaysAndStartsAgainAtTheFirstPage) {
     EXPECT_EQ(shown(), 1);
     Show(pager.gameObject());
     EXPECT_EQ(shown(), 0);
+}
+
+// The rule pages read at a comfortable size and use their page: the body is
+// either at its largest size or fills most of its box, and always fits it.
+TEST_F(OptionPagesTest, RulePagesSetTheirBodyReadableAndFillTheirPage) {
+    struct Body {
+        std::string name;
+        platform::GameObject* screen;
+        const platform::Text* text;
+    };
+    std::vector<Body> bodies;
+    Ctr_OptHowToPlayUi& pager = *screens.options.howToPlay;
+    for (size_t i = 0; i < pager.List_ObjPage.size(); ++i) {
+        const auto* body = pager.List_ObjPage[i]->transform().Find("Body");
+        ASSERT_NE(body, nullptr);
+        bodies.push_back({"how to play page " + std::to_string(i + 1), &pager.gameObject(),
+                          body->gameObject().GetComponent<platform::Text>()});
+    }
+    const auto* rules = screens.options.scoring->gameObject().transform().Find("Panel/Rules");
+    ASSERT_NE(rules, nullptr);
+    bodies.push_back({"scoring", &screens.options.scoring->gameObject(), rules->gameObject().GetComponent<platform::Text>()});
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        platform::Screen::SetSize(width, height);
+        renderer->Resize(width, height);
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(body.name + " at " + std::to_string(width) + "x" + std::to_string(height));
+            Show(*body.screen);
+            for (size_t i = 0; i < pager.List_ObjPage.size(); ++i) pager.List_ObjPage[i]->SetActive(true);
+            Frames(2);
+            ASSERT_NE(body.text, nullptr);
+            ASSERT_FALSE(body.text->text().empty());
+            const int size = body.text->fontSizeUsedForBestFit();
+            const platform::Rect box = body.text->gameObject().GetComponent<platform::RectTransform>()->rect();
+            const float inkHeight = body.text->Measure(body.text->text(), size, box.width).y;
+            EXPECT_GE(size, 22) << "too small to read";
+            EXPECT_LE(inkHeight, box.height + 1) << "cut at the bottom";
+            EXPECT_TRUE(size == body.text->resizeTextMaxSize || inkHeight >= 0.6f * box.height)
+                << "size " << size << " leaves the page mostly empty: " << inkHeight << " of " << box.height;
+            body.screen->SetActive(false);
+        }
+    }
 }
