@@ -69,7 +69,9 @@ RectTransform& ButtonArea(RectTransform& slot, const HudMetrics& m) {
 }
 
 void Caption(RectTransform& slot, const std::string& term, const HudMetrics& m) {
-    RectTransform& rect = uikit::Rect(slot, "Caption", {0, 0}, {1, 0}, {0, m.landscape ? 12.0f : 24.0f},
+    // In landscape the bar is the window's bottom edge: the caption sits clear
+    // of it (letters of every language), under the button.
+    RectTransform& rect = uikit::Rect(slot, "Caption", {0, 0}, {1, 0}, {0, m.landscape ? 18.0f : 24.0f},
                                       {-6, static_cast<float>(m.labelSize) + 8});
     uikit::Term(rect, term, m.labelSize, colors::kCream, TextAnchor::MiddleCenter, true);
 }

@@ -2,15 +2,19 @@
 // in landscape, in both languages, the board in play lays out with nothing
 // over anything: the HUD's texts and icons inside the window and apart, every
 // card clear of the top band (bar and combo row) and of the bottom menu, and
-// every text of the HUD, the game menu and the result screen fitting its box.
+// every text of the HUD, the game menu and the result screen fitting its box;
+// and every popup of the scene, opened alone, inside the window with its
+// texts inside their boxes and clear of the window's edges.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/input/Camera.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "platform/ui/Text.h"
@@ -22,6 +26,20 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
+#include "app/ui/Ctr_OtherGamePageUi.h"
+#include "ui/battle/Ctr_BattleUI.h"
+#include "ui/challenge/Ctr_DailyChallengeUi.h"
+#include "ui/challenge/Ctr_DailyCollectionUi.h"
+#include "ui/challenge/Ctr_LevelChallengeUi.h"
+#include "ui/Ctr_AddExtraCardUi.h"
+#include "ui/battle/Ctr_TierInfoUi.h"
+#include "ui/options/Ctr_OptGameScoreUi.h"
+#include "ui/options/Ctr_OptHowToPlayUi.h"
+#include "ui/options/Ctr_OptLanguageUi.h"
+#include "ui/options/Ctr_OptScoringUi.h"
+#include "ui/options/Ctr_OptStatisticsUi.h"
+#include "ui/options/Ctr_OptionUi.h"
+#include "ui/options/Ctr_ThemeUi.h"
 
 using namespace ui_test;
 
@@ -73,11 +91,39 @@ struct Shape {
 
 class LayoutFitTest : public ScreensFixture, public ::testing::WithParamInterface<Shape> {};
 
+bool UnderMask(const platform::Component& component) {
+    for (const platform::Transform* up = component.transform().parent(); up; up = up->parent())
+        if (up->gameObject().GetComponent<platform::RectMask2D>()) return true;
+    return false;
+}
+
+// Every text shown under `root` fits its box, and its letters lie inside the
+// window: a caption may fit its box yet hang off a window edge.
 void ExpectTextsFit(platform::GameObject& root) {
     std::vector<platform::Text*> texts;
     Collect(root, texts);
-    for (const platform::Text* text : texts)
-        if (!text->text().empty()) EXPECT_TRUE(Fits(*text)) << "clipped: " << Describe(InkBox(*text));
+    const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
+    for (const platform::Text* text : texts) {
+        if (text->text().empty()) continue;
+        EXPECT_TRUE(Fits(*text)) << "clipped: " << Describe(InkBox(*text));
+        // In a scrolled list the mask shows what lies in its view.
+        if (UnderMask(*text)) continue;
+        // Letters touching the window's edge read as cut: keep a pixel clear.
+        EXPECT_TRUE(InkBox(*text).Inside(w, h, -1)) << "at or off the window's edge: " << Describe(InkBox(*text));
+    }
+}
+
+// The panels of a popup root: its active children named "Panel", at any depth.
+void Panels(platform::GameObject& root, std::vector<platform::GameObject*>& out) {
+    for (int i = 0; i < root.transform().childCount(); ++i) {
+        platform::GameObject& child = root.transform().GetChild(i).gameObject();
+        if (!child.activeInHierarchy()) continue;
+        if (child.name() == "Panel") {
+            out.push_back(&child);
+            continue;
+        }
+        Panels(child, out);
+    }
 }
 
 }  // namespace
@@ -172,11 +218,62 @@ TEST_P(LayoutFitTest, BoardHudAndPopupsFitWithoutOverlap) {
     EXPECT_TRUE(resultBox.Inside(w, h)) << Describe(resultBox);
 }
 
+// Every popup of the game scene, opened alone: its panel inside the window,
+// its texts inside their boxes and the window.
+TEST_P(LayoutFitTest, EveryPanelFitsTheWindow) {
+    const Shape shape = GetParam();
+    platform::Localization::Instance().SetCurrentLanguage(shape.language);
+    Boot(shape.width, shape.height);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    struct Screen {
+        const char* name;
+        platform::Component* screen;
+    };
+    const Screen all[] = {
+        {"game menu", reinterpret_cast<platform::Component*>(screens.gameMenu)},
+    };
+    (void)all;
+    std::vector<std::pair<std::string, platform::GameObject*>> roots = {
+        {"game menu", &screens.gameMenu->gameObject()},
+        {"tier screen", &screens.tierInfo->gameObject()},
+        {"level chapters", &screens.levelChallenge->gameObject()},
+        {"extra cards", &screens.extraCardPanel->gameObject()},
+        {"daily calendar", &screens.dailyChallenge->gameObject()},
+        {"trophy collection", &screens.dailyCollection->gameObject()},
+        {"other games", &screens.otherGamePage->gameObject()},
+        {"theme shop", &screens.theme->gameObject()},
+        {"options", &screens.options.option->gameObject()},
+        {"statistics", &screens.options.statistics->gameObject()},
+        {"languages", &screens.options.language->gameObject()},
+        {"best scores", &screens.options.scores->gameObject()},
+        {"how to play", &screens.options.howToPlay->gameObject()},
+        {"scoring", &screens.options.scoring->gameObject()},
+        {"battle lobby", &screens.battle.lobby->gameObject()},
+    };
+    for (auto& [name, root] : roots) root->SetActive(false);
+    for (auto& [name, root] : roots) {
+        SCOPED_TRACE(name);
+        root->SetActive(true);
+        Frames(2);
+        std::vector<platform::GameObject*> panels;
+        Panels(*root, panels);
+        EXPECT_FALSE(panels.empty()) << "no panel shown";
+        for (platform::GameObject* panel : panels) {
+            const Box box = RectBox(*panel, name + " panel");
+            EXPECT_TRUE(box.Inside(w, h)) << Describe(box);
+        }
+        ExpectTextsFit(*root);
+        root->SetActive(false);
+        Frames(1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LayoutFitTest,
     ::testing::Values(Shape{"Portrait3x4", 600, 800, "English"}, Shape{"Portrait9x16", 540, 960, "Korean"},
                       Shape{"Portrait9x21", 540, 1260, "English"}, Shape{"Square", 700, 700, "English"},
                       Shape{"SquareKorean", 700, 700, "Korean"}, Shape{"Landscape4x3", 800, 600, "English"},
                       Shape{"Landscape4x3Korean", 800, 600, "Korean"}, Shape{"Landscape16x9", 960, 540, "Korean"},
+                      Shape{"Landscape16x9English", 960, 540, "English"},
                       Shape{"Landscape21x9", 1260, 540, "English"}, Shape{"Portrait3x4Korean", 600, 800, "Korean"}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "ui/ScreenFit.h"
 #include "ui/UiKit.h"
 #include "ui/options/Ctr_ThemeItemCardAni.h"
 #include "ui/options/Ctr_ThemeItemCardBack.h"
@@ -327,6 +328,9 @@ RectTransform& BuildCopy(RectTransform& root, const char* name, const Layout& la
     RectTransform& copy = uikit::Fill(root, name);
     RectTransform& panel = uikit::At(copy, "Panel", {0.5f, 0.5f}, {0, 0}, layout.panelSize);
     uikit::Sprite(panel, "popup_frame", true);
+    // Shrinks in a window shorter or narrower than the layout, so its title,
+    // close and save buttons stay on the screen.
+    panel.gameObject().AddComponent<FitInParent>();
     uikit::Term(uikit::Rect(panel, "Title", {0, 1}, {1, 1}, {0, -28}, {-180, 64}, {0.5f, 1}), "KEY_THEME_TITLE", 40,
                 colors::kInk, TextAnchor::MiddleCenter, true);
     uikit::CloseButton(panel).onClick.AddListener([&screen] { screen.BtnClick_CloseSave(); });
