@@ -1,7 +1,8 @@
-// lumo-tool options OUT_DIR: the options panel, the statistics and the
-// language screen rendered offscreen in both orientations (options_,
-// statistics_, languages_ with _portrait and _landscape), on a fresh data
-// folder so no player's data is touched.
+// lumo-tool options OUT_DIR: the options panel, the statistics, the language
+// screen, how to play, scoring and best scores rendered offscreen in both
+// orientations (options_, statistics_, languages_, howtoplay_, scoring_,
+// bestscores_ with _portrait and _landscape), on a fresh data folder so no
+// player's data is touched.
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,10 @@
 #include "tools/ToolCommand.h"
 #include "ui/ClassicScreens.h"
 #include "ui/Ctr_GamePopupUi.h"
+#include "ui/options/Ctr_OptGameScoreUi.h"
+#include "ui/options/Ctr_OptHowToPlayUi.h"
 #include "ui/options/Ctr_OptLanguageUi.h"
+#include "ui/options/Ctr_OptScoringUi.h"
 #include "ui/options/Ctr_OptStatisticsUi.h"
 #include "ui/options/Ctr_OptionUi.h"
 
@@ -67,6 +71,19 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     window.RunFrames(30);
     ok = window.SavePng(ShotFile(outDir, "languages", suffix)) && ok;
     screens.options.language->gameObject().SetActive(false);
+
+    // The rule pages at their reading size, and the best scores kept here.
+    auto shootOver = [&](platform::GameObject& screen, const char* name) {
+        screen.transform().SetAsLastSibling();
+        screen.SetActive(true);
+        window.RunFrames(30);
+        const bool saved = window.SavePng(ShotFile(outDir, name, suffix));
+        screen.SetActive(false);
+        return saved;
+    };
+    ok = shootOver(screens.options.howToPlay->gameObject(), "howtoplay") && ok;
+    ok = shootOver(screens.options.scoring->gameObject(), "scoring") && ok;
+    ok = shootOver(screens.options.scores->gameObject(), "bestscores") && ok;
     screens.options.option->gameObject().SetActive(false);
     return ok;
 }
@@ -74,7 +91,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
 }  // namespace
 
 int RunOptionShot(Args args) {
-    return ShootBothOrientations(args, "options", Shoot, "options, statistics and language screens in portrait and landscape");
+    return ShootBothOrientations(args, "options", Shoot,
+                                 "options, statistics, language, how-to-play, scoring and best-score screens in portrait and landscape");
 }
 
 }  // namespace lumo_tool

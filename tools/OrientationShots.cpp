@@ -13,6 +13,11 @@
 namespace lumo_tool {
 
 int ShootBothOrientations(Args args, std::string_view name, const ShootSet& shoot, std::string_view done) {
+    return ShootShapes(args, name, shoot, done, {{"portrait", 540, 960}, {"landscape", 960, 540}});
+}
+
+int ShootShapes(Args args, std::string_view name, const ShootSet& shoot, std::string_view done,
+                const std::vector<ShotShape>& shapes) {
     const std::string tool(name);
     const auto fail = [&tool](const std::string& message) {
         std::fprintf(stderr, "lumo-tool %s: %s\nusage: lumo-tool %s OUT_DIR\n", tool.c_str(), message.c_str(), tool.c_str());
@@ -35,8 +40,7 @@ int ShootBothOrientations(Args args, std::string_view name, const ShootSet& shoo
 
     ScratchDataFolder scratch("lumo-" + tool + "-");
     bool ok = true;
-    const struct { const char* suffix; int width, height; } shots[] = {{"portrait", 540, 960}, {"landscape", 960, 540}};
-    for (const auto& shot : shots) {
+    for (const ShotShape& shot : shapes) {
         const std::filesystem::path folder = scratch.path() / shot.suffix;
         std::filesystem::create_directories(folder, error);
         platform::DataFolder::Set(folder);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "tools/ToolCommand.h"
 
@@ -18,5 +19,13 @@ using ShootSet = std::function<bool(const std::filesystem::path& outDir, const c
 // The whole subcommand "NAME OUT_DIR": checks the words, makes the folder,
 // shoots both orientations and prints `done` when every shot was written.
 int ShootBothOrientations(Args args, std::string_view name, const ShootSet& shoot, std::string_view done);
+
+// The same over other window shapes (the suffix names each).
+struct ShotShape {
+    const char* suffix;
+    int width, height;
+};
+int ShootShapes(Args args, std::string_view name, const ShootSet& shoot, std::string_view done,
+                const std::vector<ShotShape>& shapes);
 
 }  // namespace lumo_tool

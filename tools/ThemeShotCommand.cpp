@@ -1,6 +1,7 @@
 // lumo-tool themes OUT_DIR: the theme shop rendered offscreen in both
 // orientations, one shot per tab (themes_front_, themes_back_, themes_bg_,
-// themes_ani_ with _portrait and _landscape), on a fresh data folder.
+// themes_ani_ with _portrait and _landscape; themes_front_square at 700x700),
+// on a fresh data folder.
 
 #include <filesystem>
 #include <functional>
@@ -50,7 +51,10 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
                             {"bg", &shop.List_ToggleCardBG},
                             {"ani", &shop.List_ToggleCardAni}};
     bool ok = true;
+    // The square window shows the shop fitted into it, one tab is enough.
+    const bool square = std::string(suffix) == "square";
     for (const TabShot& tab : tabs) {
+        if (square && tab.toggles != &shop.List_ToggleCardFront) continue;
         tab.toggles->front()->SetIsOn(true);
         window.RunFrames(5);
         ok = window.SavePng(ShotFile(outDir, std::string("themes_") + tab.name, suffix)) && ok;
@@ -61,7 +65,8 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
 }  // namespace
 
 int RunThemeShot(Args args) {
-    return ShootBothOrientations(args, "themes", Shoot, "the theme shop's four tabs in portrait and landscape");
+    return ShootShapes(args, "themes", Shoot, "the theme shop's four tabs in portrait and landscape, its first at 700x700",
+                       {{"portrait", 540, 960}, {"landscape", 960, 540}, {"square", 700, 700}});
 }
 
 }  // namespace lumo_tool

@@ -116,7 +116,7 @@ Ctr_OptGameScoreItem& ScoreItem(RectTransform& parent) {
 // A page's body text: as large as the page holds, never below a size that
 // reads comfortably (canvas units).
 constexpr int kBodyMin = 22;
-constexpr int kBodyMax = 34;
+constexpr int kBodyMax = 42;
 void ReadableBody(platform::Text& text) {
     text.resizeTextForBestFit = true;
     text.resizeTextMinSize = kBodyMin;
@@ -230,9 +230,10 @@ Ctr_OptHowToPlayUi& OptionScreens::BuildHowToPlay(RectTransform& canvas) {
     constexpr int kPages = 4;
     for (int i = 1; i <= kPages; ++i) screen.List_ObjPage.push_back(&Page(pages, i).gameObject());
 
-    RectTransform& left = uikit::Rect(*popup.panel, "Left", {0, 0.5f}, {0, 0.5f}, {16, -20}, {72, 72}, {0, 0.5f});
+    // The arrows sit in the bottom corners, under the page's text.
+    RectTransform& left = uikit::Rect(*popup.panel, "Left", {0, 0}, {0, 0}, {24, 20}, {72, 72}, {0, 0});
     uikit::IconButton(left, "btn_blue", "icon_back").onClick.AddListener([&screen] { screen.OnClickLeft(); });
-    RectTransform& right = uikit::Rect(*popup.panel, "Right", {1, 0.5f}, {1, 0.5f}, {-16, -20}, {72, 72}, {1, 0.5f});
+    RectTransform& right = uikit::Rect(*popup.panel, "Right", {1, 0}, {1, 0}, {-24, 20}, {72, 72}, {1, 0});
     uikit::IconButton(right, "btn_blue", "icon_play").onClick.AddListener([&screen] { screen.OnClickRight(); });
     popup.root->gameObject().SetActive(false);
     return screen;
