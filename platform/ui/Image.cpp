@@ -35,6 +35,10 @@ Wedge WedgeFor(Image::FillMethod method, int origin, bool clockwise) {
     return {{0.5f, 0.5f}, starts[o], 360};
 }
 
+bool IsSideFill(Image::FillMethod method) {
+    return method == Image::FillMethod::Horizontal || method == Image::FillMethod::Vertical;
+}
+
 float Wrap360(float degrees) {
     float a = std::fmod(degrees, 360.0f);
     return a < 0 ? a + 360.0f : a;
@@ -107,8 +111,15 @@ void Image::Draw(UiPainter& painter, float groupAlpha) const {
     const Rect area = rect->rect();
     render::IRenderer& out = painter.renderer();
     if (!sprite_) {
-        if (texture_) out.DrawTexture(*texture_, painter.QuadOf(*rect, AspectFitted(area)), color);
-        else out.DrawFilledRect(painter.BoundsOf(*rect, area), color);
+        if (texture_) {
+            out.DrawTexture(*texture_, painter.QuadOf(*rect, AspectFitted(area)), color);
+        } else if (type == Type::Filled && IsSideFill(fillMethod)) {
+            // A plain colour shows its share too: a bar without a picture is
+            // still a gauge.
+            if (fillAmount_ > 0) out.DrawFilledRect(painter.BoundsOf(*rect, FilledPart(area)), color);
+        } else {
+            out.DrawFilledRect(painter.BoundsOf(*rect, area), color);
+        }
         return;
     }
     const Canvas* c = canvas();
@@ -138,27 +149,34 @@ void Image::Draw(UiPainter& painter, float groupAlpha) const {
     out.DrawSprite(*sprite_, draw);
 }
 
+Rect Image::FilledPart(const Rect& area) const {
+    Rect part = area;
+    if (fillMethod == FillMethod::Horizontal) {
+        part.width = area.width * fillAmount_;
+        if (fillOrigin == Right) part.x = area.x + area.width - part.width;
+    } else if (fillMethod == FillMethod::Vertical) {
+        part.height = area.height * fillAmount_;
+        if (fillOrigin == Top) part.y = area.y + area.height - part.height;
+    }
+    return part;
+}
+
 void Image::DrawFilled(UiPainter& painter, const Rect& area, Color color) const {
     if (fillAmount_ <= 0) return;
     const RectTransform& rect = *rectTransform();
     render::SpriteDraw draw;
     draw.color = color;
     const float f = fillAmount_;
-    Rect part = area;
     if (fillMethod == FillMethod::Horizontal) {
-        part.width = area.width * f;
-        if (fillOrigin == Right) part.x = area.x + area.width - part.width;
         draw.uv = fillOrigin == Right ? Rect{1 - f, 0, f, 1} : Rect{0, 0, f, 1};
     } else if (fillMethod == FillMethod::Vertical) {
-        part.height = area.height * f;
-        if (fillOrigin == Top) part.y = area.y + area.height - part.height;
         // uv rows run from the top of the picture.
         draw.uv = fillOrigin == Top ? Rect{0, 0, 1, f} : Rect{0, 1 - f, 1, f};
     } else if (f < 1) {
         DrawRadial(painter, area, color);
         return;
     }
-    draw.quad = painter.QuadOf(rect, part);
+    draw.quad = painter.QuadOf(rect, FilledPart(area));
     painter.renderer().DrawSprite(*sprite_, draw);
 }
 

@@ -8,7 +8,8 @@
 //    the left or the right, Vertical from the bottom or the top) or as a
 //    wedge swept clockwise or not (Radial90 from a corner, Radial180 from a
 //    side's middle, Radial360 from the centre starting at the bottom, right,
-//    top or left).
+//    top or left). A plain colour fills from a side too; a wedge needs a
+//    picture, so a plain colour with a radial fill is drawn whole.
 // Sizes follow the sprite's pixels per unit against the canvas's reference
 // pixels per unit: at 100 and 100 one sprite pixel is one canvas unit.
 
@@ -69,6 +70,8 @@ public:
 
 private:
     void DrawFilled(UiPainter& painter, const Rect& area, Color color) const;
+    // The share of `area` a side fill shows (all of it for a radial fill).
+    Rect FilledPart(const Rect& area) const;
     void DrawRadial(UiPainter& painter, const Rect& area, Color color) const;
     Rect AspectFitted(Rect area) const;
 

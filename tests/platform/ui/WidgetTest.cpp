@@ -145,6 +145,34 @@ TEST_F(WidgetTest, FilledImagesDrawTheirShare) {
 
     image.SetFillAmount(2);
     EXPECT_EQ(image.fillAmount(), 1);
+
+    // A plain colour (no picture) shows its share the same way, and nothing at 0.
+    image.SetSprite(nullptr);
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float fill;
+        size_t calls;
+        Vector2 size, center;
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, Image::Left, 0.25f, 1, {50, 100}, {360 - 75, 640}},
+        {Image::FillMethod::Horizontal, Image::Right, 0.5f, 1, {100, 100}, {360 + 50, 640}},
+        {Image::FillMethod::Vertical, Image::Bottom, 0.5f, 1, {200, 50}, {360, 640 + 25}},
+        {Image::FillMethod::Horizontal, Image::Left, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " " << c.origin << " " << c.fill);
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.SetFillAmount(c.fill);
+        pass.DrawFrame();
+        ASSERT_EQ(renderer.calls().size(), c.calls);
+        if (c.calls == 0) continue;
+        EXPECT_EQ(renderer.calls()[0].kind, render::NullRenderer::Kind::FilledRect);
+        EXPECT_EQ(renderer.calls()[0].quad.size, c.size);
+        EXPECT_EQ(renderer.calls()[0].quad.center, c.center);
+    }
 }
 
 TEST_F(WidgetTest, RadialFillShowsTheSweptWedge) {
