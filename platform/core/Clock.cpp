@@ -7,12 +7,19 @@ namespace platform {
 namespace {
 std::atomic<bool> g_hasTestNow{false};
 std::atomic<int64_t> g_testNow{0};
+std::atomic<int64_t> g_testMonotonic{0};
 }  // namespace
 
 int64_t Clock::UtcNowUnixMillis() {
     if (g_hasTestNow) return g_testNow;
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t Clock::MonotonicMillis() {
+    if (g_hasTestNow) return g_testMonotonic;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 DateTime Clock::UtcNow() { return DateTime::FromUnixMillis(UtcNowUnixMillis()); }
@@ -35,6 +42,9 @@ void Clock::SetTestNow(std::optional<int64_t> unixMillis) {
     g_hasTestNow = unixMillis.has_value();
 }
 
-void Clock::AdvanceTestNow(int64_t millis) { g_testNow += millis; }
+void Clock::AdvanceTestNow(int64_t millis) {
+    g_testNow += millis;
+    g_testMonotonic += millis;
+}
 
 }  // namespace platform

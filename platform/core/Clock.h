@@ -24,6 +24,12 @@ public:
     // Rounds toward negative infinity to whole milliseconds.
     static int64_t UnixMillisFromTicks(int64_t ticks);
 
+    // Milliseconds on a clock that only runs forward, whatever the wall
+    // clock is set to: for lengths of time (a pause). With the test clock
+    // set, it moves only as AdvanceTestNow moves it (SetTestNow is a change
+    // of the wall clock, not time passing).
+    static int64_t MonotonicMillis();
+
     // Test clock: set a fixed "now", advance it, or clear it.
     static void SetTestNow(std::optional<int64_t> unixMillis);
     static void AdvanceTestNow(int64_t millis);

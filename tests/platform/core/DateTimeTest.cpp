@@ -138,6 +138,18 @@ TEST(Clock, NowHonoursTheTestClock) {
     EXPECT_EQ(Clock::LocalMidnight(), DateTime(2021, 3, 9));
 }
 
+TEST(Clock, TheMonotonicClockRunsWithTimeNotWithTheWallClocksSetting) {
+    TestClock clock(1'615'215'600'000);
+    const int64_t start = Clock::MonotonicMillis();
+    Clock::AdvanceTestNow(1'500);  // time passes
+    EXPECT_EQ(Clock::MonotonicMillis() - start, 1'500);
+    Clock::SetTestNow(1'615'215'600'000 - 3'600'000);  // the wall clock set an hour back
+    EXPECT_EQ(Clock::MonotonicMillis() - start, 1'500);
+    Clock::SetTestNow(std::nullopt);
+    const int64_t real = Clock::MonotonicMillis();
+    EXPECT_GE(Clock::MonotonicMillis(), real);
+}
+
 TEST(Clock, DayCountsIgnoreDaylightSavingChanges) {
     ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");  // New York since 2007
     {
