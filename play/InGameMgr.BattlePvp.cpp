@@ -188,6 +188,7 @@ platform::Task InGameMgr::StartPVPGame() {
 
     ChangeGameState(GameState::PLAYING);  // starts the clock and the network check
     indexHandledAction = 0;
+    ResetOpponentReplay();
     if (pvpInfo->isVersusAI) {
         StartPvpAI();
     } else {
@@ -299,12 +300,14 @@ void InGameMgr::OnPvpApplicationPause(bool pause) {
     AppServices& services = AppServices::Get();
     if (pause) {
         onlineWhenPaused = services.isInternetConnected();
-        pauseStart = platform::Clock::UtcNowUnixMillis();
+        pauseStart = platform::Clock::MonotonicMillis();
         return;
     }
-    if (pauseStart == 0) return;  // a resume without a pause seen
-    const float elapsed = static_cast<float>(platform::Clock::UtcNowUnixMillis() - pauseStart) / 1000.0f;
-    pauseStart = 0;
+    if (!pauseStart) return;  // a resume without a pause seen
+    // On the monotonic clock: setting the device's clock during a pause
+    // neither wins nor loses the game.
+    const float elapsed = static_cast<float>(platform::Clock::MonotonicMillis() - *pauseStart) / 1000.0f;
+    pauseStart.reset();
     if (!onlineWhenPaused && !services.isInternetConnected()) disconnectedTime += elapsed;
     aiPausedTime += elapsed;
     AppDefine::GamePlayingData& playing = Playing();
@@ -350,22 +353,48 @@ platform::Task InGameMgr::HandleActionsFromServer() {
     }
 }
 
+void InGameMgr::ResetOpponentReplay() {
+    aiCardRun = 0;
+    opponentMoves.clear();
+    opponentUndoPrice = AppDataMgr::Instance().battleConfig.pvp.undo;
+}
+
+// The opponent's score follows its own game's rules: a played card earns its
+// run's points, an undo costs its price (one step more each time) and takes
+// back what the undone move earned and the run it broke, never below 0.
 void InGameMgr::DoSyncedAction(const CardActionInfo& action) {
+    int32_t& score = Playing().pvpOtherScore;
     bool ok = false;
     switch (static_cast<ActionType>(action.type)) {
         case ActionType::STOCK_TOUCH:
             ok = AITouchStock();
-            if (ok) aiCardRun = 0;
+            if (ok) {
+                opponentMoves.push_back({false, 0, aiCardRun});
+                aiCardRun = 0;
+            }
             break;
         case ActionType::PLAY_CARD_TOUCH:
             ok = AITouchPlayCard(action.cardID);
             // Only an accepted play scores: a refused one is no move of the opponent.
             if (ok) {
+                const int32_t earned = std::min((aiCardRun + 1) * kRunScoreStep, kRunScoreMax);
+                opponentMoves.push_back({true, earned, aiCardRun});
                 aiCardRun += 1;
-                Playing().pvpOtherScore += std::min(aiCardRun * kRunScoreStep, kRunScoreMax);
+                score += earned;
             }
             break;
-        case ActionType::UNDO: ok = pvpGameBoard && pvpGameBoard->OnUndo(); break;
+        case ActionType::UNDO:
+            // The sender paid before its board took the move back.
+            score = std::max(0, score - opponentUndoPrice);
+            opponentUndoPrice += AppDataMgr::Instance().battleConfig.pvp.undo;
+            ok = pvpGameBoard && pvpGameBoard->OnUndo();
+            if (ok && !opponentMoves.empty()) {
+                const OpponentMove undone = opponentMoves.back();
+                opponentMoves.pop_back();
+                score = std::max(0, score - undone.earned);
+                aiCardRun = undone.runBefore;
+            }
+            break;
         default: return;
     }
     if (!ok) LUMO_LOG_ERROR("AI FAIL");

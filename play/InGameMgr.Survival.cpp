@@ -169,18 +169,20 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     co_await platform::WaitWhile([this] { return stageCreationState == StageCreationState::IN_PROGRES; });
     if (SurvivalDealFailed()) co_return;
 
-    // 7. Counters and the play-start events.
+    // 7. Counters and the play-start events, with the start type the lobby
+    // or the result screen set (the first battle on the device reads 1).
+    gamePlayCountInSession += 1;
     battlePlayCountInSession += 1;
-    int startType = kStartFromLobby;
     if (platform::Preferences::GetInt(kPrefPlayStartPvp, 0) == 0) {
-        startType = kStartFirstBattle;
+        evt_pvp_start_type = kStartFirstBattle;
         platform::Preferences::SetInt(kPrefPlayStartPvp, 1);
     }
     if (Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull()) {
         const bool versusAI = survivalInfo->sync.roomState && survivalInfo->sync.roomState->userCount == 1;
-        helper->Log_play_start_pvp(versusAI, startType);
-        helper->Log_play_start("n");
+        helper->Log_play_start_pvp(versusAI, evt_pvp_start_type);
+        helper->Log_play_start(evt_pvp_start_type == 3 || evt_pvp_start_type == 4 ? "y" : "n");
     }
+    evt_pvp_start_type = kStartFromLobby;  // the next battle comes from the lobby unless its starter says otherwise
     co_await platform::NextFrame();
 
     // 8. The HUD, the count and the start notice.
@@ -204,9 +206,11 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     PlaySound("KEY_GAME_START");
     co_await platform::WaitUntil([bannerDone = bannerDone.get()] { return *bannerDone; });  // the frame keeps it
 
-    // 12. Play.
+    // 12. Play. The game clock runs from here, not from the first tap: the
+    // result's play time is the time alive.
     ChangeGameState(GameState::PLAYING);  // starts the network check
     handleNewGame.Reset();
+    if (!IsGameTimerRunning()) handleGameTimer = StartTask(StartGameTimer());
     NotifyPlayCardMatch.Add(this, [this](const AppDefine::CardData& card) { OnEvtPlayCardMatch(card); });
     NotifyStockOpen.Add(this, [this](const AppDefine::CardData& card) { OnEvtStockOpen(card); });
     NotifyUseUndo.Add(this, [this](const AppDefine::CardData& card) { OnEvtUseUndo(card); });
@@ -531,12 +535,14 @@ void InGameMgr::OnSurvivalApplicationPause(bool pause) {
     if (NowGameState() != GameState::PLAYING) return;
     if (pause) {
         onlineWhenPaused = Online();
-        pauseStart = platform::Clock::UtcNowUnixMillis();
+        pauseStart = platform::Clock::MonotonicMillis();
         return;
     }
-    if (pauseStart == 0) return;  // a resume without a pause seen
-    const float paused = static_cast<float>(platform::Clock::UtcNowUnixMillis() - pauseStart) / 1000.0f;
-    pauseStart = 0;
+    if (!pauseStart) return;  // a resume without a pause seen
+    // On the monotonic clock: setting the device's clock during a pause
+    // neither wins nor loses the game.
+    const float paused = static_cast<float>(platform::Clock::MonotonicMillis() - *pauseStart) / 1000.0f;
+    pauseStart.reset();
     // Offline before and after: the pause counts as time offline, so the
     // network check's limit holds across it.
     if (!onlineWhenPaused && !Online()) disconnectedTime += paused;

@@ -412,10 +412,8 @@ void InGameMgr::SortClickObjectDistances() {
 
 void InGameMgr::OnCardTapped(CardCtr& card) {
     AppDefine::GamePlayingData& playing = *AppDataMgr::Instance().Data_Playing;
-    if (!IsGameTimerRunning()) {
-        playing.cardMoved = true;
-        if (NowGameMode != GameMode::Battle_PVP) handleGameTimer = StartTask(StartGameTimer());
-    }
+    playing.cardMoved = true;
+    if (!IsGameTimerRunning() && NowGameMode != GameMode::Battle_PVP) handleGameTimer = StartTask(StartGameTimer());
     if (extraWildHint) {
         extraWildHint->HideWildGlow();
         extraWildHint = nullptr;

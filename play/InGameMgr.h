@@ -550,9 +550,19 @@ public:
     AlarmState pvpAlramState = AlarmState::OFF;
     int32_t evt_pvp_start_type = 2;  // 1 first PvP game, 2 lobby, 3 rematch, 4 new battle from the result
     int32_t indexHandledAction = 0;
-    int32_t aiCardRun = 0;
+    int32_t aiCardRun = 0;  // the opponent's run of played cards since its last stock card
+    // The opponent's moves an undo can take back, newest last, with what each
+    // earned and the run before it, and the price of its next undo: the replay
+    // scores the stream as the opponent's own game scored it.
+    struct OpponentMove {
+        bool play = false;
+        int32_t earned = 0;
+        int32_t runBefore = 0;
+    };
+    std::vector<OpponentMove> opponentMoves;
+    int32_t opponentUndoPrice = 0;
     float aiPausedTime = 0;        // seconds banked against the AI's next think times
-    int64_t pauseStart = 0;        // wall clock at the pause, ms
+    std::optional<int64_t> pauseStart;  // the monotonic clock at the pause, ms; none without a pause
     bool onlineWhenPaused = false;
     float disconnectedTime = 0;    // seconds offline so far
     bool isDisconnected = false;
@@ -587,6 +597,8 @@ public:
     void TimeOutLosePvp(bool offline);
     platform::Task HandleActionsFromServer();
     void DoSyncedAction(const CardActionInfo& action);
+    // The opponent's score, run and undo price back at a game's start.
+    void ResetOpponentReplay();
     bool AITouchPlayCard(int32_t cardID);
     bool AITouchStock();
     void StartPvpAI();

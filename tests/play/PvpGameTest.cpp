@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/util/GameUtils.h"
+#include "backend/battle/PvpReplay.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "platform/scene/Object.h"
 #include "play/BattleResultScreen.h"
@@ -55,10 +56,12 @@ public:
     void SetPvpResult(int32_t result, bool withAI) override {
         results.push_back(static_cast<BattleResult>(result));
         againstAI = withAI;
+        winnerRemainSec = AppDataMgr::Instance().Data_Playing->pvpWinnerRemainSec;  // the clear time's source
     }
     void SetSurvivalResult(int32_t, int32_t, int32_t) override {}
     std::vector<BattleResult> results;
     bool againstAI = false;
+    float winnerRemainSec = -1;
 };
 
 class RecordingHud : public platform::Component, public IGameMainUi {
@@ -153,8 +156,8 @@ protected:
         match.info->isVersusAI = versusAI;
         match.info->aiUID = "USER_AI00";
         match.info->aiDifficulty = 1;
-        match.info->undoPrice = kUndoStep;
-        Data().battleConfig.pvp.undo = kUndoStep;
+        match.info->undoPrice = undoStep;
+        Data().battleConfig.pvp.undo = undoStep;
         Game().PlayPVP();
         ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; })) << "the game never started";
         AppServices::Set(&services);  // the start's analytics installed the facade in its place
@@ -185,9 +188,11 @@ protected:
                 return card->data->id;
         return 0;
     }
-    void Pause(int64_t millis) {
+    // A pause of `millis`, during which the device's clock may be set `wallJump` ahead or back.
+    void Pause(int64_t millis, int64_t wallJump = 0) {
         engine->SendApplicationPause(true);
         platform::Clock::AdvanceTestNow(millis);
+        platform::Clock::SetTestNow(platform::Clock::UtcNowUnixMillis() + wallJump);
         engine->SendApplicationPause(false);
     }
     bool FinishedWith(BattleResult expected) {
@@ -196,6 +201,22 @@ protected:
                result->results.front() == expected;
     }
 
+    // Plays a card as a tap would, drawing from the stock while none fits;
+    // false when the stock ran dry first.
+    bool PlayOwnCard() {
+        for (int draws = 0; draws < 30; ++draws) {
+            for (CardCtr* card : Game().listPlayCards)
+                if (Game().IsMatchWithWaste(card)) {
+                    TapCard(*card, 30);
+                    return true;
+                }
+            if (Game().listStockCards.empty()) return false;
+            TapCard(*Game().listStockCards.front(), 30);
+        }
+        return false;
+    }
+
+    int undoStep = kUndoStep;
     std::vector<std::string> bannerSprites;
     OnlineServices services;
     FakeMatch match;
@@ -286,6 +307,64 @@ TEST_F(PvpGameTest, OpponentActionsReplayOnePerFrameAndOnlyAcceptedPlaysScore) {
     EXPECT_EQ(Playing().pvpOtherScore, 10) << "the card is gone: its second play is refused";
 }
 
+// One stream, undos in it, judged twice: by this device's replay of the
+// opponent and by the server, which replays the sender's stream on the
+// room's deal and takes the sender's own score up to what the stream can
+// earn. Both must read the same cards left and the same score. The cases are
+// games one after the other in one run of the game.
+TEST_F(PvpGameTest, TheOpponentsReplayScoresAStreamAsTheServerJudgesIt) {
+    undoStep = 10;
+    struct Case {
+        const char* name;
+        const char* moves;  // p: play a card (drawing while none fits), d: draw, u: a paid undo
+    };
+    const Case cases[] = {
+        {"plays", "ppp"},
+        {"a play undone", "pppu"},
+        {"a run after an undone play", "pppupp"},
+        {"a draw undone", "ppdup"},
+        {"two undos in a row", "ppppuu"},
+        {"an undo that takes the score to 0", "pup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        match = FakeMatch{};
+        StartPvp(false);
+        if (HasFatalFailure()) return;
+        for (const char* m = c.moves; *m; ++m) {
+            if (*m == 'p') ASSERT_TRUE(PlayOwnCard()) << "no card to play";
+            if (*m == 'd' && !Game().listStockCards.empty()) TapCard(*Game().listStockCards.front(), 30);
+            if (*m == 'u') {
+                Game().OnClickPVPUndo();
+                Frames(20);
+            }
+        }
+        const int claim = Playing().score;
+        std::vector<AiCardActionInfo> stream = match.sent;
+        nlohmann::json actions = nlohmann::json::array();
+        int undos = 0;
+        for (auto& a : stream) {
+            a.cardID = InGameMgr::StreamCardID(a.cardID, Playing().LowestCardID);
+            actions.push_back({{"type", a.type}, {"cardID", a.cardID}, {"cardNum", a.cardNum}});
+            undos += a.type == 3;
+        }
+        if (std::string(c.moves).find('u') != std::string::npos) EXPECT_GT(undos, 0) << "no undo was paid";
+
+        const auto& room = match.info->pvpSync.roomData;
+        const backend::battle::PvpReplayResult judged =
+            backend::battle::ReplayPvpStream(room.stage, room.difficult, room.seed, actions);
+        ASSERT_TRUE(judged.legal) << judged.fault;
+        const int64_t serverScore = std::min<int64_t>(claim, judged.scoreCap);
+
+        OpponentActs(stream);
+        ASSERT_TRUE(RunUntil([&] { return Game().indexHandledAction == static_cast<int>(stream.size()); }, 200));
+        EXPECT_EQ(Playing().pvpOtherScore, serverScore) << "own score " << claim;
+        EXPECT_EQ(Board().GetRemainPlayCardCount(), judged.remainCard);
+        EXPECT_EQ(static_cast<int>(Game().listPlayCards.size()), judged.remainCard);
+        Game().StopPvpPlay();
+    }
+}
+
 TEST_F(PvpGameTest, AlarmBitsSoundWhileEitherCauseHolds) {
     StartPvp(false);
     InGameMgr& game = Game();
@@ -319,18 +398,20 @@ TEST_F(PvpGameTest, AlarmBitsSoundWhileEitherCauseHolds) {
 
 TEST_F(PvpGameTest, APauseOfTenSecondsKeepsTheGameAndLongerLosesItAsAFlight) {
     struct Case {
-        int64_t millis;
+        int64_t millis, wallJump;
         bool lost;
     };
-    for (const Case& c : {Case{10'000, false}, Case{10'100, true}}) {
-        SCOPED_TRACE(c.millis);
+    // A clock set ahead or back during the pause changes nothing: the pause is as long as it lasted.
+    for (const Case& c : {Case{10'000, 0, false}, Case{10'100, 0, true}, Case{2'000, 3'600'000, false},
+                          Case{11'000, -3'600'000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.millis << " with the clock set by " << c.wallJump);
         result->results.clear();
         match.info = std::make_shared<Battle::PvP::Info>();
         match.pauseTimeouts = 0;
         StartPvp(false);
         if (HasFatalFailure()) return;
         const float before = Playing().pvpRemainSec;
-        Pause(c.millis);
+        Pause(c.millis, c.wallJump);
         EXPECT_NEAR(Playing().pvpRemainSec, before - static_cast<float>(c.millis) / 1000.0f, 1e-3f);
         EXPECT_EQ(match.pauseTimeouts, c.lost ? 1 : 0);
         EXPECT_EQ(match.info->loseByOffline, c.lost);
@@ -412,12 +493,16 @@ TEST_F(PvpGameTest, AClearAndATimeOutInOneFrameFinishTheGameOnce) {
         EXPECT_EQ(match.clears + match.timeouts, 1);
         EXPECT_EQ(match.clears, c.clearFirst ? 1 : 0);
         EXPECT_EQ(Game().NowGameState(), State::PVP_FINISH_WAIT);
-        // The room's result then finishes it.
+        // The room's result then finishes it, with the winner's seconds left
+        // as the server gives them (the result screen's clear time).
         match.info->pvpSync.roomData.winner.uid = GameUtils::GetBattleUUID();
+        match.info->pvpSync.roomData.winner.remainSec = 17.25f;
         result->results.clear();
         Game().PvpFinish();
         Game().PvpFinish();
         EXPECT_TRUE(FinishedWith(BattleResult::WIN));
+        EXPECT_FALSE(result->againstAI);
+        EXPECT_FLOAT_EQ(result->winnerRemainSec, 17.25f);
     }
 }
 
@@ -459,6 +544,38 @@ TEST_F(PvpGameTest, TheAiReplaysItsWholePathAndWinsAgainstABoardStillInPlay) {
     EXPECT_TRUE(match.info->aiCleared);
     EXPECT_TRUE(FinishedWith(BattleResult::LOSE));
     EXPECT_EQ(match.info->pvpSync.roomData.winner.uid, "USER_AI00");
+}
+
+// The AI's whole path replayed move by move on the opponent board: each
+// played card earns its place in the run times 10, never more than 50, and
+// the card alarm sounds from 3 cards left (3 included) and not above.
+TEST_F(PvpGameTest, TheOpponentsRunsScoreUpToFiftyAndTheCardAlarmSoundsFromThreeCards) {
+    StartPvp(true, false);
+    Game().StopPvpAI();
+    const std::vector<AiCardActionInfo> path = match.info->aiSolution;
+    int run = 0, longest = 0;
+    bool sawThree = false, sawFour = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "move " << i);
+        const int before = Playing().pvpOtherScore;
+        Game().DoAIAction(path[i], static_cast<int>(i));
+        if (path[i].type == 1) {
+            run = 0;
+            EXPECT_EQ(Playing().pvpOtherScore, before);
+        } else {
+            ++run;
+            longest = std::max(longest, run);
+            EXPECT_EQ(Playing().pvpOtherScore - before, std::min(10 * run, 50)) << "the " << run << "th of a run";
+        }
+        const int left = Board().GetRemainPlayCardCount();
+        const bool card = (static_cast<int32_t>(Game().pvpAlramState) & static_cast<int32_t>(Alarm::CARD)) != 0;
+        EXPECT_EQ(card, left <= 3) << left << " cards left";
+        sawThree = sawThree || left == 3;
+        sawFour = sawFour || left == 4;
+    }
+    if (Board().GetRemainPlayCardCount() != 0) GTEST_SKIP() << "the solver found no clearing path on this deal";
+    EXPECT_TRUE(sawThree && sawFour);
+    if (longest < 6) GTEST_SKIP() << "no run reaches the cap on this deal";
 }
 
 TEST_F(PvpGameTest, OnlyTheWinThatStartsAStreakAddsToTheBattleTotal) {

@@ -307,6 +307,7 @@ void Ctr_BattleUI::StartMatch(bool pvp) {
     }
     AudioMgr::Instance().PlaySFX_Key("KEY_BATTLE_POPUP_START", false);
     AppServices::Get().Log_menu_move(pvp ? "battle_1v1" : "battle_survival");
+    if (InGameMgr* game = InGameMgr::Instance()) game->evt_pvp_start_type = 2;  // started from the lobby
     const BattleMatchEntry::Starter& start = pvp ? BattleMatchEntry::StartPvp() : BattleMatchEntry::StartSurvival();
     if (!start) {
         LUMO_LOG_ERROR(std::string("Ctr_BattleUI: no match mode for ") + (pvp ? "PvP" : "Survival"));

@@ -3,6 +3,7 @@
 #include "battle/MatchManager.h"
 #include "battle/PvpGameHooks.h"
 #include "battle/PvpMode.h"
+#include "battle/SurvivalMode.h"
 
 PvpResultMatch::~PvpResultMatch() { UnsubscribeRematchChange(); }
 
@@ -69,8 +70,13 @@ void PvpResultMatch::StartPVP(std::function<void(MatchResultCode)> onResult) {
 }
 
 void PvpResultMatch::StartSurvival(std::function<void(MatchResultCode)> onResult) {
-    // No Survival match in this build yet: the matching ends without one.
-    if (onResult) onResult(MatchResultCode::UNKNOWN);
+    MatchManager* manager = MatchManager::InstanceOrNull();
+    auto* survival = manager ? dynamic_cast<SurvivalMode*>(manager->survivalMode) : nullptr;
+    if (!survival) {
+        if (onResult) onResult(MatchResultCode::UNKNOWN);
+        return;
+    }
+    survival->StartSurvival(std::move(onResult));
 }
 
 void PvpResultMatch::RematchPVP(const std::string& muid) {

@@ -267,8 +267,10 @@ TEST_F(BattleLobbyTest, EveryMatchWaitsForTheSeasonClock) {
     EXPECT_FLOAT_EQ(Lobby().cavgrpSurvival->alpha, 1.0f);
     EXPECT_NE(Lobby().Txt_SeasonReset->text().find("71:59:5"), std::string::npos);
 
+    Game().evt_pvp_start_type = 4;  // a New Battle on the result screen that found no match
     Lobby().OnClickPVP();
     EXPECT_EQ(pvpStarts, 1);
+    EXPECT_EQ(Game().evt_pvp_start_type, 2) << "a start from the lobby is logged as one";
     EXPECT_EQ(Played("KEY_BATTLE_POPUP_START"), 1);
     EXPECT_EQ(services.menuMoves, std::vector<std::string>{"battle_1v1"});
     EXPECT_TRUE(Shown());  // under the matching overlay

@@ -11,14 +11,20 @@
 #include "battle/MatchManager.h"
 #include "battle/SurvivalInfo.h"
 #include "battle/SurvivalMode.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/CardCtr.h"
 #include "services/Vexa_AppHelper.h"
+#include "tests/ui/ScreenBoxes.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_GameMainUi.h"
+#include "platform/analytics/Analytics.h"
+#include "ui/battle/BattleResultScreens.h"
+#include "ui/battle/Ctr_BattleResultUi.h"
 #include "ui/battle/Ctr_SurvivalProgressUI.h"
 #include "ui/battle/SurvivalHPGaugeUI.h"
 #include "ui/battle/SurvivalHudBuilder.h"
@@ -40,6 +46,7 @@ protected:
         AppServices::Set(&services);
         SurvivalMode::Install();
         SurvivalHudBuilder::Register();
+        AddScreens();
         Boot(540, 960, [](AppDataMgr& data) {
             data.battleConfig.survival.undo = 5;
             data.battleConfig.survival.dot = {{20, 1.0f}, {40, 6.0f}};
@@ -51,6 +58,8 @@ protected:
         AppServices::Set(nullptr);
         ScreensFixture::TearDown();
     }
+    // Screens beyond the classic ones and the Survival HUD, before the scene is built.
+    virtual void AddScreens() {}
     SurvivalMode& Mode() { return *dynamic_cast<SurvivalMode*>(MatchManager::Instance().survivalMode); }
     Ctr_SurvivalProgressUI& Hud() { return *dynamic_cast<Ctr_SurvivalProgressUI*>(Game().uiSurvivalProgress); }
 
@@ -149,6 +158,62 @@ TEST_F(SurvivalGameTest, AGameAgainstAisIsDealtDrainedAndEndsWithTheRankBooked) 
     EXPECT_TRUE(Game().listPlayCards.empty());
 }
 
+// The share of a bar's length drawn in its colour, read off the picture
+// along the bar's middle.
+float DrawnShare(platform::render::SdlRenderer& picture, const platform::Image& bar) {
+    const Box box = RectBox(bar.gameObject(), bar.gameObject().name());
+    const platform::Color want = bar.color();
+    const int row = picture.height() - 1 - static_cast<int>((box.y0 + box.y1) / 2);
+    constexpr int kSamples = 50;
+    int lit = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const int x = static_cast<int>(box.x0 + (box.x1 - box.x0) * (i + 0.5f) / kSamples);
+        const platform::render::Color32 got = picture.ReadPixel(x, row);
+        lit += std::abs(got.r - want.r * 255) < 12 && std::abs(got.g - want.g * 255) < 12 &&
+               std::abs(got.b - want.b * 255) < 12;
+    }
+    return static_cast<float>(lit) / kSamples;
+}
+
+// What a person reads off the HUD: each bar drawn as long as its hit points
+// reach, the own big gauge too, and a participant who is out drawn empty at
+// the foot of the ranking.
+TEST_F(SurvivalGameTest, TheGaugesAreDrawnToEachParticipantsHitPointsAndThoseOutAreEmptyAndLast) {
+    StartPlaying();
+    std::vector<DummyActor*> others;
+    for (DummyActor* actor : Game().listActors)
+        if (actor != Game().actorPlayer) others.push_back(actor);
+    ASSERT_GE(others.size(), 4u);
+    // The player low, one other at about half the rest, two out: the
+    // window of five around the player holds all four levels.
+    Game().actorPlayer->SetHP(12);
+    others[0]->ApplyDamage(others[0]->userInfo->hp - 30);
+    others[1]->ApplyDamage(1000);
+    others[2]->ApplyDamage(1000);
+    Frames(1);
+
+    auto picture = platform::render::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(picture, nullptr);
+    platform::DrawPass(*picture).DrawFrame();
+
+    const int count = static_cast<int>(Hud().listHPGauges.size());
+    int shown = 0, outShown = 0;
+    for (SurvivalHPGaugeUI* gauge : Hud().listHPGauges) {
+        if (!gauge->gameObject().activeInHierarchy()) continue;
+        ++shown;
+        const platform::Image& bar = gauge->mine ? *gauge->imgMyGauge : *gauge->imgOtherGauge;
+        SCOPED_TRACE(testing::Message() << "rank " << gauge->rank << " at " << gauge->hpRate);
+        EXPECT_NEAR(DrawnShare(*picture, bar), gauge->hpRate, 0.05f);
+        if (gauge->hpRate == 0) {
+            ++outShown;
+            EXPECT_GE(gauge->rank, count - 1) << "the out rank below everyone still in";
+        }
+    }
+    EXPECT_EQ(shown, 5);
+    EXPECT_EQ(outShown, 2);
+    EXPECT_NEAR(DrawnShare(*picture, *Hud().imgMyGauge), Game().myInfo->hp / 100, 0.05f);
+}
+
 TEST_F(SurvivalGameTest, APauseAddsToWhatIsOwedAndOneOverTenSecondsLosesAtOnce) {
     StartPlaying();
     // A second offline, then a 3 s pause: both are owed, the pause adds.
@@ -162,6 +227,14 @@ TEST_F(SurvivalGameTest, APauseAddsToWhatIsOwedAndOneOverTenSecondsLosesAtOnce) 
     const float before = Game().myInfo->hp;
     Frames(1);
     EXPECT_NEAR(before - Game().myInfo->hp, 4, 0.05);  // paid in one frame at the first row's rate
+
+    // The device's clock set an hour ahead during a 2 s pause: 2 s are owed, no more.
+    Game().OnSurvivalApplicationPause(true);
+    platform::Clock::AdvanceTestNow(2000);
+    platform::Clock::SetTestNow(platform::Clock::UtcNowUnixMillis() + 3'600'000);
+    Game().OnSurvivalApplicationPause(false);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::PLAYING);
+    EXPECT_NEAR(Game().survivalDrain.dotPausedTime, 2, 0.05);
 
     // 11 s paused: the game is lost by time-out on resume, without a popup.
     Game().OnSurvivalApplicationPause(true);
@@ -291,6 +364,100 @@ TEST_F(SurvivalGameTest, ClearingTheLastStageFinishesThePlayerBelowThoseStillAli
     EXPECT_FLOAT_EQ(Game().myInfo->hp, 0);
     ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::SURVIVAL_FINISH; }, 60));
     EXPECT_EQ(Mode().info->rank, static_cast<int>(Mode().info->sync.aiStates.aiInfos.size()) + 1);
+}
+
+// The last other participant out leaves the player alone: the game ends
+// there, the player first.
+TEST_F(SurvivalGameTest, TheLastOneAliveEndsTheGameAtTheTop) {
+    StartPlaying();
+    std::vector<DummyActor*> others;
+    for (DummyActor* actor : Game().listActors)
+        if (actor != Game().actorPlayer) others.push_back(actor);
+    for (size_t i = 0; i + 1 < others.size(); ++i) others[i]->ApplyDamage(1000);
+    Frames(2);
+    EXPECT_EQ(Game().NowGameState(), InGameMgr::GameState::PLAYING) << "two still in: play goes on";
+    others.back()->ApplyDamage(1000);
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::SURVIVAL_FINISH; }, 60));
+    EXPECT_EQ(Mode().info->rank, 1);
+}
+
+// With the battle result screen: what a Survival game's end reads and how
+// its start is counted and logged.
+class SurvivalResultTest : public SurvivalGameTest {
+protected:
+    void AddScreens() override {
+        AddInGameSceneBuilder([this](platform::Scene&, InGameMgr& game) { results = BattleResultScreens::Build(game); });
+    }
+    // The analytics service ready, so the start's events are kept as sent.
+    void RecordAnalytics() {
+        Vexa_AppHelper& helper = Vexa_AppHelper::Instance();
+        helper.Firebase_Init({});
+        ASSERT_TRUE(RunUntil([&] { return helper.fbDependencyChecked(); }, 60));
+        AppServices::Set(&services);
+        platform::analytics::Analytics::Instance().ClearRecords();
+    }
+    static std::string Param(const char* event, const char* key) {
+        const auto events = platform::analytics::Analytics::Instance().Events(event);
+        if (events.empty()) return "none";
+        const platform::analytics::EventParam* param = events.back().Find(key);
+        const std::string* text = param ? std::get_if<std::string>(&param->value) : nullptr;
+        return text ? *text : "?";
+    }
+    BattleResultScreens results;
+};
+
+// 20 s alive without a single tap: the result's play time is those 20 s.
+TEST_F(SurvivalResultTest, ThePlayTimeIsTheTimeAliveTapOrNot) {
+    StartPlaying();
+    Frames(20 * 60 + 30);
+    Game().TimeOutLoseSurvival(false);
+    ASSERT_NE(results.result, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return results.result->gameObject().activeInHierarchy(); }, 600));
+    EXPECT_EQ(results.result->txtResult1->text(), "Play Time : 20.00");
+}
+
+// Each start counts in the run's games and battles and logs how it started:
+// the first battle on the device, the next as from the lobby, then New
+// Battle on the result screen, which starts the next Survival game.
+TEST_F(SurvivalResultTest, EachStartIsCountedAndLoggedWithHowItStarted) {
+    RecordAnalytics();
+    struct Case {
+        const char* name;
+        bool newBattle;  // from the result screen's New Battle, else as the lobby starts it
+        const char* logged;
+        const char* replay;
+    };
+    const Case cases[] = {
+        {"the first battle on the device", false, "basic", "n"},
+        {"the next from the lobby", false, "new", "n"},
+        {"New Battle on the result screen", true, "restart", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int games = Game().gamePlayCountInSession, battles = Game().battlePlayCountInSession;
+        platform::analytics::Analytics::Instance().ClearRecords();
+        if (c.newBattle) {
+            ASSERT_TRUE(results.result->gameObject().activeInHierarchy());
+            results.result->OnClickReplay();
+            ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == InGameMgr::GameState::PLAYING; }, 20 * 60))
+                << "New Battle started no game";
+            EXPECT_FALSE(results.result->gameObject().activeSelf()) << "the result closes once the match is found";
+        } else {
+            if (results.result->gameObject().activeSelf()) {
+                results.result->OnClickClose();  // back to the menu, then a new match
+                Frames(30);
+            }
+            StartPlaying();
+        }
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Game().gamePlayCountInSession, games + 1);
+        EXPECT_EQ(Game().battlePlayCountInSession, battles + 1);
+        EXPECT_EQ(Param("play_start_pvp", "start_type"), c.logged);
+        EXPECT_EQ(Param("play_start_pvp", "pvp_type"), "ai");
+        EXPECT_EQ(Param("play_start", "replay"), c.replay);
+        Game().TimeOutLoseSurvival(false);
+        ASSERT_TRUE(RunUntil([&] { return results.result->gameObject().activeInHierarchy(); }, 600));
+    }
 }
 
 }  // namespace
