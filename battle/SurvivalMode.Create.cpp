@@ -63,7 +63,7 @@ size_t DistinctStages(const Lumo::Data::DataStageList& list) {
 
 }  // namespace
 
-platform::Task SurvivalMode::DoCreateSurvivalData(std::function<void()> OnComplete) {
+platform::Task SurvivalMode::DoCreateSurvivalData(std::function<void(bool built)> OnComplete) {
     auto data = std::make_shared<RoomData>();
     roomData = data;
     for (int32_t i = 0; i < RoomData::MAX_AI; ++i) data->aiDatas.emplace_back(i, platform::Random::Range(1, 6));
@@ -71,6 +71,7 @@ platform::Task SurvivalMode::DoCreateSurvivalData(std::function<void()> OnComple
     const Lumo::Data::DataStageList* list = BattleStages();
     if (!list || DistinctStages(*list) < static_cast<size_t>(RoomData::STAGE_COUNT)) {
         LUMO_LOG_ERROR("[SurvivalMode] the battle stage list holds fewer than three stages");
+        if (OnComplete) OnComplete(false);
         co_return;
     }
     std::vector<int32_t> chosen;
@@ -79,6 +80,7 @@ platform::Task SurvivalMode::DoCreateSurvivalData(std::function<void()> OnComple
     while (static_cast<int32_t>(data->stages.size()) < RoomData::STAGE_COUNT) {
         if (++attempts > kMostStageDraws) {
             LUMO_LOG_ERROR("[SurvivalMode] no three battle stages could be dealt");
+            if (OnComplete) OnComplete(false);
             co_return;
         }
         const auto& entry =
@@ -130,5 +132,5 @@ platform::Task SurvivalMode::DoCreateSurvivalData(std::function<void()> OnComple
         co_await platform::NextFrame();
     }
     data->initialized = true;
-    if (OnComplete) OnComplete();
+    if (OnComplete) OnComplete(true);
 }

@@ -407,7 +407,10 @@ void SurvivalMode::InitRoomData() {
                 return;
             }
         }
-        taskCreateSurvivalData = StartTask(DoCreateSurvivalData([this] { WriteRoomData(); }));
+        taskCreateSurvivalData = StartTask(DoCreateSurvivalData([this](bool built) {
+            if (built) WriteRoomData();
+            else if (currentState == State::WAIT_IN_ROOM) ChangeState(State::FALLBACK_AI);
+        }));
     });
 }
 
@@ -787,11 +790,20 @@ void SurvivalMode::ReadyForVsAI() {
         StartSurvival();
         return;
     }
-    taskCreateSurvivalData = StartTask(DoCreateSurvivalData([this] {
+    taskCreateSurvivalData = StartTask(DoCreateSurvivalData([this](bool built) {
         if (currentState != State::FALLBACK_AI) return;
+        if (!built) return RoomDataFailed();
         info->sync.roomData = roomData;
         StartSurvival();
     }));
+}
+
+// Not even a game against the AIs can be dealt: the match ends and the
+// matching overlay goes, leaving the player where the match was asked for.
+void SurvivalMode::RoomDataFailed() {
+    LUMO_LOG_ERROR("[Survival] no room data could be made: the match ends");
+    ChangeState(State::QUIT);
+    if (Hooks().HideLoading) Hooks().HideLoading();
 }
 
 platform::cloud::DatabaseClient* SurvivalMode::Db() const { return firebaseDB; }

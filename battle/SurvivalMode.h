@@ -195,7 +195,10 @@ private:
     void StartSurvival();
     void FinishWithRank();
 
-    platform::Task DoCreateSurvivalData(std::function<void()> OnComplete);
+    // Deals and solves the room's stages; OnComplete hears whether it could.
+    platform::Task DoCreateSurvivalData(std::function<void(bool built)> OnComplete);
+    // No room data could be made here: the match cannot be played.
+    void RoomDataFailed();
     platform::Task CountdownRoutine();
     platform::Task UploadAIStateRoutine();
     const Lumo::Data::DataStageList* BattleStages();

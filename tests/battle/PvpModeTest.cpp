@@ -183,6 +183,8 @@ TEST_F(PvpWaitTest, EachWaitIsArmedOnEnteringItsStateAndEndsIt) {
          State::FALLBACK_AI},
         {"the ready report never answered", State::ROOM_WAIT_FOR_START, 10, State::FALLBACK_AI},
         {"the result report never answered", State::WAIT_RESULT, 5, State::RESULT},
+        // 1: the server holds a result already (a repeat) and judges the room itself.
+        {"the result report answered 1 waits for the room", State::WAIT_RESULT, 5, State::RESULT},
     };
     int n = 0;
     for (const WaitCase& c : cases) {
@@ -241,9 +243,11 @@ TEST_F(PvpWaitTest, EachWaitIsArmedOnEnteringItsStateAndEndsIt) {
             case 5:
             case 6:
             case 8:
-            case 9: {
+            case 9:
+            case 10: {
                 if (n == 8) faulty.silent.insert("pvp-callSetPlayerReady");
                 if (n == 9) faulty.silent.insert("pvp-callSetResult");
+                if (n == 10) faulty.answers["pvp-callSetResult"] = {{"code", 1}, {"error", ""}, {"error_msg", ""}};
                 Side& s = Add(uid, "Ann");
                 Start(s);
                 ASSERT_TRUE(RunUntil([&] { return s.state() == State::QUEUE_WAITING; }));

@@ -254,6 +254,63 @@ TEST_F(SurvivalModeTest, ATimeOutLossCountsThePlayerOutHereAndOnTheServer) {
     EXPECT_EQ(server->rank, b.mode->info->rank) << "the rank shown is the server's";
 }
 
+// The server's rank stands only when it is a place in the room; any other
+// answer gives the device's own reckoning.
+TEST_F(SurvivalModeTest, AServerRankOutsideTheRoomGivesWayToTheDevicesOwn) {
+    const std::string muid = StartThreeAtForty();
+    ASSERT_EQ(started.size(), 3u);
+    Player& b = *players[1];
+    const int participants =
+        static_cast<int>(b.mode->info->sync.userInfos.size() + b.mode->info->sync.aiStates.aiInfos.size());
+    const int own = SurvivalMode::RankByHitPoints(b.mode->info->sync, "B");
+    struct Case {
+        const char* name;
+        int serverRank, shown;
+    };
+    const Case cases[] = {
+        {"a place in the room", 2, 2},
+        {"the last place", participants, participants},
+        {"above the participant count", participants + 1, own},
+        {"no place", 0, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.functions().Register("survival-callGetRank", [&](const platform::cloud::CallContext&, const json&,
+                                                                 platform::cloud::Reply reply) {
+            reply({{}, json{{"code", 0}, {"error", ""}, {"error_msg", ""}, {"isDead", false}, {"rank", c.serverRank}}.dump()});
+        });
+        b.mode->currentState = State::PLAY;  // each case a result asked anew
+        const size_t before = ranked.size();
+        b.mode->SetWaitResult();
+        RunUntil([&] { return ranked.size() > before; }, 120);
+        ASSERT_GT(ranked.size(), before);
+        EXPECT_EQ(b.mode->info->rank, c.shown);
+    }
+}
+
+// A member holds the room's data and waits for the owner to start; an owner
+// that never does leaves it waiting 12 s, then the member plays the AIs.
+TEST_F(SurvivalModeTest, AMemberWhoseOwnerNeverStartsFallsBackAfterTwelveSeconds) {
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    std::vector<platform::cloud::Reply> kept;  // the start and the owner's leaving never reach the server
+    for (const char* name : {"survival-callPlayStart", "survival-callExitRoom"})
+        backend.functions().Register(name, [&](const platform::cloud::CallContext&, const json&,
+                                               platform::cloud::Reply reply) { kept.push_back(std::move(reply)); });
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->info->sync.roomData != nullptr; }, 600);
+    Player& b = Join("B");
+    RunUntil([&] { return b.mode->roomDataSynced; }, 120);
+    ASSERT_TRUE(b.mode->roomDataSynced);
+    ASSERT_FALSE(b.mode->IsOwner());
+    Frames(static_cast<int>(SurvivalMode::SEC_USER_FALLBACK_AI_TIME * 60) - 30);
+    EXPECT_EQ(b.mode->currentState, State::WAIT_IN_ROOM);
+    Frames(40);
+    EXPECT_EQ(b.mode->currentState, State::FALLBACK_AI);
+    EXPECT_EQ(b.mode->prevState, State::WAIT_IN_ROOM);
+    EXPECT_TRUE(b.mode->info->isVersusAI);
+    EXPECT_EQ(b.matched, 1);
+}
+
 TEST_F(SurvivalModeTest, ALoneOwnerFallsBackToAnAiGameOnItsOwnRoomData) {
     backend::battle::RegisterSurvival(backend.functions(), clock);
     Player& a = Join("A");
@@ -272,6 +329,27 @@ TEST_F(SurvivalModeTest, ALoneOwnerFallsBackToAnAiGameOnItsOwnRoomData) {
     EXPECT_EQ(a.mode->info->sync.roomData->ToJson(), a.mode->roomData->ToJson());  // the record it wrote
     Frames(10);
     EXPECT_TRUE(Room(a.mode->info->muid)["roomState"]["userUIDs"].empty());  // it left the room
+}
+
+// Without three battle stages no room data can be made, by the owner nor
+// for the game against the AIs: the match ends within its waits and the
+// matching overlay goes, rather than waiting for ever.
+TEST_F(SurvivalModeTest, RoomDataThatCannotBeMadeEndsTheMatchAndTakesTheOverlayAway) {
+    Lumo::Data::StageListLoader::Instance().Reset();
+    Lumo::Data::StageListLoader::Instance().SetTextSource([](std::string_view) { return std::string(); });
+    int hidden = 0;
+    SurvivalMode::Hooks().HideLoading = [&] { ++hidden; };
+    backend::battle::RegisterSurvival(backend.functions(), clock);
+    Player& a = Join("A");
+    RunUntil([&] { return a.mode->currentState == State::QUIT; }, 12 * 60);
+    EXPECT_EQ(a.mode->currentState, State::QUIT);
+    // The owner falls back, and the game against the AIs ends in the same frame.
+    EXPECT_EQ(a.states, (std::vector<State>{State::JOIN_REQUEST, State::WAIT_IN_ROOM, State::QUIT}));
+    EXPECT_EQ(a.mode->prevState, State::FALLBACK_AI);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(a.matched, 0);
+    EXPECT_EQ(hidden, 1);
+    Lumo::Data::StageListLoader::Instance().Reset();
 }
 
 TEST_F(SurvivalModeTest, AJoinThatIsNeverAnsweredFallsBackWithinItsWait) {
