@@ -6,6 +6,7 @@
 #include "app/ui/BackKeyHandler.h"
 #include "app/ui/CheckNetworkPopup.h"
 #include "app/ui/LoadingIcon.h"
+#include "app/ui/UiFactory.h"
 #include "app/util/GameUtils.h"
 #include "battle/MatchManager.h"
 #include "battle/PvpGameHooks.h"
@@ -290,14 +291,18 @@ CheckNetworkPopup& BattleScreens::BuildNetworkPopup(platform::Transform& canvas)
 
 BattleScreens BattleScreens::Build(platform::Transform& popupCanvas, InGameMgr& controller) {
     BattleScreens built;
+    // The matching overlay and the no-network popup also come over the battle
+    // result screen (its New Battle and rematch buttons), so they have a
+    // canvas above it.
+    RectTransform& overResults = UiFactory::MakeCanvas("BattleOverResults", kOverResultsOrder);
     built.lobby = &BuildLobby(popupCanvas);
-    built.loading = &BuildLoading(popupCanvas);
+    built.loading = &BuildLoading(overResults);
     built.pvpNotice = &BuildPvpNotice(popupCanvas);
     built.survivalNotice = &BuildSurvivalNotice(popupCanvas);
     built.overWin = &BuildOverBanner(popupCanvas, "BattleOverWin");
     built.overLose = &BuildOverBanner(popupCanvas, "BattleOverLose");
     if (!controller.UI_CheckNetworkPopup) {
-        built.network = &BuildNetworkPopup(popupCanvas);
+        built.network = &BuildNetworkPopup(overResults);
         controller.UI_CheckNetworkPopup = &built.network->gameObject();
     }
     controller.UI_BattlePopup = built.lobby;

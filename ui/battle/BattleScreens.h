@@ -2,7 +2,9 @@
 // Builds the battle screens into the game scene's popup canvas and hands them
 // to the controller: the lobby, the matching overlay, the PvP and Survival
 // start notices, the win and lose banners, and the no-network popup when the
-// scene has none yet. Every screen is built in both orientations' layouts.
+// scene has none yet. The matching overlay and the no-network popup are on a
+// canvas of their own over the battle result screen. Every screen is built in
+// both orientations' layouts.
 
 class CheckNetworkPopup;
 class Ctr_BattleLoadingUI;
@@ -24,6 +26,9 @@ struct BattleScreens {
     Ctr_BattleOverPopup* overWin = nullptr;
     Ctr_BattleOverPopup* overLose = nullptr;
     CheckNetworkPopup* network = nullptr;  // null when the scene brought its own
+
+    // Over the battle result screen's canvas (110), under the common message boxes.
+    static constexpr int kOverResultsOrder = 120;
 
     static BattleScreens Build(platform::Transform& popupCanvas, InGameMgr& controller);
 

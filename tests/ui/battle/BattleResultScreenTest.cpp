@@ -13,13 +13,18 @@
 #include "app/AppServices.h"
 #include "app/season/BattleSeasonManager.h"
 #include "app/ui/AnimEventListener.h"
+#include "battle/PvpGameHooks.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/BattleRankBoards.h"
 #include "services/LeaderboardClient.h"
 #include "services/Vexa_AppHelper.h"
 #include "ui/ScreenUtil.h"
+#include "ui/ScreenBoxes.h"
 #include "ui/ScreensFixture.h"
+#include "ui/battle/Ctr_BattleLoadingUI.h"
 #include "ui/battle/BattleResultMatch.h"
 #include "ui/battle/BattleResultScreens.h"
 #include "ui/battle/Ctr_BattleResultUi.h"
@@ -65,8 +70,15 @@ public:
     void AddRematchCount() override { calls.push_back("count+"); }
     void ClearRematchCount() override { calls.push_back("count0"); }
     void QuitPvp() override { calls.push_back("quit"); }
-    void StartPVP(std::function<void(MatchResultCode)>) override { calls.push_back("startPvp"); }
-    void StartSurvival(std::function<void(MatchResultCode)>) override { calls.push_back("startSurvival"); }
+    // A new match is sought under the matching overlay, as the modes show it.
+    void StartPVP(std::function<void(MatchResultCode)>) override {
+        calls.push_back("startPvp");
+        if (PvpMatchingOverlay* overlay = PvpHooks::Overlay()) overlay->ShowPvpLoading({});
+    }
+    void StartSurvival(std::function<void(MatchResultCode)>) override {
+        calls.push_back("startSurvival");
+        if (PvpMatchingOverlay* overlay = PvpHooks::Overlay()) overlay->ShowPvpLoading({});
+    }
     void RematchPVP(const std::string& muid) override { calls.push_back("rematch " + muid); }
     void SetPvpStartType(int32_t type) override { calls.push_back("type " + std::to_string(type)); }
     // The room's rematch node changes.
@@ -220,6 +232,19 @@ TEST_F(BattleResultScreenTest, VideoOffersByResultAndMode) {
     services.adAnswers.back()(true);
     EXPECT_EQ(Points(), 55);
     EXPECT_EQ(services.ads, (std::vector<std::string>{"ads_imps 5", "ads_start 5", "ads_end 5"}));
+
+    // A video closed before its end pays nothing beyond the battle's own
+    // points, and the offer stays.
+    SetPoints(50);
+    ui->SetPvpResult(-1, true);
+    EXPECT_EQ(Points(), 40);
+    services.ads.clear();
+    ui->OnClickRV();
+    services.adAnswers.back()(false);
+    EXPECT_EQ(Points(), 40);
+    EXPECT_TRUE(Shown(ui->Btn_RV));
+    EXPECT_EQ(ui->txtEarnPoint->text(), "Points Earned: <color='#e7012e'>-10</color>");
+    EXPECT_EQ(services.ads, (std::vector<std::string>{"ads_imps 10", "ads_start 10"}));
 }
 
 TEST_F(BattleResultScreenTest, StatisticsAndResultLines) {
@@ -447,6 +472,50 @@ TEST_F(BattleResultScreenTest, RematchTable) {
     ui->SetPvpResult(1, false);
     EXPECT_EQ(ui->rematchState, RematchState::CLOSE);
     EXPECT_TRUE(log.HasError("IsInLastBattleSeason"));
+}
+
+// New Battle seeks the match under the matching overlay, drawn over the
+// result screen that stays open beneath it: where the overlay's panel lies
+// the picture is the overlay's, not the result's.
+TEST_F(BattleResultScreenTest, NewBattleShowsTheMatchingOverlayOverTheResult) {
+    auto* overlay = dynamic_cast<Ctr_BattleLoadingUI*>(PvpHooks::Overlay());
+    ASSERT_NE(overlay, nullptr);
+    auto picture = platform::render::SdlRenderer::CreateOffscreen(540, 960);
+    ASSERT_NE(picture, nullptr);
+    auto pixelsAt = [&](const std::vector<std::pair<int, int>>& points) {
+        platform::DrawPass(*picture).DrawFrame();
+        std::vector<platform::render::Color32> got;
+        for (auto [x, y] : points) got.push_back(picture->ReadPixel(x, 960 - 1 - y));
+        return got;
+    };
+    for (const bool survival : {false, true}) {
+        SCOPED_TRACE(survival ? "Survival" : "PvP");
+        if (survival) ui->SetSurvivalResult(3, 10, 1);
+        else ui->SetPvpResult(static_cast<int32_t>(BattleResult::LOSE), false);
+        ShowAndCount(30);
+        // Points of the overlay's panel: its middle and its corners, inset.
+        const Box panel = RectBox(overlay->transform().GetChild(0).gameObject(), "overlay panel");
+        std::vector<std::pair<int, int>> points;
+        for (float fx : {0.1f, 0.5f, 0.9f})
+            for (float fy : {0.1f, 0.5f, 0.9f})
+                points.push_back({static_cast<int>(panel.x0 + (panel.x1 - panel.x0) * fx),
+                                  static_cast<int>(panel.y0 + (panel.y1 - panel.y0) * fy)});
+        const auto resultAlone = pixelsAt(points);
+
+        match.calls.clear();
+        ui->OnClickReplay();
+        ASSERT_TRUE(RunUntil([&] { return overlay->gameObject().activeInHierarchy(); }, 120)) << "no matching overlay";
+        EXPECT_EQ(match.calls.back(), survival ? "startSurvival" : "startPvp");
+        EXPECT_TRUE(ui->gameObject().activeSelf()) << "the result stays open under the overlay";
+        Frames(2);
+        const auto both = pixelsAt(points);
+        ui->gameObject().SetActive(false);
+        const auto overlayAlone = pixelsAt(points);
+        EXPECT_EQ(both, overlayAlone) << "the overlay is drawn over the result";
+        EXPECT_NE(both, resultAlone);
+        overlay->Hide();
+        Frames(2);
+    }
 }
 
 TEST_F(BattleResultScreenTest, CloseEndsTheMatchAndGoesBackToTheMenu) {

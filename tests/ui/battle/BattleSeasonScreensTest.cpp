@@ -219,6 +219,24 @@ TEST_F(BattleSeasonScreensTest, TheFlagAlreadySetGrantsNothingAndTwoRowsFillTwoP
     EXPECT_EQ(popup->ShownRows().size(), 2u);
 }
 
+// The previous season's reward was granted in an earlier run: the season
+// end's popup shows the board and the own place, and grants nothing again.
+TEST_F(BattleSeasonScreensTest, ARewardGrantedInAnEarlierRunIsNotGrantedAgain) {
+    StartSeason();
+    PlayedPrevSeason();
+    BattleSeasonManager::Instance().SavePrevSeasonRewarded();
+    popup->ShowPopup(true);
+    Json rows = Others(6);
+    rows.push_back(Row("me", 7, 1234));
+    Answer(*Request("/lb-prev/17/board/list"), true, Accepted({{"ranks", rows}}));
+    EXPECT_EQ(Own(), "7 1,234 +20");
+    EXPECT_EQ(Stats().Cnt_Earn_Platinum.Number(), 0);
+    EXPECT_EQ(Stats().Cnt_HonorPoint.Number(), 0);
+    EXPECT_FALSE(Data().Data_BattleRankForUpload.pendingHornorRankData);
+    popup->OnClickClose();
+    EXPECT_FALSE(popup->gameObject().activeSelf());
+}
+
 TEST_F(BattleSeasonScreensTest, RankingTexts) {
     EXPECT_EQ(Ctr_BattleRankingUi::CountdownText("Resets In", 7 * 86'400 - 1),
               "Resets In : <color='#8fea00'>167:59:59</color>");
