@@ -1,13 +1,15 @@
 // lumo-tool survival OUT_DIR: a Survival game against AI actors rendered
 // offscreen in both orientations, on a fresh data folder: the matching overlay
 // while the match waits for people (survival_matching_), the HUD with ten
-// participants' gauges and a drop-out toast (survival_hud_), the offline mark
+// participants' gauges at different levels, one of them out with its bar
+// empty and its drop-out toast (survival_hud_), the offline mark
 // (survival_offline_) and the banner with the player's final rank
 // (survival_rank_banner_), each with _portrait and _landscape.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -100,13 +102,18 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
         return false;
     }
 
-    // A few seconds of drain spread the gauges; then an AI runs out and its toast grows.
+    // A few seconds of drain, then the participants apart: the player low,
+    // ranked eighth, so the window of five around it holds the two above at
+    // 40 and 30 hit points, the one below at 8 and the last, who runs out
+    // (its bar empty at the foot, its toast growing).
     window.RunFrames(180);
-    for (DummyActor* actor : game.listActors) {
-        if (actor == game.actorPlayer || actor->IsDead()) continue;
-        actor->ApplyDamage(1000);
-        break;
-    }
+    std::vector<DummyActor*> others;
+    for (DummyActor* actor : game.listActors)
+        if (actor != game.actorPlayer) others.push_back(actor);
+    const float levels[] = {40, 30, 8};
+    for (size_t i = 0; i < 3; ++i) others[others.size() - 4 + i]->SetHP(levels[i]);
+    game.actorPlayer->SetHP(18);
+    others.back()->ApplyDamage(1000);
     window.RunFrames(24);
     ok = shot("survival_hud") && ok;
 
