@@ -22,6 +22,7 @@
 // one "out toast" line per toast seen; the last one is "survival: rank R of
 // N" as the result screen shows it, with the count of toasts.
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
@@ -37,12 +38,14 @@
 #include "battle/SurvivalMode.h"
 #include "platform/core/Clock.h"
 #include "platform/input/Screen.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -141,8 +144,13 @@ public:
     // from the server shows on its bar before the next sort.
     static constexpr int kUnsortedFrames = 30;
 
+    // Frames between two readings of the gauges off the picture.
+    static constexpr int kPictureEvery = 90;
+
     int toasts = 0;
     int framesRead = 0;
+    int picturesRead = 0;
+    int emptyBarsSeen = 0;  // bars drawn empty: participants out
 
     // What is wrong with the HUD this frame, or "" when it reads right.
     std::string Read(const Ctr_SurvivalProgressUI& hud, int participants, const std::string& who, const AutoTest& t) {
@@ -150,6 +158,7 @@ public:
         // The layout pass the draw would run: what was shown or moved this frame stands where it is drawn.
         platform::Canvas::ForceUpdateCanvases();
         std::string wrong = ReadGauges(hud, participants);
+        if (wrong.empty() && framesRead % kPictureEvery == 1) wrong = ReadPicture(hud, participants);
         if (wrong.empty()) wrong = ReadToasts(hud, who, t);
         if (!wrong.empty()) return wrong;
         // Every drop-out of another participant has had its toast, and only one.
@@ -215,6 +224,55 @@ private:
         return {};
     }
 
+    // The gauges as drawn: the window's canvases drawn again in software and
+    // each shown bar read along its middle. A bar is drawn as far as its
+    // hit points reach (the own big gauge too), and those out, ranked last,
+    // are drawn empty.
+    std::string ReadPicture(const Ctr_SurvivalProgressUI& hud, int participants) {
+        const int w = platform::Screen::width(), h = platform::Screen::height();
+        if (!picture_ || picture_->width() != w || picture_->height() != h)
+            picture_ = platform::render::SdlRenderer::CreateOffscreen(w, h);
+        if (!picture_) return "no picture to read the gauges from";
+        platform::DrawPass(*picture_).DrawFrame();
+        ++picturesRead;
+        const int remaining = hud.txtRemainPlayers ? TaggedNumber(hud.txtRemainPlayers->text()) : participants;
+        for (const SurvivalHPGaugeUI* gauge : hud.listHPGauges) {
+            if (!gauge->gameObject().activeInHierarchy()) continue;
+            const platform::Image* bar = gauge->mine ? gauge->imgMyGauge : gauge->imgOtherGauge;
+            if (!bar) continue;
+            const float drawn = DrawnShare(*bar);
+            const std::string rank = gauge->txtRank ? gauge->txtRank->text() : "?";
+            if (std::abs(drawn - bar->fillAmount()) > 0.08f)
+                return "gauge " + rank + " is drawn " + std::to_string(static_cast<int>(drawn * 100)) + " % long for " +
+                       std::to_string(static_cast<int>(bar->fillAmount() * 100)) + " % of its hit points";
+            if (gauge->rank > remaining) {
+                if (drawn > 0.02f) return "gauge " + rank + " of a participant out is drawn " +
+                                          std::to_string(static_cast<int>(drawn * 100)) + " % long";
+                ++emptyBarsSeen;
+            }
+        }
+        if (hud.imgMyGauge && std::abs(DrawnShare(*hud.imgMyGauge) - hud.imgMyGauge->fillAmount()) > 0.08f)
+            return "the own big gauge is drawn " + std::to_string(static_cast<int>(DrawnShare(*hud.imgMyGauge) * 100)) +
+                   " % long for " + std::to_string(static_cast<int>(hud.imgMyGauge->fillAmount() * 100)) + " %";
+        return {};
+    }
+
+    // The share of a bar's length drawn in its colour, along its middle.
+    float DrawnShare(const platform::Image& bar) const {
+        const platform::Rect place = OnScreen(bar.gameObject());
+        const platform::Color want = bar.color();
+        const int row = picture_->height() - 1 - static_cast<int>(place.y + place.height / 2);
+        constexpr int kSamples = 40;
+        int lit = 0;
+        for (int i = 0; i < kSamples; ++i) {
+            const int x = static_cast<int>(place.x + place.width * (i + 0.5f) / kSamples);
+            const platform::render::Color32 got = picture_->ReadPixel(x, row);
+            lit += std::abs(got.r - want.r * 255) < 14 && std::abs(got.g - want.g * 255) < 14 &&
+                   std::abs(got.b - want.b * 255) < 14;
+        }
+        return static_cast<float>(lit) / kSamples;
+    }
+
     std::string ReadToasts(const Ctr_SurvivalProgressUI& hud, const std::string& who, const AutoTest& t) {
         std::map<const ItemOutPlayer*, Toast> now;
         for (int i = 0; hud.pivotOutPlayer && i < hud.pivotOutPlayer->childCount(); ++i) {
@@ -246,6 +304,7 @@ private:
         return {};
     }
 
+    std::unique_ptr<platform::render::SdlRenderer> picture_;
     std::map<const ItemOutPlayer*, Toast> last_;
     std::map<std::string, int> told_;
     std::vector<platform::Rect> gaugeRects_;
@@ -433,6 +492,9 @@ LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battl
         t.Note(run->who + " rank " + std::to_string(rank) + " of " + std::to_string(run->participants) + ", " +
                std::to_string(run->hud.toasts) + " out toasts, the HUD read on " +
                std::to_string(run->hud.framesRead) + " frames" + (run->tookOver ? " (owner since the hand-over)" : ""));
+        t.Note(run->who + " gauges read off the picture " + std::to_string(run->hud.picturesRead) + " times, " +
+               std::to_string(run->hud.emptyBarsSeen) + " empty bars of those out seen");
+        if (run->hud.picturesRead == 0) return t.Fail("the gauges were never read off the picture");
         if (rank > run->participants) return t.Fail("a rank below the last place");
         return true;
     }, kGameFrames);
