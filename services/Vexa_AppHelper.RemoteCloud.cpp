@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/Connection.h"
+#include "platform/core/JsonFile.h"
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/cloud/FunctionsClient.h"
 #include "platform/cloud/RemoteLink.h"
@@ -33,9 +34,10 @@ std::filesystem::path InstallFile() { return platform::DataFolder::Path() / kIns
 
 // The credentials kept for `server`; none for another server or an unreadable file.
 std::optional<RemoteLink::Credentials> LoadInstall(const std::string& server) {
-    const auto text = platform::storage::ReadFile(InstallFile());
-    if (!text) return std::nullopt;
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto read = platform::ReadJsonFile(InstallFile());
+    if (read.fault == platform::JsonFault::Missing) return std::nullopt;
+    if (!read) LUMO_LOG_ERROR("cloud: " + InstallFile().string() + " " + read.reason + "; signing in as a new install");
+    const nlohmann::json& doc = read.value;
     if (!doc.is_object() || doc.value("server", "") != server || !doc.value("installId", nlohmann::json()).is_string() ||
         !doc.value("secret", nlohmann::json()).is_string())
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "tools/GameSceneShots.h"
+#include "platform/core/JsonFile.h"
 
 #include <string>
 
@@ -50,7 +51,7 @@ void ServeSpriteLibrary(ShotRun& run) {
 void UseShippedBattleConfig(AppDataMgr& data) {
     const auto text = platform::Resources::LoadText("config");
     if (!text) return;
-    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json config = platform::ParseJsonText(*text).value;
     if (config.is_object() && config.contains("Battle")) data.SetBattleConfig(config["Battle"].dump());
 }
 

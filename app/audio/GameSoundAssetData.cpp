@@ -1,4 +1,5 @@
 #include "app/audio/GameSoundAssetData.h"
+#include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,9 +28,12 @@ float GameSoundAssetData::GetVolumeByKey(std::string_view key) const {
 }
 
 std::optional<GameSoundAssetData> GameSoundAssetData::FromJson(std::string_view text,
-                                                               platform::audio::ClipLibrary& clipLibrary) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("data_list_") || !doc["data_list_"].is_array())
+                                                               platform::audio::ClipLibrary& clipLibrary,
+                                                               std::string* why) {
+    const auto read = platform::ParseJsonText(text);
+    const nlohmann::json& doc = read.value;
+    if (why) *why = read ? "does not parse" : read.reason;
+    if (!read || !doc.is_object() || !doc.contains("data_list_") || !doc["data_list_"].is_array())
         return std::nullopt;
     GameSoundAssetData asset;
     asset.clips = &clipLibrary;
@@ -56,7 +60,8 @@ std::optional<GameSoundAssetData> GameSoundAssetData::Load(platform::audio::Clip
         LUMO_LOG_ERROR(std::string("GameSoundAssetData: the resource \"") + kResourceName + "\" is missing");
         return std::nullopt;
     }
-    auto asset = FromJson(*text, clipLibrary);
-    if (!asset) LUMO_LOG_ERROR(std::string("GameSoundAssetData: \"") + kResourceName + "\" does not parse");
+    std::string why;
+    auto asset = FromJson(*text, clipLibrary, &why);
+    if (!asset) LUMO_LOG_ERROR(std::string("GameSoundAssetData: \"") + kResourceName + "\" " + why);
     return asset;
 }

@@ -43,5 +43,6 @@ public:
     // The asset from its resource, or none when it is missing or unreadable
     // (logged). Clip names are looked up in `clips`.
     static std::optional<GameSoundAssetData> Load(platform::audio::ClipLibrary& clips);
-    static std::optional<GameSoundAssetData> FromJson(std::string_view text, platform::audio::ClipLibrary& clips);
+    static std::optional<GameSoundAssetData> FromJson(std::string_view text, platform::audio::ClipLibrary& clips,
+                                                      std::string* why = nullptr);
 };

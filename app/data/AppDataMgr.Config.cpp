@@ -14,6 +14,7 @@
 #include "app/records/Json.h"
 #include "app/util/Debug.h"
 #include "platform/cloud/DatabaseClient.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
@@ -31,11 +32,10 @@ constexpr float kChainStepDelay = 0.2f;
 constexpr int kConfigNestingMax = 8;
 
 nlohmann::json ParseConfigText(std::string_view text, std::string_view what) {
-    if (!records::NestingWithin(text, kConfigNestingMax)) {
-        Debug::LogError(platform::Format("[Config] {0} was refused: nested deeper than {1} levels", what, kConfigNestingMax));
-        return nlohmann::json(nlohmann::json::value_t::discarded);
-    }
-    return nlohmann::json::parse(text, nullptr, false);
+    auto read = platform::ParseJsonText(text, {.maxDepth = kConfigNestingMax});
+    if (read.fault == platform::JsonFault::TooDeep || read.fault == platform::JsonFault::TooLarge)
+        Debug::LogError(platform::Format("[Config] {0} was refused: {1}", what, read.reason));
+    return std::move(read.value);
 }
 
 int DrawGroup(int groups) {
@@ -266,7 +266,7 @@ std::optional<AppDataMgr::ConfigData> AppDataMgr::GetConfigData(const nlohmann::
 void AppDataMgr::SetBattleConfig(const std::string& json) {
     if (json.empty()) return;
     std::string why;
-    if (!records::NestingWithin(json, kConfigNestingMax)) {
+    if (!platform::JsonNestingWithin(json, kConfigNestingMax)) {
         Debug::LogError(platform::Format("[Config] the battle configuration was refused: nested deeper than {0} levels",
                                          kConfigNestingMax));
         return;

@@ -18,34 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/records/FieldTypes.h"
+#include "platform/core/JsonFile.h"
 
 namespace records {
 
 using Json = nlohmann::ordered_json;
-
-// Whether the JSON text nests arrays and objects at most maxDepth deep. Read
-// without recursion and before any parse, so a document built to exhaust the
-// stack (the writer, copies and comparisons recurse) is refused before
-// anything recurses over it.
-inline bool NestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 // Records nest a few levels (a list of lists, a record in a list in a record).
 inline constexpr int kRecordNestingMax = 16;
@@ -209,15 +186,15 @@ bool FromJson(const J& j, T& record) {
 // not JSON or a value has the wrong kind (the reason goes to *error).
 template <Record T>
 std::optional<T> ReadJsonText(std::string_view text, std::string* error = nullptr) {
-    if (!NestingWithin(text, kRecordNestingMax)) {
-        if (error) *error = "nested deeper than any record";
+    // Bounded before the parse, so a document built to exhaust the stack (the
+    // writer, copies and comparisons recurse) is refused before anything
+    // recurses over it.
+    auto read = platform::ParseJsonText<Json>(text, {.maxDepth = kRecordNestingMax});
+    if (!read) {
+        if (error) *error = read.fault == platform::JsonFault::TooDeep ? "nested deeper than any record" : "not JSON";
         return std::nullopt;
     }
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not JSON";
-        return std::nullopt;
-    }
+    const Json& j = read.value;
     if (!j.is_object()) {
         if (error) *error = "not a JSON object";
         return std::nullopt;

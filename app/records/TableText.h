@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/records/FieldTypes.h"
+#include "platform/core/JsonFile.h"
 
 namespace records {
 
@@ -59,8 +60,9 @@ bool CheckShape(const nlohmann::json& table, std::string& error);
 template <Record Row>
 std::optional<std::vector<Row>> ReadTable(std::string_view text, std::string* error = nullptr) {
     std::string why;
-    const auto table = nlohmann::json::parse(text, nullptr, false);
-    if (table.is_discarded()) why = "not JSON";
+    const auto read = platform::ParseJsonText(text);
+    const nlohmann::json& table = read.value;
+    if (!read) why = read.reason;
     else table_detail::CheckShape(table, why);
     std::vector<Row> rows;
     if (why.empty()) {

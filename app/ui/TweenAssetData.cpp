@@ -1,4 +1,5 @@
 #include "app/ui/TweenAssetData.h"
+#include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -96,10 +97,13 @@ void ReadStockToWaste(const json& doc, const char* record, TweenAssetData::Stock
 }  // namespace
 
 std::optional<TweenAssetData> TweenAssetData::FromJson(std::string_view text, std::string* errorOut) {
-    const json doc = json::parse(text, nullptr, false);
+    const auto read = platform::ParseJsonText(text);
+    const json& doc = read.value;
     std::string error;
     TweenAssetData a;
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!read) {
+        error = "the text " + read.reason;
+    } else if (!doc.is_object()) {
         error = "the text is not a JSON object";
     } else {
         auto& p = a.playToWaste;

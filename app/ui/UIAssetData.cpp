@@ -1,4 +1,5 @@
 #include "app/ui/UIAssetData.h"
+#include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,14 +50,19 @@ void UIAssetData::ResetInstance() { instance_.reset(); }
 std::optional<UIAssetData> UIAssetData::LoadSetting() {
     const auto text = platform::Resources::LoadText(kResourceName);
     if (!text) return std::nullopt;  // not an error: the defaults apply
-    auto asset = FromJson(*text);
-    if (!asset) LUMO_LOG_ERROR(std::string("UIAssetData: \"") + kResourceName + "\" does not parse; defaults used");
+    std::string why;
+    auto asset = FromJson(*text, &why);
+    if (!asset) LUMO_LOG_ERROR(std::string("UIAssetData: \"") + kResourceName + "\" " + why + "; defaults used");
     return asset;
 }
 
-std::optional<UIAssetData> UIAssetData::FromJson(std::string_view text) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+std::optional<UIAssetData> UIAssetData::FromJson(std::string_view text, std::string* why) {
+    const auto read = platform::ParseJsonText(text);
+    const json& doc = read.value;
+    if (!read || !doc.is_object()) {
+        if (why) *why = read ? "is not a JSON object" : read.reason;
+        return std::nullopt;
+    }
     UIAssetData asset;
     const json& result = Section(doc, "gameResult");
     const json& daily = Section(doc, "gameDailyResult");
@@ -74,6 +80,9 @@ std::optional<UIAssetData> UIAssetData::FromJson(std::string_view text) {
                     ReadFloat(daily, "calenderFadeOutTime", d.calenderFadeOutTime) &&
                     ReadFloat(daily, "calenderFadeOutDelay", d.calenderFadeOutDelay) &&
                     ReadEase(daily, "calenderFadeOutEase", d.calenderFadeOutEase);
-    if (!ok) return std::nullopt;
+    if (!ok) {
+        if (why) *why = "has a timing of the wrong kind";
+        return std::nullopt;
+    }
     return asset;
 }

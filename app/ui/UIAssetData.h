@@ -39,8 +39,9 @@ public:
     static const UIAssetData& instance();
     // The resource, or none when it is missing (unreadable: logged, none).
     static std::optional<UIAssetData> LoadSetting();
-    // Fields absent from the text keep their defaults; none when it does not parse.
-    static std::optional<UIAssetData> FromJson(std::string_view text);
+    // Fields absent from the text keep their defaults; none when it does not
+    // parse (the reason to *why).
+    static std::optional<UIAssetData> FromJson(std::string_view text, std::string* why = nullptr);
     // Forgets the loaded asset (tests).
     static void ResetInstance();
 

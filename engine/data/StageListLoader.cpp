@@ -9,6 +9,7 @@
 
 #include "engine/util/JsonPull.h"
 #include "platform/core/Format.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace Lumo::Data {
@@ -549,8 +550,14 @@ StageListLoader::Result StageListLoader::Parse(std::string_view resourceName, st
 
 StageListLoader::Result StageListLoader::FullRead(std::string_view resourceName, std::string_view text) {
     Result result;
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    // Bounded before the parse: resolving a shape copies its subtree.
+    const auto read = platform::ParseJsonText(text);
+    const Json& root = read.value;
+    if (read.fault == platform::JsonFault::TooDeep || read.fault == platform::JsonFault::TooLarge) {
+        result.error = platform::Format("{0}: {1}", resourceName, read.reason);
+        return result;
+    }
+    if (!read || !root.is_object()) {
         result.error = platform::Format("{0}: not a JSON object", resourceName);
         return result;
     }

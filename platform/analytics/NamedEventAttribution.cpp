@@ -1,4 +1,5 @@
 #include "platform/analytics/NamedEventAttribution.h"
+#include "platform/core/JsonFile.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -90,17 +91,15 @@ std::string NamedEventAttribution::InstallConversionData() {
     const auto path = folder_ / kInstallFileName;
     std::string installTime;
     bool firstLaunch = true;
-    if (auto text = storage::ReadFile(path)) {
-        try {
-            const auto stored = nlohmann::json::parse(*text);
-            if (stored.is_object() && stored.value("install_time", nlohmann::json()).is_string()) {
-                installTime = stored["install_time"].get<std::string>();
-                firstLaunch = false;
-            }
-        } catch (const nlohmann::json::parse_error&) {
+    if (const auto read = ReadJsonFile(path); read.fault != JsonFault::Missing) {
+        const auto& stored = read.value;
+        if (read && stored.is_object() && stored.value("install_time", nlohmann::json()).is_string()) {
+            installTime = stored["install_time"].get<std::string>();
+            firstLaunch = false;
         }
         if (firstLaunch) {
-            LUMO_LOG_ERROR("attribution: " + path.string() + " is unusable; counted as a new install");
+            LUMO_LOG_ERROR("attribution: " + path.string() + " is unusable" + (read ? "" : " (" + read.reason + ")") +
+                           "; counted as a new install");
             storage::KeepAside(path);
         }
     }

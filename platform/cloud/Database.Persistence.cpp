@@ -1,4 +1,5 @@
 #include "platform/cloud/Database.h"
+#include "platform/core/JsonFile.h"
 
 #include "platform/cloud/JsonTree.h"
 #include "platform/core/Dispatch.h"
@@ -15,11 +16,12 @@ void Database::Load() {
         return;
     }
     if (m_options.file.empty()) return;
-    const auto text = storage::ReadFile(m_options.file);
-    if (!text) return;  // first run: an empty tree
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || !tree::HasValidKeys(parsed)) {
-        LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + ", starting empty");
+    auto read = ReadJsonFile(m_options.file);
+    if (read.fault == JsonFault::Missing) return;  // first run: an empty tree
+    nlohmann::json parsed = std::move(read.value);
+    if (!read || !parsed.is_object() || !tree::HasValidKeys(parsed)) {
+        LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + (read ? "" : " (" + read.reason + ")") +
+                       ", starting empty");
         storage::KeepAside(m_options.file);
         return;
     }

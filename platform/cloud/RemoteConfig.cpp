@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
+#include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/storage/FileIO.h"
 #include "platform/storage/Resources.h"
 
 namespace platform::cloud {
@@ -30,13 +31,15 @@ std::filesystem::path RemoteConfig::PublishedFile() const {
 RemoteConfig::FetchResult RemoteConfig::ReadPublished() {
     if (m_fetchFails) return {FetchStatus::Failure, "fetch failed"};
     const std::filesystem::path file = PublishedFile();
-    const auto text = storage::ReadFile(file);
+    const auto read = ReadJsonFile(file);
     Values values;
-    if (text) {
-        const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object())
+    if (read.fault != JsonFault::Missing) {
+        if (!read || !read.value.is_object()) {
+            const std::string why = read ? "not a JSON object" : read.reason;
+            LUMO_LOG_ERROR("remote config: " + file.string() + " " + why + "; the defaults stay");
             return {FetchStatus::Failure, "published values unreadable: " + file.filename().string()};
-        for (const auto& [key, value] : parsed.items())
+        }
+        for (const auto& [key, value] : read.value.items())
             values[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
     m_fetched = std::move(values);

@@ -6,10 +6,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -36,28 +35,21 @@ std::string Lower(std::string_view text) {
 }
 
 // The file's top-level object, or nothing (logged) when absent or unusable.
-// Parse errors name only the file and byte, never its content: it may hold secrets.
+// Faults name only the file and byte, never its content: it may hold secrets.
 std::optional<json> ReadObject(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        LUMO_LOG_ERROR("settings: cannot read " + file.string());
+    if (file.empty()) return std::nullopt;
+    auto read = ReadJsonFile(file);
+    if (read.fault == JsonFault::Missing) return std::nullopt;
+    if (!read) {
+        LUMO_LOG_ERROR("settings: " + file.string() + " " + read.reason + "; ignored");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        json parsed = json::parse(text.str());
-        if (parsed.is_object()) return parsed;
-        LUMO_LOG_ERROR("settings: " + file.string() + " is not a JSON object; ignored");
-    } catch (const json::parse_error& e) {
-        LUMO_LOG_ERROR("settings: " + file.string() + " does not parse (byte " + std::to_string(e.byte) +
-                       "); ignored");
-    }
+    if (read.value.is_object()) return std::move(read.value);
+    LUMO_LOG_ERROR("settings: " + file.string() + " is not a JSON object; ignored");
     return std::nullopt;
 }
 
+// Over the bounded depth of a read file, recursion stays shallow.
 void Merge(json& base, const json& over) {
     for (auto it = over.begin(); it != over.end(); ++it) {
         if (it->is_object() && base.contains(it.key()) && base[it.key()].is_object())

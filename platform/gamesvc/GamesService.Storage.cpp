@@ -1,4 +1,5 @@
 #include "platform/gamesvc/GamesService.h"
+#include "platform/core/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,10 +62,15 @@ bool GamesService::Save() {
 // empty, rather than half-loaded.
 void GamesService::Load() {
     const auto path = folder_ / kFileName;
-    auto text = storage::ReadFile(path);
-    if (!text) return;
+    const auto read = ReadJsonFile(path);
+    if (read.fault == JsonFault::Missing) return;
+    if (!read) {
+        LUMO_LOG_ERROR("gamesvc: " + path.string() + " " + read.reason + "; starting empty");
+        storage::KeepAside(path);
+        return;
+    }
     try {
-        const json document = json::parse(*text);
+        const json& document = read.value;
         std::optional<Player> guest;
         if (const json& g = document.at("guest"); !g.is_null())
             guest = Player{g.at("id").get<std::string>(), g.at("name").get<std::string>(), ""};

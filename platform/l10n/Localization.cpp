@@ -1,4 +1,5 @@
 #include "platform/l10n/Localization.h"
+#include "platform/core/JsonFile.h"
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
@@ -31,17 +32,14 @@ bool IsPlainFolderName(std::string_view name) {
 }
 
 std::optional<json> ParseFile(const fs::path& file) {
-    auto text = storage::ReadFile(file);
-    if (!text) {
-        LogError("cannot read '" + file.string() + "'");
+    JsonLimits limits;
+    limits.comments = true;
+    auto read = ReadJsonFile(file, limits);
+    if (!read) {
+        LogError("'" + file.string() + "' " + read.reason);
         return std::nullopt;
     }
-    json doc = json::parse(*text, nullptr, false, true);
-    if (doc.is_discarded()) {
-        LogError("'" + file.string() + "' does not parse");
-        return std::nullopt;
-    }
-    return doc;
+    return std::move(read.value);
 }
 
 std::vector<fs::path> TermFilesIn(const fs::path& folder) {

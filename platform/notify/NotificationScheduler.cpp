@@ -1,4 +1,5 @@
 #include "platform/notify/NotificationScheduler.h"
+#include "platform/core/JsonFile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -117,10 +118,15 @@ void NotificationScheduler::Save() const {
 
 // A file that does not read back whole is kept aside; the list starts empty.
 void NotificationScheduler::Load() {
-    auto text = storage::ReadFile(file_);
-    if (!text) return;
+    const auto read = ReadJsonFile(file_);
+    if (read.fault == JsonFault::Missing) return;
+    if (!read) {
+        LUMO_LOG_ERROR("notifications: " + file_.string() + " " + read.reason + "; starting empty");
+        storage::KeepAside(file_);
+        return;
+    }
     try {
-        const json document = json::parse(*text);
+        const json& document = read.value;
         std::vector<Notification> loaded;
         for (const auto& j : document.at("notifications")) loaded.push_back(FromJson(j));
         items_ = std::move(loaded);

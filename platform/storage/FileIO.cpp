@@ -1,11 +1,13 @@
 #include "platform/storage/FileIO.h"
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <chrono>
 #include <csignal>
@@ -132,33 +134,10 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) LogFailure("ReadFile", path, ErrnoText(errno));
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        LogFailure("ReadFile", path, "not a regular file");
-        return std::nullopt;
-    }
-    std::string contents;
-    contents.reserve(static_cast<size_t>(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            LogFailure("ReadFile", path, ErrnoText(error));
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        contents.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
+    JsonFault fault = JsonFault::None;
+    std::string reason;
+    auto contents = ReadTextFile(path, std::numeric_limits<std::uint64_t>::max(), fault, reason);
+    if (!contents && fault != JsonFault::Missing) LogFailure("ReadFile", path, reason);
     return contents;
 }
 

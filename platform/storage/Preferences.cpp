@@ -1,5 +1,6 @@
 #include "platform/storage/Preferences.h"
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
@@ -107,10 +108,13 @@ void LoadLocked(State& state) {
     const fs::path file = FileIn(state);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return;
-    auto text = storage::ReadFile(file);
-    if (!text) return SetAside(file, "cannot be read");
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return SetAside(file, "does not parse");
+    // Bounded as the saves are: a file far larger than any the game writes is
+    // kept aside unread, and no nesting reaches the stack.
+    const auto read = ReadJsonFile(file);
+    if (read.fault == JsonFault::Missing) return;
+    if (!read) return SetAside(file, read.reason);
+    const json& doc = read.value;
+    if (!doc.is_object()) return SetAside(file, "is not a JSON object");
     for (const auto& [key, entry] : doc.items()) {
         if (auto value = ValueFromJson(entry)) {
             state.values.emplace(key, std::move(*value));

@@ -1,5 +1,6 @@
 #include "platform/storage/Resources.h"
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
 
@@ -96,7 +97,17 @@ std::optional<fs::path> Resources::Locate(std::string_view name) {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
-    auto text = LoadRaw(name);
+    // A text asset is read whole and mostly parsed as JSON: it is held to the
+    // bound of every JSON document the game reads.
+    auto path = Locate(name);
+    if (!path) {
+        LUMO_LOG_WARNING("Resources: no resource '" + std::string(name) + "'");
+        return std::nullopt;
+    }
+    JsonFault fault = JsonFault::None;
+    std::string reason;
+    auto text = ReadTextFile(*path, kJsonMaxBytes, fault, reason);
+    if (!text) LUMO_LOG_ERROR("Resources: '" + path->string() + "' " + reason);
     if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
     return text;
 }
