@@ -7,6 +7,7 @@
 #include "app/audio/AudioOutput.h"
 #include "app/title/TitleScene.h"
 #include "app/ui/SamplesScene.h"
+#include "app/ui/SaveFailureNotice.h"
 #include "app/util/SpriteManager.h"
 #include "battle/PvpMode.h"
 #include "battle/SurvivalMode.h"
@@ -49,8 +50,13 @@ void GameScenes::Prepare(platform::Engine& engine, platform::audio::AudioDevice*
     MyZavHandler::SetQuitApplication([] { platform::Window::RequestQuit(); });
     // A preference stored by any flow (the tutorial played, a mode opened, a
     // one-time event) is written, atomically, at the end of its frame, so the
-    // next start sees it even when this run never quits cleanly.
-    engine.AddFrameHook(platform::FrameStage::Render, [] { platform::Preferences::Flush(); });
+    // next start sees it even when this run never quits cleanly. A write that
+    // fails is told to the player once.
+    SaveFailureNotice::Reset();
+    engine.AddFrameHook(platform::FrameStage::Render, [] {
+        platform::Preferences::Flush();
+        SaveFailureNotice::Check();
+    });
 }
 
 bool GameScenes::DeveloperMode() { return platform::Settings::Instance().GetBool("developer_mode", false); }

@@ -31,7 +31,7 @@ HeadlessRun::~HeadlessRun() {
     // (the board saves its game), then the scenes go before the sound device
     // they play on.
     window_->engine().SendApplicationQuit();
-    platform::Preferences::Flush();
+    platform::Preferences::FlushNow();
     window_.reset();
     AudioOutput::SetDevice(nullptr);
 }

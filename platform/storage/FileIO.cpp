@@ -92,9 +92,31 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::atomic<std::uint64_t> g_writeSuccesses{0};
+std::atomic<std::uint64_t> g_writeFailures{0};
+std::atomic<int> g_simulatedWriteError{0};
+
+bool WriteFileAtomicOnce(const fs::path& path, std::string_view bytes);
+
 }  // namespace
 
+WriteCounters WriteCounts() { return {g_writeSuccesses.load(), g_writeFailures.load()}; }
+
+void SimulateWriteFailure(int error) { g_simulatedWriteError = error; }
+
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    const bool written = WriteFileAtomicOnce(path, bytes);
+    ++(written ? g_writeSuccesses : g_writeFailures);
+    return written;
+}
+
+namespace {
+
+bool WriteFileAtomicOnce(const fs::path& path, std::string_view bytes) {
+    if (const int simulated = g_simulatedWriteError.load()) {
+        LogFailure("WriteFileAtomic", path, "cannot create temporary file: " + ErrnoText(simulated));
+        return false;
+    }
     if (path.empty() || !path.has_filename()) {
         LogFailure("WriteFileAtomic", path, "not a file name");
         return false;
@@ -132,6 +154,8 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (!SyncFolder(folder)) LogFailure("WriteFileAtomic", path, "folder fsync failed: " + ErrnoText(errno));
     return true;
 }
+
+}  // namespace
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     JsonFault fault = JsonFault::None;

@@ -3,6 +3,7 @@
 // crash or a full disk never leaves a half-written file: the old contents stay
 // until the new ones are complete on disk.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,21 @@ namespace platform::storage {
 // failure the old file is untouched, the temporary file is removed, the reason is
 // logged with the path, and the answer is false.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// How many WriteFileAtomic calls of this process succeeded and failed: the
+// game tells the player once when its files cannot be written, and a write
+// waiting after a failure tries again once another one succeeded.
+struct WriteCounters {
+    std::uint64_t successes = 0;
+    std::uint64_t failures = 0;
+};
+WriteCounters WriteCounts();
+
+// While error is not 0, every WriteFileAtomic fails with it before touching
+// the disk, as a full disk (ENOSPC) or a read-only folder (EROFS) would. The
+// storage layer's seam for those cases, which a test running as root cannot
+// make with permissions.
+void SimulateWriteFailure(int error);
 
 // The whole file, or nothing when it is missing or cannot be read (a read error
 // other than a missing file is logged).

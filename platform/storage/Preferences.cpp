@@ -2,9 +2,11 @@
 
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,7 +38,16 @@ struct State {
     std::map<std::string, Value, std::less<>> values;
     bool loaded = false;
     bool dirty = false;
+    // A write that failed (a full disk, a read-only folder) is tried again after
+    // a wait that doubles up to a minute, or at once when another file of the
+    // game was written since, or when asked (quit, pause).
+    int failedWrites = 0;
+    float retryAt = 0;                 // Time::realtimeSinceStartup
+    std::uint64_t successesAtFailure = 0;
 };
+
+constexpr float kFirstRetrySeconds = 1;
+constexpr float kLongestRetrySeconds = 60;
 
 State& Prefs() {
     static State state;
@@ -105,6 +116,7 @@ void LoadLocked(State& state) {
     state.values.clear();
     state.loaded = true;
     state.dirty = false;
+    state.failedWrites = 0;
     const fs::path file = FileIn(state);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return;
@@ -159,9 +171,22 @@ bool SaveLocked(State& state) {
     // Invalid UTF-8 in a stored string becomes U+FFFD rather than failing the save.
     std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace);
     text += '\n';
-    if (!storage::WriteFileAtomic(FileIn(state), text)) return false;
+    if (!storage::WriteFileAtomic(FileIn(state), text)) {
+        const float wait = std::min(kLongestRetrySeconds, kFirstRetrySeconds * std::ldexp(1.0f, std::min(state.failedWrites, 6)));
+        ++state.failedWrites;
+        state.retryAt = Time::realtimeSinceStartup() + wait;
+        state.successesAtFailure = storage::WriteCounts().successes;
+        return false;
+    }
     state.dirty = false;
+    state.failedWrites = 0;
     return true;
+}
+
+bool BackingOff(const State& state) {
+    if (state.failedWrites == 0) return false;
+    if (storage::WriteCounts().successes != state.successesAtFailure) return false;
+    return Time::realtimeSinceStartup() < state.retryAt;
 }
 
 }  // namespace
@@ -211,6 +236,14 @@ bool Preferences::Save() {
 bool Preferences::Flush() {
     State& state = Prefs();
     auto lock = Ready(state);
+    if (!state.dirty) return true;
+    if (BackingOff(state)) return false;
+    return SaveLocked(state);
+}
+
+bool Preferences::FlushNow() {
+    State& state = Prefs();
+    auto lock = Ready(state);
     return !state.dirty || SaveLocked(state);
 }
 
@@ -228,6 +261,7 @@ void Preferences::ResetForTests(const fs::path& dataFolder) {
     state.values.clear();
     state.loaded = false;
     state.dirty = false;
+    state.failedWrites = 0;
 }
 
 fs::path Preferences::FilePath() {

@@ -2,8 +2,8 @@
 // Small player options and flags by key: 32-bit integers, floats and strings,
 // kept apart by type (GetInt on a key that holds a float answers the default).
 // They live in "prefs.json" in the data folder, loaded on first use and written
-// atomically by Save; Flush saves only when something changed (the engine calls
-// it on pause and quit). A file that does not parse is kept aside as
+// atomically by Save; Flush saves only when something changed (the game calls
+// it each frame that changed one, the window FlushNow on pause and quit). A file that does not parse is kept aside as
 // "prefs.json.corrupt" and the defaults are used.
 
 #include <filesystem>
@@ -28,8 +28,13 @@ public:
     // Writes every value now; false (logged) when the file could not be written,
     // and the changes stay pending for the next Save or Flush.
     static bool Save();
-    // Saves when something changed since the last load or save.
+    // Saves when something changed since the last load or save. After a failed
+    // write it waits (1 s, doubling up to a minute; at once when another file
+    // was written since) and answers false meanwhile, so a full disk is not
+    // written every frame.
     static bool Flush();
+    // Saves when something changed, without waiting (quit, pause).
+    static bool FlushNow();
 
     // Reads the preferences of a data folder now, replacing what is in memory.
     static void Load(const std::filesystem::path& dataFolder);

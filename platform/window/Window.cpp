@@ -156,7 +156,7 @@ void Window::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST: engine_->SendApplicationFocus(false); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     engine_->SendApplicationPause(true);
-                    Preferences::Flush();  // a paused program may never run again
+                    Preferences::FlushNow();  // a paused program may never run again
                     break;
                 case SDL_WINDOWEVENT_RESTORED: engine_->SendApplicationPause(false); break;
                 default: break;
@@ -226,7 +226,7 @@ void Window::Run() {
     while (RunFrame()) {
     }
     engine_->SendApplicationQuit();
-    Preferences::Flush();
+    Preferences::FlushNow();
 }
 
 void Window::RequestQuit() {

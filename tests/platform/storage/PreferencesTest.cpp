@@ -172,7 +172,8 @@ TEST_F(PreferencesTest, FailedSaveKeepsChangesPending) {
     EXPECT_FALSE(log.errors.empty());
 
     fs::remove(blocker);
-    EXPECT_TRUE(Preferences::Flush());  // still pending, so written now
+    EXPECT_FALSE(Preferences::Flush()) << "the frame's flush waits after a failed write";
+    EXPECT_TRUE(Preferences::FlushNow());  // still pending, so written now
     Preferences::ResetForTests(blocker / "data");
     EXPECT_EQ(Preferences::GetInt("A"), 1);
 }
