@@ -59,6 +59,13 @@ platform::Task InGameMgr::StartNewGame(GameMode gameMode, int level, int seedNum
     if (stageCreationState != StageCreationState::SUCCESS) LUMO_LOG_ERROR("스테이지 생성중 에러 발생!");
     // A deal without its whole layout or without a stock card can't be played:
     // the rest of the sequence turns the first stock card onto the waste.
+    if (stageCreationState == StageCreationState::SUCCESS && listStockCards.empty()) {
+        // The layout asks for more slots than its decks hold, for no deck, or
+        // for no stock: the engine deals it, short, without a word.
+        LUMO_LOG_ERROR(platform::Format("the deal of {0} level {1} left no card for the stock ({2} cards on {3} slots)",
+                                        AppDefine::ToString(gameMode), level, static_cast<int>(listPlayCards.size()),
+                                        static_cast<int>(stageRawData.Slot.size())));
+    }
     if (stageCreationState != StageCreationState::SUCCESS || listStockCards.empty()) {
         AbandonFailedStart();
         co_return;

@@ -248,31 +248,58 @@ TEST_F(NewGameTest, AFailedDealNeverEntersPlayingAndReturnsToTheMenu) {
     EXPECT_TRUE(log.HasError("스테이지 생성중 에러 발생!"));
 }
 
-TEST_F(NewGameTest, ADealWithAnEmptyStockNeverEntersPlaying) {
-    // The winning deals' layout with no stock card: the deal comes, but its
+TEST_F(NewGameTest, ADealWithAnEmptyStockNeverEntersPlayingAndSaysWhy) {
+    // Winning-deal layouts the engine deals short: the deal comes, but its
     // start would turn the front of an empty stock onto the waste.
-    auto source = [](std::string_view name) -> std::optional<std::string> {
-        auto text = platform::Resources::LoadText(name);
-        if (!text || name != "Data/WinningStageList") return text;
-        auto list = nlohmann::json::parse(*text);
-        for (auto& [id, shape] : list["shapes"].items()) shape["m_hand_count"] = 0;
-        return list.dump();
+    using Shape = nlohmann::json;
+    struct Case { const char* name; std::function<void(Shape&)> change; const char* log; };
+    const Case cases[] = {
+        {"no stock card", [](Shape& shape) { shape["m_hand_count"] = 0; }, "(28 cards on 28 slots)"},
+        {"hand count -5", [](Shape& shape) { shape["m_hand_count"] = -5; }, "(28 cards on 28 slots)"},
+        {"deck count 0", [](Shape& shape) { shape["m_deck_count"] = 0; }, "(0 cards on 28 slots)"},
+        {"60 slots for a 52-card deck",
+         [](Shape& shape) {
+             auto& slots = shape["m_listSlot"];
+             for (int id = 1000; slots.size() < 60; ++id) {
+                 Shape slot = slots.back();
+                 slot["m_id"] = id;
+                 slot["m_open_slot"] = Shape::array();
+                 slot["m_child_slot"] = Shape::array();
+                 slot.erase("m_ConditionCard");
+                 slots.push_back(std::move(slot));
+             }
+         },
+         "(52 cards on 60 slots)"},
     };
-    Lumo::Data::StageListLoader::Instance().SetTextSource(source);
-    Game().useLevelSelect = true;
-    Game().stageWinningDeal = 1;
-    Game().seedLevelSelect = 1;
-    Game().NewWinningDeal(1);
-    ASSERT_TRUE(RunUntil([&] { return Game().stageCreationState != InGameMgr::StageCreationState::IN_PROGRES; }));
-    bool playing = false;
-    for (int i = 0; i < 120; ++i) {
-        Frames(1);
-        playing = playing || Game().NowGameState() == State::PLAYING;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = [&](std::string_view name) -> std::optional<std::string> {
+            auto text = platform::Resources::LoadText(name);
+            if (!text || name != "Data/WinningStageList") return text;
+            auto list = nlohmann::json::parse(*text);
+            for (auto& [id, shape] : list["shapes"].items()) c.change(shape);
+            return list.dump();
+        };
+        Lumo::Data::StageListLoader::Instance().SetTextSource(source);
+        log.errors.clear();
+        Game().useLevelSelect = true;
+        Game().stageWinningDeal = 1;
+        Game().seedLevelSelect = 1;
+        Game().NewWinningDeal(1);
+        ASSERT_TRUE(RunUntil([&] { return Game().stageCreationState != InGameMgr::StageCreationState::IN_PROGRES; }));
+        bool playing = false;
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            playing = playing || Game().NowGameState() == State::PLAYING;
+        }
+        EXPECT_FALSE(playing);
+        EXPECT_EQ(Game().NowGameState(), State::IDLE);
+        EXPECT_TRUE(Game().listStockCards.empty() && Game().listWasteCards.empty());
+        EXPECT_TRUE(standIns.gamesMenu->activeSelf());
+        EXPECT_TRUE(log.HasError("left no card for the stock")) << log.All();
+        EXPECT_TRUE(log.HasError(c.log)) << log.All();
+        if (CommonUi* ui = CommonUi::Instance(); ui && ui->isShowMgsPopup()) ui->HideMsgPopup();
     }
-    EXPECT_FALSE(playing);
-    EXPECT_EQ(Game().NowGameState(), State::IDLE);
-    EXPECT_TRUE(Game().listStockCards.empty() && Game().listWasteCards.empty());
-    EXPECT_TRUE(standIns.gamesMenu->activeSelf());
 }
 
 TEST_F(NewGameTest, ABoardWithAMissingSlotFailsTheBuild) {
