@@ -205,7 +205,7 @@ void InGameMgr::ChangeDifficulty(DiffType type, int impactValue) {
     const int next = std::clamp(data.Data_User.GameDifficulty.Number() + impactValue, kMinDifficulty, kMaxDifficulty);
     data.Data_User.GameDifficulty.SetNumber(next);
     data.Data_User.GameDiffTicks.SetNumber(DateTime::UtcNow().Ticks());
-    data.SaveUserData();
+    if (!bookingClear) data.SaveUserData();  // a clear saves it with its booking
 }
 
 void InGameMgr::ApplyDifficultyRule(DiffType type) {

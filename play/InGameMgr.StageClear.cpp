@@ -206,12 +206,16 @@ platform::Task InGameMgr::DoStageClear(bool showTween) {
 
     const int tierBefore = data.NowUserTier();
     const int expBefore = data.Data_User.Tier_Exp.Number();
+    // The clear is booked in memory first and written once, user record and
+    // snapshot together, so a kill never keeps one without the other.
+    bookingClear = true;
     const bool earnStar = DoClearProcess();
     if (UI_GameResult)
         UI_GameResult->SetResultData(tierBefore, expBefore, earnStar, bests.score, bests.time, bests.cardRun,
                                      bests.cardLeft);
     UpdateStatisticsForWin();
-    data.SaveUserData();
+    bookingClear = false;
+    data.SaveClearBooking();
     if (!IsCrossPromotionActivated) CheckCrossPromotionActivateCondition();
     const bool tierUp = tierBefore != data.NowUserTier();
     ReportClear(mode, game, bests, earnStar, tierUp);
@@ -326,8 +330,8 @@ bool InGameMgr::DoClearProcess() {
     default: break;
     }
     if (earnStar) user.Tier_Exp.SetNumber(user.Tier_Exp.Number() + 1);
+    // Saved by the stage clear together with the user record (SaveClearBooking).
     game.isClearProcessed = true;
-    data.SavePlayingData();
     return earnStar;
 }
 

@@ -177,6 +177,7 @@ public:
     bool isHintShowing = false;
     CardCtr* extraWildHint = nullptr;
     bool addExtraCardInProgress = false;
+    bool bookingClear = false;  // a clear is being booked: its saves wait for SaveClearBooking
     float ComboSlotFillDuration = 0.15f;
     float ComboFXDuration = 0.5f;
     int Cheat_NextComboTarget = -1;

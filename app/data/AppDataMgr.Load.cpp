@@ -17,6 +17,7 @@
 #include "app/util/Debug.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 
@@ -211,6 +212,7 @@ void AppDataMgr::LoadTables(int step) {
 void AppDataMgr::LoadSaveFiles() {
     // Saves killed mid-write leave their temporary files; nothing reads them.
     platform::storage::RemoveStaleTemporaries(platform::DataFolder::Path());
+    FinishClearBooking();
     LoadUserData();
     LoadPlayingData();
     LoadRankingData();
@@ -233,6 +235,24 @@ void AppDataMgr::LoadSaveFiles() {
         Data_ListGameRecord.clear();
         SaveGameRecordData();
     }
+}
+
+// A clear whose booking a kill cut short (SaveClearBooking): the booked
+// snapshot on disk is its commit, so its user record is put in place; a
+// snapshot not yet booked leaves the clear to replay on the old user record.
+void AppDataMgr::FinishClearBooking() {
+    if (!AppUtil::ExistBinaryFile(Save::ClearBooking)) return;
+    auto user = AppUtil::LoadBinaryData<AppDefine::UserGameData>(Save::ClearBooking);
+    bool booked = false;
+    if (user && AppUtil::ExistBinaryFile(Save::GamePlaying)) {
+        auto playing = AppUtil::LoadBinaryData<AppDefine::GamePlayingData>(Save::GamePlaying);
+        booked = playing && playing->isClearProcessed;
+    }
+    if (booked) {
+        LUMO_LOG_INFO("A clear cut short by the last exit is booked now");
+        if (!AppUtil::SaveBinaryFile(*user, Save::UserData)) return;  // tried again at the next start
+    }
+    AppUtil::DeleteBinaryFile(Save::ClearBooking);
 }
 
 void AppDataMgr::LoadUserData() {

@@ -20,6 +20,19 @@ void AppDataMgr::SavePlayingData() {
     if (Data_Playing) AppUtil::SaveBinaryFile(*Data_Playing, Save::GamePlaying);
 }
 
+void AppDataMgr::SaveClearBooking() {
+    const bool aside = AppUtil::SaveBinaryFile(Data_User, Save::ClearBooking);
+    // Without the side file the user record goes first: a kill then may leave
+    // the game to replay, never a booked game whose clear is lost.
+    if (!aside) SaveUserData_Local();
+    SavePlayingData();
+    if (aside) {
+        SaveUserData_Local();
+        AppUtil::DeleteBinaryFile(Save::ClearBooking);
+    }
+    LoadDB_Compaire_Save();
+}
+
 void AppDataMgr::SaveGameRecordData() {
     std::sort(Data_ListGameRecord.begin(), Data_ListGameRecord.end(),
               [](const AppDefine::GameRecordData& a, const AppDefine::GameRecordData& b) { return a.score > b.score; });

@@ -75,6 +75,12 @@ public:
     void SaveUserData();
     void SaveUserData_Local();
     void SavePlayingData();
+    // A clear's two records as one booking: the user record goes to a side
+    // file, the booked snapshot is written, then the user record takes its
+    // place. A start after a kill in between finishes the booking when the
+    // snapshot says booked and drops it otherwise (FinishClearBooking), so a
+    // clear is never half kept. Then the cloud step, as SaveUserData.
+    void SaveClearBooking();
     void SaveGameRecordData();
     void SaveRankingData();
     void SaveRankUploadData();
@@ -241,6 +247,7 @@ private:
     void LoadRankingData();
     void SeedRankingData();
     void LoadSaveFiles();
+    void FinishClearBooking();
     // Configuration steps.
     void ReadConfigSet(ConfigCallback callBack);
     bool DatabaseReadable() const;

@@ -8,6 +8,8 @@ namespace AppDefine::SaveDataName {
 
 inline constexpr std::string_view UserData = "DATA_USER";
 inline constexpr std::string_view GamePlaying = "DATA_PLAYING";
+// The user record of a clear being booked, there only until DATA_USER holds it.
+inline constexpr std::string_view ClearBooking = "DATA_USER_CLEAR";
 inline constexpr std::string_view GameRecord = "DATA_GAMERECORD";
 inline constexpr std::string_view ConfigData = "DATA_CONFIGDATA";
 inline constexpr std::string_view Ranking = "DATA_RANKING";

@@ -34,6 +34,11 @@ void LogFailure(std::string_view operation, const fs::path& path, std::string_vi
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+std::function<void(const fs::path&)>& WriteObserver() {
+    static std::function<void(const fs::path&)> observer;
+    return observer;
+}
+
 // A name no other writer (another thread or process) picks at the same moment.
 fs::path TemporaryNameFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
@@ -152,10 +157,13 @@ bool WriteFileAtomicOnce(const fs::path& path, std::string_view bytes) {
     // The new contents are in place; a folder that cannot be synced only weakens
     // durability across a power cut, so the write still counts as done.
     if (!SyncFolder(folder)) LogFailure("WriteFileAtomic", path, "folder fsync failed: " + ErrnoText(errno));
+    if (WriteObserver()) WriteObserver()(path);
     return true;
 }
 
 }  // namespace
+
+void SetWriteObserver(std::function<void(const fs::path&)> observer) { WriteObserver() = std::move(observer); }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     JsonFault fault = JsonFault::None;

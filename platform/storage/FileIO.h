@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ WriteCounters WriteCounts();
 // storage layer's seam for those cases, which a test running as root cannot
 // make with permissions.
 void SimulateWriteFailure(int error);
+
+// Called with the path after each WriteFileAtomic that put its file in place
+// (empty: none). Tests use it to stop a process right after a chosen save.
+void SetWriteObserver(std::function<void(const std::filesystem::path&)> observer);
 
 // The whole file, or nothing when it is missing or cannot be read (a read error
 // other than a missing file is logged).

@@ -11,6 +11,7 @@
 
 #include "app/AppUtil.h"
 #include "app/define/SaveDataName.h"
+#include "platform/storage/FileIO.h"
 #include "tests/play/GameSceneFixture.h"
 
 using namespace play_test;
@@ -122,6 +123,97 @@ TEST_F(ResumeTest, KilledAfterAPauseTheNextStartResumesTheSameBoard) {
     EXPECT_FALSE(Game().IsGameTimerRunning());
     TapCard(*Game().listWasteCards.front());
     EXPECT_TRUE(Game().IsGameTimerRunning());
+}
+
+// The last card of a deal is played and the process is killed right after
+// the n-th file the clear writes, for every n the clear has. The next start
+// shows either the whole clear (its star and its win counted, the menu open,
+// no game to resume) or none of it (the same board, the last card still to
+// play, and playing it books the clear then).
+TEST_F(ResumeTest, AClearKilledAfterAnyOfItsWritesIsWhollyBookedOrWhollyReplayable) {
+    int booked = 0, replayed = 0;
+    bool childFinished = false;
+    for (int killAfter = 0; killAfter < 40 && !childFinished; ++killAfter) {
+        SCOPED_TRACE(killAfter);
+        const std::filesystem::path folder = dir.path() / ("run" + std::to_string(killAfter));
+        const std::filesystem::path expectation = dir.path() / ("board" + std::to_string(killAfter) + ".json");
+        std::filesystem::create_directories(folder);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Play all but the last move, leave the app once and come back,
+            // then play the last card.
+            close(report[0]);
+            PrepareFolder(folder);
+            Boot();
+            std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+            if (path.empty()) _exit(2);  // (a failure of an earlier run is inherited: not asked)
+            PlayHalf(path, path.size() - 1);
+            engine->SendApplicationPause(true);
+            engine->SendApplicationPause(false);
+            std::ofstream(expectation) << BoardPicture::Of(Game(), Playing()).ToJson().dump();
+            int writes = 0;
+            platform::storage::SetWriteObserver([&](const std::filesystem::path&) {
+                if (++writes == killAfter) kill(getpid(), SIGKILL);
+            });
+            if (killAfter == 0) kill(getpid(), SIGKILL);
+            if (!PlayMove(path.back())) _exit(3);
+            // The clear runs to its end, the menu: every write it makes has been made.
+            if (!RunUntil([&] { return standIns.gamesMenu->activeSelf(); }, 1200)) _exit(4);
+            Frames(60);
+            (void)!write(report[1], &writes, sizeof writes);
+            _exit(0);
+        }
+        close(report[1]);
+        int writes = -1;
+        childFinished = read(report[0], &writes, sizeof writes) == static_cast<ssize_t>(sizeof writes);
+        close(report[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (childFinished) {
+            // Killed after no write of this run: the clear wrote fewer files than that.
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_GE(writes, 2) << "the clear writes the user record and the snapshot";
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first run ended early: " << status;
+
+        std::ifstream in(expectation);
+        const nlohmann::json before = nlohmann::json::parse(in);
+        Shutdown();
+        PrepareFolder(folder);
+        Boot();
+        ASSERT_FALSE(std::filesystem::exists(folder / "DATA_USER_CLEAR.bytes"));
+        const AppDefine::StatisticsData& stats = Data().Data_User.Statistics;
+        if (Game().NowGameState() == State::PLAYING) {
+            // None of it: the board as it was left, and nothing of the clear counted.
+            ++replayed;
+            EXPECT_EQ(BoardPicture::Of(Game(), Playing()).ToJson(), before);
+            EXPECT_EQ(Data().Data_User.Tier_Exp.Number(), 0);
+            EXPECT_EQ(stats.Cnt_TotalWon.Number(), 0);
+            EXPECT_EQ(stats.Cnt_TotalWinningDealClear.Number(), 0);
+            ASSERT_EQ(Game().listPlayCards.size(), 1u);
+            TapCard(*Game().listPlayCards.front());
+            EXPECT_TRUE(RunUntil([&] { return standIns.gamesMenu->activeSelf(); }, 1200));
+            EXPECT_EQ(Data().Data_User.Tier_Exp.Number(), 1);
+            EXPECT_EQ(stats.Cnt_TotalWon.Number(), 1);
+        } else {
+            // All of it: the star and the win, and the menu instead of the deal.
+            ++booked;
+            EXPECT_EQ(Game().NowGameState(), State::IDLE);
+            EXPECT_TRUE(standIns.gamesMenu->activeSelf());
+            EXPECT_TRUE(Game().listPlayCards.empty());
+            EXPECT_EQ(Data().Data_User.Tier_Exp.Number(), 1);
+            EXPECT_EQ(stats.Cnt_TotalWon.Number(), 1);
+            EXPECT_EQ(stats.Cnt_TotalWinningDealClear.Number(), 1);
+        }
+        Shutdown();
+    }
+    EXPECT_TRUE(childFinished) << "the clear never ran to its end";
+    EXPECT_GT(booked, 0);
+    EXPECT_GT(replayed, 0);
 }
 
 TEST_F(ResumeTest, ResumedGamePlaysOnToTheClear) {
