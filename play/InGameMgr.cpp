@@ -156,6 +156,11 @@ platform::Task InGameMgr::SceneLoad() {
     if (CVG_SceneLoading) CVG_SceneLoading->gameObject().SetActive(false);
     NoticeUnreadableProgress();
 
+    // A lost or damaged preferences file forgets the tutorial flag; the saves
+    // still tell a player who has played, whose game in progress must not be
+    // replaced by the tutorial.
+    if (platform::Preferences::GetInt(Prefs::Tutorial_Played, 0) == 0 && SavesShowProgress())
+        platform::Preferences::SetInt(Prefs::Tutorial_Played, 1);
     if (platform::Preferences::GetInt(Prefs::Tutorial_Played, 0) == 0) {
         PlayTutorial();
         platform::Preferences::SetInt(Prefs::Tutorial_Played, 1);
@@ -186,6 +191,16 @@ platform::Task InGameMgr::SceneLoad() {
     }
     // A classic game was resumed: a board cleared before the save settles now.
     CheckGameState();
+}
+
+bool InGameMgr::SavesShowProgress() const {
+    const AppDataMgr& data = AppDataMgr::Instance();
+    const AppDefine::GamePlayingData* playing = data.Data_Playing.get();
+    if (playing && playing->NowGameMode != GameMode::None && !playing->isClearProcessed) return true;
+    const AppDefine::UserGameData& user = data.Data_User;
+    const AppDefine::StatisticsData& stats = user.Statistics;
+    return user.Tier_Exp.Number() > 0 || user.LastClearLevel.Number() > 0 || !user.Data_DailyChallenge.empty() ||
+           stats.Cnt_TotalWon.Number() > 0 || stats.Cnt_TotalLost.Number() > 0 || stats.Sec_AccPlayTime.Number() > 0;
 }
 
 // The saved progress could not be read: the player starts afresh, and is told

@@ -688,6 +688,9 @@ private:
     // The daily and winning-deal modes open once progress allows (scene load).
     void OpenModesByProgress();
     void NoticeUnreadableProgress();
+    // The saves show a game in progress or anything played: such a player has
+    // had the tutorial, whatever the preferences say.
+    bool SavesShowProgress() const;
 
     // Survival parts (InGameMgr.Survival.cpp).
     platform::Task StartSurvivalGame(int level, int seed);

@@ -230,6 +230,57 @@ TEST_F(ResumeTest, ResumedGamePlaysOnToTheClear) {
     EXPECT_TRUE(Game().listPlayCards.empty());
 }
 
+// The preferences lost or damaged between two runs: the saves still show a
+// player who has played, so the game in progress comes back as it was and
+// the tutorial is not dealt over it. A new player still gets the tutorial.
+TEST_F(ResumeTest, ADamagedPreferencesFileKeepsTheGameInProgress) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"does not parse", [](const std::filesystem::path& file) { std::ofstream(file) << "{\"TUTORIAL_PLAYED\": {\"t"; }},
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"tutorial entry unusable",
+         [](const std::filesystem::path& file) {
+             nlohmann::json doc = nlohmann::json::object();
+             std::ifstream in(file);
+             if (in) doc = nlohmann::json::parse(in);
+             doc["TUTORIAL_PLAYED"] = {{"t", "s"}, {"v", "yes"}};
+             std::ofstream(file) << doc.dump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrepareFolder(dir.path());
+        Boot();
+        std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+        ASSERT_FALSE(path.empty());
+        PlayHalf(path, path.size() / 2);
+        engine->SendApplicationPause(true);
+        const nlohmann::json before = BoardPicture::Of(Game(), Playing()).ToJson();
+        Shutdown();
+        c.damage(dir.path() / platform::Preferences::kFileName);
+
+        PrepareFolder(dir.path());
+        Boot(false);
+        ASSERT_EQ(Game().NowGameState(), State::PLAYING);
+        EXPECT_EQ(Game().NowGameMode, GameMode::WinningDeal);
+        EXPECT_EQ(BoardPicture::Of(Game(), Playing()).ToJson(), before);
+        EXPECT_EQ(Data().Data_User.Statistics.Cnt_TotalLost.Number(), 0);
+        // Known from now on: the next start doesn't ask the saves again.
+        EXPECT_EQ(platform::Preferences::GetInt(AppDefine::PlayerPrefsKey::Tutorial_Played, 0), 1);
+        Shutdown();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove_all(entry.path());
+    }
+    // An empty folder is a new player, and the tutorial comes first.
+    PrepareFolder(dir.path());
+    Boot(false);
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; }));
+    EXPECT_EQ(Playing().NowGameMode, GameMode::Tutorial);
+}
+
 TEST_F(ResumeTest, NoUndosLeftMakesTheUndoOfferKeyAgain) {
     Boot();
     StartWinningDeal(1, 1);
