@@ -77,8 +77,14 @@ void InGameMgr::UpdateMyRank_Local() {
                 break;
             }
         if (!own) {
+            // A full board drops the own row below its 20th; MyRank still holds
+            // that best, so a worse game doesn't take its place.
+            int value = board.value;
+            if (const std::optional<int> best = board.group.OwnBestBeyondRows();
+                best && !Better(value, *best, board.direction))
+                value = *best;
             board.group.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(
-                0, services.Vexa_UserID(), services.Vexa_Nickname(), tier, board.value));
+                0, services.Vexa_UserID(), services.Vexa_Nickname(), tier, value));
         } else if (Better(board.value, own->value, board.direction)) {
             own->value = board.value;
             own->tier = tier;

@@ -38,4 +38,11 @@ void RankGroupData::ReSorting(SortingDirection direction, std::string_view userI
     if (Ranking.size() > kKeptRows) Ranking.resize(kKeptRows);
 }
 
+std::optional<int32_t> RankGroupData::OwnBestBeyondRows() const {
+    // A rank or a value (times are never 0 s, scores and streaks 0 are no
+    // better than nothing) says MyRank was filled from an own row.
+    if (!MyRank || (MyRank->rank <= 0 && MyRank->value <= 0)) return std::nullopt;
+    return MyRank->value;
+}
+
 }  // namespace AppDefine

@@ -4,6 +4,7 @@
 // and the ranking screens share it so), hence the shared rows.
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct RankGroupData {
     // The own row is the one whose uid is userID, or vexaUserID while userID is
     // empty (the player's record and the facade's local id).
     void ReSorting(SortingDirection direction, std::string_view userID, std::string_view vexaUserID);
+    // The player's own value that MyRank keeps when the own row is not among
+    // the rows (cut below the 20th); nothing when MyRank never had one.
+    std::optional<int32_t> OwnBestBeyondRows() const;
 
     LUMO_RECORD(RankGroupData, "AppDefine.RankGroupData", groupID, Ranking, MyRank, isUpdated)
 };

@@ -273,38 +273,55 @@ TEST_F(StageClearTest, TheResultScreenGetsTheStateBeforeTheClearAndTheNewBests) 
 }
 
 // The player's own bests stay on the device: each clear is compared with the
-// best before it, and only a strictly higher score is new.
+// best before it, and only a strictly higher score is new. Also when 20
+// better rows push the own row off the board.
 TEST_F(StageClearTest, TheOwnBestIsKeptAndOnlyAStrictlyBetterScoreIsNew) {
     struct Clear {
         int score, seconds;
         bool newScore;
     };
     const Clear clears[] = {{17000, 80, true}, {5000, 60, false}, {17000, 90, false}, {17001, 70, true}};
-    int bestScore = 0, bestTime = 0;
-    for (size_t i = 0; i < std::size(clears); ++i) {
-        SCOPED_TRACE(i);
-        const Clear& c = clears[i];
-        Board(GameMode::LevelChallenge, 3, c.seconds, c.score);
-        game->OnStageClear();
-        EXPECT_EQ(result->bestScore, c.newScore);
-        bestScore = std::max(bestScore, Playing().score);
-        bestTime = bestTime == 0 ? Playing().playingTime : std::min(bestTime, Playing().playingTime);
-
-        const auto saved = AppUtil::LoadBinaryData<AppDefine::RankingData>(AppDefine::SaveDataName::Ranking);
-        ASSERT_TRUE(saved.has_value());
-        for (const AppDefine::RankingData* ranks : {static_cast<const AppDefine::RankingData*>(&Data().Data_Ranking), &*saved}) {
-            const AppDefine::RankCategoryData& level = ranks->Level;
-            ASSERT_TRUE(level.Score.MyRank && level.Time.MyRank && level.Streak.MyRank);
-            EXPECT_EQ(level.Score.MyRank->value, bestScore);
-            EXPECT_EQ(level.Time.MyRank->value, bestTime);
-            EXPECT_EQ(level.Streak.MyRank->value, static_cast<int>(i) + 1);
-            EXPECT_GT(level.Score.MyRank->rank, 0);
+    for (const bool fullBoard : {false, true}) {
+        SCOPED_TRACE(fullBoard ? "20 better rows" : "own row on the board");
+        Restart();
+        Data().Data_User = AppDefine::UserGameData{};
+        Data().Data_Ranking = AppDefine::RankingData{};
+        if (fullBoard) {
+            AppDefine::RankCategoryData& level = Data().Data_Ranking.Level;
+            for (int k = 0; k < 20; ++k) {
+                const std::string uid = "other" + std::to_string(k);
+                level.Score.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, uid, uid, 1, 900000));
+                level.Time.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, uid, uid, 1, 1));
+                level.Streak.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, uid, uid, 1, 9999));
+            }
         }
+        int bestScore = 0, bestTime = 0;
+        for (size_t i = 0; i < std::size(clears); ++i) {
+            SCOPED_TRACE(i);
+            const Clear& c = clears[i];
+            Board(GameMode::LevelChallenge, 3, c.seconds, c.score);
+            game->OnStageClear();
+            EXPECT_EQ(result->bestScore, c.newScore);
+            bestScore = std::max(bestScore, Playing().score);
+            bestTime = bestTime == 0 ? Playing().playingTime : std::min(bestTime, Playing().playingTime);
+
+            const auto saved = AppUtil::LoadBinaryData<AppDefine::RankingData>(AppDefine::SaveDataName::Ranking);
+            ASSERT_TRUE(saved.has_value());
+            for (const AppDefine::RankingData* ranks : {static_cast<const AppDefine::RankingData*>(&Data().Data_Ranking), &*saved}) {
+                const AppDefine::RankCategoryData& level = ranks->Level;
+                ASSERT_TRUE(level.Score.MyRank && level.Time.MyRank && level.Streak.MyRank);
+                EXPECT_EQ(level.Score.MyRank->value, bestScore);
+                EXPECT_EQ(level.Time.MyRank->value, bestTime);
+                EXPECT_EQ(level.Streak.MyRank->value, static_cast<int>(i) + 1);
+                EXPECT_GT(level.Score.MyRank->rank, fullBoard ? 20 : 0);
+            }
+        }
+        // One own row per board, however many clears; none below a full board.
+        int own = 0;
+        for (const auto& row : Data().Data_Ranking.Level.Score.Ranking) own += row && row->uid == services.ev_uuid();
+        EXPECT_EQ(own, fullBoard ? 0 : 1);
+        EXPECT_LE(Data().Data_Ranking.Level.Score.Ranking.size(), 20u);
     }
-    // One own row per board, however many clears.
-    int own = 0;
-    for (const auto& row : Data().Data_Ranking.Level.Score.Ranking) own += row && row->uid == services.ev_uuid();
-    EXPECT_EQ(own, 1);
 }
 
 TEST_F(StageClearTest, AWinCountsItsStatisticsAndTheTutorialCountsNone) {

@@ -338,6 +338,9 @@ void Ctr_OptionUi::UploadLocalRankGroup(AppDefine::RankGroupData& group, AppData
         row->uid = data.Data_User.UserID;
         return;
     }
+    // The guest's best fell off a full board below its 20th row; MyRank keeps it.
+    if (const std::optional<int32_t> best = group.OwnBestBeyondRows())
+        data.AddUploadRankData(AppDefine::RankUploadData(*best, group.groupID, categoryID, direction));
 }
 
 void Ctr_OptionUi::UserLoginComplete() {

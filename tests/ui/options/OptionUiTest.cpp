@@ -398,6 +398,14 @@ TEST_F(OptionUiTest, TheGuestsRanksAreQueuedHandedOverSavedAndSent) {
     Data().Data_Ranking.Daily.Time.Ranking.push_back(
         std::make_shared<AppDefine::RankingItemData>(1, "someone-else", "Kim", 3, 80));
     Data().Data_Ranking.Daily.Time.Ranking.push_back(daily);
+    // A guest's best below 20 better rows: the board drops the row, MyRank keeps it.
+    AppDefine::RankGroupData& winning = Data().Data_Ranking.Winning.Score;
+    winning.Ranking.clear();
+    for (int k = 0; k < 20; ++k)
+        winning.Ranking.push_back(std::make_shared<AppDefine::RankingItemData>(0, "other", "Lee", 2, 9000 + k));
+    winning.Ranking.push_back(GuestRow(300));
+    winning.ReSorting(AppDataMgr::SortingDirection::DESC, "", "guest-device");
+    ASSERT_EQ(winning.Ranking.size(), 20u);
     Data().Data_RankForUpload.clear();
 
     Open();
@@ -421,6 +429,7 @@ TEST_F(OptionUiTest, TheGuestsRanksAreQueuedHandedOverSavedAndSent) {
     };
     EXPECT_TRUE(queued(Group::score, Category::level_challenge, Direction::DESC, 4200));
     EXPECT_TRUE(queued(Group::time, Category::daily_challenge, Direction::ASC, 95));
+    EXPECT_TRUE(queued(Group::score, Category::winning_deal, Direction::DESC, 300));
     EXPECT_FALSE(queued(Group::time, Category::daily_challenge, Direction::ASC, 80)) << "another player's row";
     EXPECT_EQ(level->uid, "player-7");
     EXPECT_EQ(level->name, "Robin");
