@@ -44,7 +44,9 @@ void InGameMgr::OnClickUndo() {
     if (playing.remainUndo == 0) {
         // No card moves on this path: no move is counted and a pending
         // extra-card button stays pending.
+        if (undoAdPending) return;  // one tap, one ad
         if (services.isRewardAdsAble(0)) {
+            undoAdPending = true;
             services.Log_ads_imps(AdsKey_Undo, kRewardAdType, appevt_Ads_Logtype, "undo", 0, "show", 100, "show");
             services.Log_ads("ads_start", AdsKey_Undo, kRewardAdType, appevt_Ads_Logtype, "undo");
             services.ShowRewardedAds(0, [this](bool rewarded) { OnUndoRvComplete(rewarded); });
@@ -124,6 +126,7 @@ void InGameMgr::RecoverUncoveredCards() {
 }
 
 void InGameMgr::OnUndoRvComplete(bool bResult) {
+    undoAdPending = false;
     if (!bResult) {
         CheckGameState();
         return;

@@ -178,6 +178,7 @@ public:
     CardCtr* extraWildHint = nullptr;
     bool addExtraCardInProgress = false;
     bool bookingClear = false;  // a clear is being booked: its saves wait for SaveClearBooking
+    bool undoAdPending = false;  // the undo's rewarded ad was asked for and has not answered yet
     float ComboSlotFillDuration = 0.15f;
     float ComboFXDuration = 0.5f;
     int Cheat_NextComboTarget = -1;

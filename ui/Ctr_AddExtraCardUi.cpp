@@ -9,6 +9,7 @@
 using screens::SetActive;
 
 void Ctr_AddExtraCardUi::OnEnable() {
+    adPending = false;
     RefreshUi();
     isStart = true;
 }
@@ -22,11 +23,15 @@ void Ctr_AddExtraCardUi::RefreshUi() {
 }
 
 void Ctr_AddExtraCardUi::OnClickShowAd() {
+    if (adPending) return;  // one tap, one ad
     AppServices& services = AppServices::Get();
     if (services.isRewardAdsAble(0)) {
+        adPending = true;
         std::weak_ptr<const bool> alive = gameObject().AliveToken();
         services.ShowRewardedAds(0, [this, alive](bool rewarded) {
-            if (!alive.expired()) OnShowAdResult(rewarded);
+            if (alive.expired()) return;
+            adPending = false;
+            OnShowAdResult(rewarded);
         });
         return;
     }

@@ -16,6 +16,7 @@ public:
     platform::GameObject* Obj_BtnAd = nullptr;
     platform::GameObject* Obj_BtnNoAD = nullptr;
     bool isStart = false;  // shown once already
+    bool adPending = false;  // an ad was asked for and has not answered yet
 
     // The free offer below FreeExtraCardWin total wins, the ad offer from there on.
     void RefreshUi();

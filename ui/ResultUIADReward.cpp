@@ -32,6 +32,7 @@ void ResultUIADReward::OnClickLocked() {
 void ResultUIADReward::Init() {
     SetInteractable(false);
     m_bRewarded = false;
+    adPending = false;
 }
 
 void ResultUIADReward::SetRewardADButton() {
@@ -39,11 +40,14 @@ void ResultUIADReward::SetRewardADButton() {
 }
 
 void ResultUIADReward::OnClickRewardTier() {
-    if (m_bRewarded) return;
+    if (m_bRewarded || adPending) return;  // one tap, one ad
     if (CommonUi* common = CommonUi::Instance()) common->SetVisibleLoading(true);
+    adPending = true;
     std::weak_ptr<const bool> alive = gameObject().AliveToken();
     AppServices::Get().ShowRewardedAds(0, [this, alive](bool rewarded) {
-        if (!alive.expired()) OnAdResult(rewarded);
+        if (alive.expired()) return;
+        adPending = false;
+        OnAdResult(rewarded);
     });
 }
 

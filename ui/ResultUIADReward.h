@@ -25,6 +25,7 @@ public:
     // button says why instead of nothing (scene-wired, may be null).
     platform::GameObject* Obj_WhyLocked = nullptr;
     bool m_bRewarded = false;
+    bool adPending = false;  // an ad was asked for and has not answered yet
 
     // A finished game's result arrived: not usable, not yet rewarded.
     void Init();

@@ -501,6 +501,7 @@ void Ctr_BattleResultUi::OnClickRematchAccept() {
 // ---- rewarded video ----
 
 void Ctr_BattleResultUi::OnClickRV() {
+    if (rvAnswerPending) return;  // one tap, one ad
     AppServices& services = AppServices::Get();
     if (!services.isRewardAdsAble(0)) {
         if (CommonUi* ui = CommonUi::Instance())

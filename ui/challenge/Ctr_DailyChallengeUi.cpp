@@ -64,6 +64,7 @@ void Ctr_DailyChallengeUi::Start() {
 }
 
 void Ctr_DailyChallengeUi::OnEnable() {
+    playAdPending = false;
     if (isStart) InitView();
 }
 
@@ -254,11 +255,15 @@ void Ctr_DailyChallengeUi::BtnClick_PlayReplay() {
 }
 
 void Ctr_DailyChallengeUi::OnClickPlayAd() {
+    if (playAdPending) return;  // one tap, one ad
     if (!AppServices::Get().isRewardAdsAble(0)) {
         ShowMessage("KEY_COMMON_ATTENTION", "KEY_COMMON_AD_LOAD_FAILED");
         return;
     }
-    if (InGameMgr* mgr = InGameMgr::Instance()) StartTask(mgr->SkipFrame([this] { ShowAdsAndPlay(); }));
+    InGameMgr* mgr = InGameMgr::Instance();
+    if (!mgr) return;
+    playAdPending = true;
+    StartTask(mgr->SkipFrame([this] { ShowAdsAndPlay(); }));
 }
 
 void Ctr_DailyChallengeUi::ShowAdsAndPlay() {
@@ -272,6 +277,7 @@ void Ctr_DailyChallengeUi::ShowAdsAndPlay() {
 }
 
 void Ctr_DailyChallengeUi::OnAdResult(bool rewarded) {
+    playAdPending = false;
     if (!rewarded) return;
     AppServices::Get().Log_ads("ads_end", adsKey_RvPlay, Vexa_AppHelper::reward, ads_logType, Slashed(DateTime_Select));
     auto& opened = Data().Data_User.Data_RvOpenedDailyChallenge;

@@ -106,4 +106,5 @@ private:
     void CHEAT_ToggleClear(const platform::DateTime& day);
 
     bool isRvDaySelect_ = false;
+    bool playAdPending = false;  // an ad was asked for and has not answered yet
 };

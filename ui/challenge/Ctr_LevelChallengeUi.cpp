@@ -195,6 +195,9 @@ void Ctr_LevelChallengeUi::BtnClick_Chapter_Left() {
 }
 
 void Ctr_LevelChallengeUi::BtnClick_Chapter_Right() {
+    // Nothing lies past the coming-soon page; its arrow hides only when the
+    // page is rebuilt, so a second tap of the same moment must not count.
+    if (NowViewChapterIndex >= ChapterCount()) return;
     ++NowViewChapterIndex;
     ChapterMoveRight();
 }
