@@ -238,29 +238,40 @@ TEST_F(StageClearTest, ADayClearedOnItsOwnDateIsMarkedSo) {
 }
 
 TEST_F(StageClearTest, TheResultScreenGetsTheStateBeforeTheClearAndTheNewBests) {
+    // The game below: 60 s, 3 stock cards left, a run of 4, and a score of
+    // 50 + 60 + 70 + 80 + 500000 / 60 = 8593.
+    enum class Stored { Worse, Equal, Better };
     struct Case {
         const char* name;
         GameMode mode;
-        bool best;  // the game beats every stored best
+        Stored stored;  // the stored bests against the game
+        bool best;      // the game is a new best in each
     };
     const Case cases[] = {
-        {"winning deal with new bests", GameMode::WinningDeal, true},
-        {"winning deal below the bests", GameMode::WinningDeal, false},
-        {"the tutorial never has new bests", GameMode::Tutorial, true},
+        {"winning deal with new bests", GameMode::WinningDeal, Stored::Worse, true},
+        {"winning deal below the bests", GameMode::WinningDeal, Stored::Better, false},
+        {"winning deal equal to the bests", GameMode::WinningDeal, Stored::Equal, false},
+        {"the tutorial never has new bests", GameMode::Tutorial, Stored::Worse, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
+        auto pick = [&](int worse, int equal, int better) {
+            return c.stored == Stored::Worse ? worse : c.stored == Stored::Equal ? equal : better;
+        };
         AppDefine::StatisticsData& stats = Data().Data_User.Statistics;
-        stats.Sec_ShortestWinningTime.SetNumber(c.best ? 90 : 20);
-        stats.Cnt_MostCardsLeft.SetNumber(c.best ? 1 : 9);
-        stats.Cnt_HighestCardRun.SetNumber(c.best ? 2 : 5);
+        stats.Sec_ShortestWinningTime.SetNumber(pick(90, 60, 20));
+        stats.Cnt_MostCardsLeft.SetNumber(pick(1, 3, 9));
+        stats.Cnt_HighestCardRun.SetNumber(pick(2, 4, 5));
         Data().Data_Ranking.Winning.Score.MyRank =
-            std::make_shared<AppDefine::RankingItemData>(3, "me", "me", 1, c.best ? 1000 : 900000);
+            std::make_shared<AppDefine::RankingItemData>(3, "me", "me", 1, pick(1000, 8593, 900000));
         Data().Data_User.Tier_Exp.SetNumber(4);
         Board(c.mode, 3, 60, 0);
         const int tierBefore = Data().NowUserTier();
         game->OnStageClear();
+        if (c.stored == Stored::Equal) {
+            ASSERT_EQ(Playing().score, 8593);
+        }
         EXPECT_EQ(result->tier, tierBefore);
         EXPECT_EQ(result->exp, 4);
         EXPECT_TRUE(result->star);

@@ -16,6 +16,7 @@
 #include "platform/storage/Resources.h"
 #include "support/TempDir.h"
 
+#include "platform/scene/Object.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -236,6 +237,102 @@ TEST_F(ResultScreenTest, TheRewardButtonBelowItsTierSaysWhereItOpens) {
     Common().lbl_MiddleToastMsg->SetText("");
     Click(reward.Obj_WhyLocked);
     EXPECT_EQ(Common().lbl_MiddleToastMsg->text(), "Extra stars from ads open at Apprentice 2.");
+}
+
+// At the twentieth screen the review is asked for once: the replay after a
+// rewarded star does not ask again.
+TEST_F(ResultScreenTest, ARewardedStarReplayAsksForTheReviewOnlyOnce) {
+    RewardingServices services;
+    AppServices::Set(&services);
+    Data().NowConfigData.DailyInduceCount = 1000;
+    Result().clearCountInSession = 19;
+    ShowCleared(GameMode::WinningDeal, Data().TableDataList_Tier[3].absolute_max_exp, true);
+    const std::vector<std::string> first = RunPresentation();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "message box"), 1);
+    ResultUIADReward& reward = *Result().ADRewardWinning;
+    ASSERT_TRUE(reward.btnAdReward->interactable());
+    reward.OnClickRewardTier();
+    EXPECT_EQ(RunPresentation(), Phases({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Result().reviewInducedCount, 1);
+}
+
+// A popup of an earlier showing answered while the screen shows again does
+// not move the new showing's chain on: here the first showing's daily notice
+// is closed while the second waits on its review request.
+TEST_F(ResultScreenTest, APopupOfAnEarlierShowingLeavesTheNewChainAlone) {
+    Data().NowConfigData.DailyInduceCount = 1000;
+    Data().NowConfigData.MinimumTireForDaily = 4;
+    platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, 0);
+    const int exp = Data().TableDataList_Tier[3].absolute_max_exp;  // tier 5
+    ShowCleared(GameMode::LevelChallenge, exp, false, false, 2);
+    ASSERT_TRUE(RunUntil([&] { return screens.modeOpen->gameObject().activeSelf(); }, 1200)) << "no daily notice";
+    Result().gameObject().SetActive(false);
+
+    Result().clearCountInSession = 19;  // the next showing is the twentieth: it asks for a review
+    ShowCleared(GameMode::LevelChallenge, exp, false, false, 2);
+    ASSERT_TRUE(RunUntil([&] { return Common().isShowMgsPopup(); }, 1200)) << "no review request";
+    const Phase waiting = Result().postPhase;
+    ASSERT_TRUE(screens.modeOpen->gameObject().activeSelf()) << "the first showing's notice is still up";
+    screens.modeOpen->OnClickClose();
+    Frames(30);
+    EXPECT_EQ(Result().postPhase, waiting);
+    EXPECT_TRUE(Common().isShowMgsPopup());
+    // Answered, the new chain takes every phase after it, none skipped.
+    Common().BtnClick_MsgNo();
+    std::vector<std::string> expected;
+    for (int n = static_cast<int>(waiting) + 1; n <= 7; ++n) expected.push_back("phase " + std::to_string(n));
+    EXPECT_EQ(RunPresentation(), expected);
+}
+
+// Each mode's notice shows from exactly the tier that opens the mode, not
+// one tier below it.
+TEST_F(ResultScreenTest, AModeNoticeShowsFromExactlyItsTier) {
+    struct Lobby : IBattleUI {
+        platform::GameObject* object = nullptr;
+        platform::GameObject& ScreenObject() override { return *object; }
+        void ShowPopup() override {}
+    } lobby;
+    lobby.object = &platform::CreateGameObject("BattleLobby");
+    Game().UI_BattlePopup = &lobby;
+    const int exp = Data().TableDataList_Tier[3].absolute_max_exp;
+    Data().Data_User.Tier_Exp.SetNumber(exp);
+    const int tier = Data().NowUserTier();
+    enum class Mode { Daily, Winning, Pvp };
+    struct Case {
+        const char* name;
+        Mode mode;
+        int below;  // tiers the player is below the unlock
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"daily at its tier", Mode::Daily, 0, "daily opened"},
+        {"daily one tier below", Mode::Daily, 1, nullptr},
+        {"winning deals at their tier", Mode::Winning, 0, "mode opened"},
+        {"winning deals one tier below", Mode::Winning, 1, nullptr},
+        {"pvp at its tier", Mode::Pvp, 0, "mode opened"},
+        {"pvp one tier below", Mode::Pvp, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& config = Data().NowConfigData;
+        config.MinimumTireForDaily = c.mode == Mode::Daily ? tier + c.below : 99;
+        config.MinimumTireForWinning = c.mode == Mode::Winning ? tier + c.below : 99;
+        Data().battleConfig.pvp.unlock = c.mode == Mode::Pvp ? tier + c.below : 99;
+        Data().battleConfig.survival.unlock = 99;
+        platform::Preferences::SetInt(Keys::MODE_DAILY_OPENED, c.mode == Mode::Daily ? 0 : 1);
+        platform::Preferences::SetInt(Keys::MODE_WINNING_OPENED, c.mode == Mode::Winning ? 0 : 1);
+        platform::Preferences::SetInt(Keys::MODE_BATTLE_PVP_OPENED, c.mode == Mode::Pvp ? 0 : 1);
+        ShowCleared(GameMode::LevelChallenge, exp, false, false, 2);
+        const std::vector<std::string> seen = RunPresentation();
+        const int notices = static_cast<int>(std::count(seen.begin(), seen.end(), "daily opened") +
+                                             std::count(seen.begin(), seen.end(), "mode opened"));
+        EXPECT_EQ(notices, c.notice ? 1 : 0);
+        if (c.notice) {
+            EXPECT_NE(std::find(seen.begin(), seen.end(), c.notice), seen.end());
+        }
+        Result().gameObject().SetActive(false);
+    }
+    Game().UI_BattlePopup = nullptr;
 }
 
 TEST_F(ResultScreenTest, TierJumpPastAThresholdStillOpensTheMode) {

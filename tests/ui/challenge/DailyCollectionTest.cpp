@@ -75,6 +75,8 @@ TEST_F(DailyCollectionTest, TheSelectedMonthSaysWhatTheNextTrophyNeeds) {
             EXPECT_EQ(Shown(june.Obj_Ptc), c.clears >= 10);
             EXPECT_EQ(Shown(june.Obj_GoldTrophy), c.clears == 30);
             EXPECT_EQ(Shown(june.Obj_NoTrophy), c.clears < 10);
+            EXPECT_EQ(Shown(june.Obj_BronzeTrophy), c.clears >= 10 && c.clears < 20);
+            EXPECT_EQ(Shown(june.Obj_SilverTrophy), c.clears >= 20 && c.clears < 30);
         }
     }
 }
