@@ -76,6 +76,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     backend::ServerOptions options;
     options.dataDir = (setup->dir.path() / "server").string();
     options.threads = 32;
+    options.gamesvcPublicKey = server_test::GamesServiceKeys().publicKey;
     setup->server = std::make_unique<backend::Server>(options);
     setup->server->AddModule(std::make_unique<backend::AuthModule>());
     setup->server->AddModule(std::make_unique<backend::LeaderboardModule>(std::move(store), settings));

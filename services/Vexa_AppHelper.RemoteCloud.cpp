@@ -133,11 +133,21 @@ void Vexa_AppHelper::AdoptGuestId(const std::string& installId) {
 
 void Vexa_AppHelper::RemoteSignInPlayer() {
     if (!m_link || !m_link->SignedIn()) return;  // the install's sign-in does it when it completes
-    const std::string playerId = platform::gamesvc::GamesService::Instance().LocalPlayer().id;
-    if (playerId.empty()) return;
-    m_link->SignInPlayer(playerId, [](const platform::cloud::Error& error) {
-        if (error)
-            LUMO_LOG_ERROR(platform::Format("cloud: the games-service sign-in was refused ({0}); the install's id stays",
-                                            platform::cloud::ErrorCodeName(error.code)));
+    auto& games = platform::gamesvc::GamesService::Instance();
+    if (games.LocalPlayer().id.empty()) return;
+    // The server takes the player id only from the games service's signed
+    // word that this install signed in.
+    std::weak_ptr<bool> alive = m_alive;
+    games.RequestServerAssertion(m_connection->identity().deviceId, [this, alive](bool ok, const std::string& assertion) {
+        if (alive.expired() || !m_link) return;
+        if (!ok) {
+            LUMO_LOG_ERROR("cloud: the games service gave no sign-in assertion; the install's id stays");
+            return;
+        }
+        m_link->SignInPlayer(assertion, [](const platform::cloud::Error& error) {
+            if (error)
+                LUMO_LOG_ERROR(platform::Format("cloud: the games-service sign-in was refused ({0}); the install's id stays",
+                                                platform::cloud::ErrorCodeName(error.code)));
+        });
     });
 }

@@ -3,12 +3,19 @@
 //               [--db postgresql://...] [--threads N] [--keepalive S]
 //               [--token-seconds S] [--max-body BYTES] [--call-timeout S]
 //               [--settings FILE (default: settings.json in the data folder)]
+//   lumo-server keygen GAME_SETTINGS SERVER_SETTINGS
 // Plain HTTP: the host must be a loopback address. The settings file is the
-// game's kind (the leaderboard's client key and secret, its limits).
+// game's kind (the leaderboard's client key and secret, its limits; the games
+// service's public key "gamesvc.public_key", without which player sign-ins
+// are refused, and "gamesvc.audience"). "keygen" makes the games service's
+// key pair: the signing key goes into GAME_SETTINGS ("gamesvc.signing_key",
+// read by the game's games service) and the public key into SERVER_SETTINGS;
+// other settings in the files stay, and both are written owner-only.
 // Prints "lumo-server listening on HOST:PORT" once it takes requests; stops
 // on SIGINT or SIGTERM, saving its store.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +23,16 @@
 #include <iostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/battle/BattleModule.h"
 #include "backend/leaderboard/LeaderboardModule.h"
 #include "backend/server/CoreModules.h"
 #include "backend/server/RealtimeModule.h"
 #include "backend/server/Server.h"
 #include "platform/core/Settings.h"
+#include "platform/gamesvc/Assertion.h"
+#include "platform/storage/FileIO.h"
 
 namespace {
 
@@ -30,8 +41,46 @@ int Usage(const std::string& why) {
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
               << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n"
-              << "                   [--test-drop-calls SHARE]\n";
+              << "                   [--test-drop-calls SHARE]\n"
+              << "       lumo-server keygen GAME_SETTINGS SERVER_SETTINGS\n";
     return 2;
+}
+
+// Sets gamesvc.{name} in the settings file (made when missing), keeping the rest.
+bool PutSetting(const std::string& file, const char* name, const std::string& value) {
+    nlohmann::json settings = nlohmann::json::object();
+    if (std::filesystem::exists(file)) {
+        const auto text = platform::storage::ReadFile(file);
+        settings = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!settings.is_object()) {
+            std::cerr << "lumo-server: " << file << " is not a settings file (a JSON object)\n";
+            return false;
+        }
+    }
+    if (!settings["gamesvc"].is_object()) settings["gamesvc"] = nlohmann::json::object();
+    settings["gamesvc"][name] = value;
+    const mode_t old = umask(077);
+    const bool written = platform::storage::WriteFileAtomic(file, settings.dump(2) + "\n");
+    umask(old);
+    std::error_code ignored;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
+    if (!written) std::cerr << "lumo-server: cannot write " << file << "\n";
+    return written;
+}
+
+int KeyGen(int argc, char** argv) {
+    if (argc != 4) return Usage("keygen takes the game's settings file and the server's");
+    const auto pair = platform::gamesvc::NewKeyPair();
+    if (!pair) {
+        std::cerr << "lumo-server: no key pair could be made\n";
+        return 1;
+    }
+    if (!PutSetting(argv[2], "signing_key", pair->privateKey) || !PutSetting(argv[3], "public_key", pair->publicKey))
+        return 1;
+    std::cout << "lumo-server: the games service's signing key is in " << argv[2] << ", its public key in " << argv[3]
+              << std::endl;
+    return 0;
 }
 
 // Plain HTTP never leaves the machine.
@@ -44,6 +93,7 @@ bool IsLoopback(const std::string& host) {
 int main(int argc, char** argv) {
     backend::ServerOptions options;
     std::string settingsFile;
+    if (argc > 1 && std::string(argv[1]) == "keygen") return KeyGen(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return Usage("the cloud of the game over HTTP"), 0;
@@ -78,6 +128,9 @@ int main(int argc, char** argv) {
     if (!IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     if (settingsFile.empty()) settingsFile = (std::filesystem::path(options.dataDir) / "settings.json").string();
     platform::Settings::Instance().Load({}, settingsFile);
+    options.gamesvcPublicKey = platform::Settings::Instance().GetString("gamesvc.public_key");
+    options.gamesvcAudience =
+        platform::Settings::Instance().GetString("gamesvc.audience", options.gamesvcAudience);
 
     // The signals are taken by sigwait below, never by another thread.
     sigset_t stopSignals;

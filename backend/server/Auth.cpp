@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/DatabasePath.h"
+#include "platform/gamesvc/Assertion.h"
 
 namespace backend {
 namespace {
@@ -90,8 +91,13 @@ std::string Sha256Hex(std::string_view text) {
     return Hex(digest, sizeof digest);
 }
 
-Auth::Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds)
-    : m_database(database), m_key(std::move(key)), m_ttl(ttlSeconds) {}
+Auth::Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds, std::string gamesvcKey,
+           std::string audience)
+    : m_database(database),
+      m_key(std::move(key)),
+      m_ttl(ttlSeconds),
+      m_gamesvcKey(std::move(gamesvcKey)),
+      m_audience(std::move(audience)) {}
 
 int64_t Auth::UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -119,6 +125,8 @@ std::optional<std::string> Auth::LoadOrCreateKey(const std::string& file) {
 
 std::optional<Auth::Install> Auth::NewInstall() {
     Install install{RandomHex(16), RandomHex(32)};
+    // Never the id of a player: the install's token would name that player.
+    while (!m_database.Get("_auth/players/" + install.installId).is_null()) install.installId = RandomHex(16);
     if (m_database.Set("_auth/installs/" + install.installId, {{"secretHash", Sha256Hex(install.secret)}}))
         return std::nullopt;
     return install;
@@ -142,24 +150,37 @@ std::optional<Token> Auth::TokenForInstall(std::string_view installId, std::stri
     return Issue({std::string(installId), std::string(installId)});
 }
 
-std::optional<Token> Auth::TokenForPlayer(const platform::cloud::Identity& current, std::string_view playerId) {
-    if (current.deviceId.empty() || playerId.size() > 128 || !platform::cloud::IsValidKey(playerId))
-        return std::nullopt;
+Auth::PlayerToken Auth::TokenForPlayer(const platform::cloud::Identity& current, std::string_view assertion) {
+    using platform::cloud::ErrorCode;
+    using platform::cloud::MakeError;
+    if (m_gamesvcKey.empty()) return {{}, MakeError(ErrorCode::Unauthenticated, "player sign-in is off on this server")};
+    const auto claims = platform::gamesvc::VerifyAssertion(m_gamesvcKey, assertion, m_audience, UnixNow());
+    if (current.deviceId.empty() || !claims || claims->installId != current.deviceId)
+        return {{}, MakeError(ErrorCode::Unauthenticated, "the games-service sign-in is not proven")};
+    const std::string& playerId = claims->playerId;
+    if (playerId.size() > 128 || !platform::cloud::IsValidKey(playerId))
+        return {{}, MakeError(ErrorCode::PermissionDenied, "player id not available")};
     // The first claim binds, even when two servers of one database hear
     // claims at once: the holder is read and written as one step.
-    const std::string path = "_auth/players/" + std::string(playerId);
+    const std::string path = "_auth/players/" + playerId;
     auto keys = platform::cloud::ParsePath(path);
-    if (!keys) return std::nullopt;
+    if (!keys) return {{}, MakeError(ErrorCode::PermissionDenied, "player id not available")};
     std::vector<platform::cloud::Database::Change> claim;
     claim.emplace_back(std::move(*keys), current.deviceId);
     const platform::cloud::Error bound = m_database.ApplyIf(std::move(claim), [&](const auto&) -> platform::cloud::Error {
+        // Another install's id is that install's guest, never a player of this one.
+        if (playerId != current.deviceId && !m_database.Get("_auth/installs/" + playerId).is_null())
+            return MakeError(ErrorCode::PermissionDenied, "an install's id");
         const nlohmann::json holder = m_database.Get(path);
         if (holder.is_string() && holder.get<std::string>() != current.deviceId)
-            return platform::cloud::MakeError(platform::cloud::ErrorCode::PermissionDenied, "held by another install");
+            return MakeError(ErrorCode::PermissionDenied, "held by another install");
         return {};
     });
-    if (bound) return std::nullopt;
-    return Issue({std::string(playerId), current.deviceId});
+    if (bound) {
+        if (bound.code == ErrorCode::PermissionDenied) return {{}, MakeError(ErrorCode::PermissionDenied, "player id not available")};
+        return {{}, bound};
+    }
+    return {Issue({playerId, current.deviceId}), {}};
 }
 
 std::optional<Token> Auth::Decode(std::string_view token) const {

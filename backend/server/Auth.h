@@ -3,8 +3,11 @@
 // the server keeps only a hash of the secret), and trades them for a token:
 // an expiring, HMAC-signed statement of the caller's `uid` and `deviceId`.
 // A games-service sign-in re-issues the token for that player id, bound to
-// the first install that claims it. The token is the only source of a
-// caller's identity; it travels in the Authorization header only.
+// the first install that claims it, only on an assertion of the games
+// service (platform/gamesvc/Assertion.h) naming the player and that install,
+// checked with the service's public key. An install's id is never a player
+// id of another install. The token is the only source of a caller's
+// identity; it travels in the Authorization header only.
 //
 // Install and player records live in the database under "_auth", which the
 // rules never let a client read or write. Loop thread only, except
@@ -28,8 +31,11 @@ struct Token {
 
 class Auth {
 public:
-    // `key`: the signing key (at least 32 bytes); `ttlSeconds`: token life.
-    Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds);
+    // `key`: the signing key (at least 32 bytes); `ttlSeconds`: token life;
+    // `gamesvcKey`: the games service's public key (empty: no player
+    // sign-in) and `audience`, the name its assertions must give this server.
+    Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds, std::string gamesvcKey = {},
+         std::string audience = {});
 
     struct Install {
         std::string installId;
@@ -40,9 +46,16 @@ public:
     std::optional<Install> NewInstall();
     // Nothing when the id is unknown or the secret is wrong.
     std::optional<Token> TokenForInstall(std::string_view installId, std::string_view secret);
-    // A token for `playerId` on the install of `current`; nothing when the id
-    // cannot be a key or another install holds it.
-    std::optional<Token> TokenForPlayer(const platform::cloud::Identity& current, std::string_view playerId);
+    // A token for the player `assertion` names, on the install of `current`.
+    // Unauthenticated without a key or a valid assertion for this install;
+    // PermissionDenied when the id cannot be a key, is another install's id
+    // or another install holds it.
+    struct PlayerToken {
+        std::optional<Token> token;
+        platform::cloud::Error error;
+    };
+    PlayerToken TokenForPlayer(const platform::cloud::Identity& current, std::string_view assertion);
+    bool PlayerSignInOn() const { return !m_gamesvcKey.empty(); }
 
     // The identity a token states, when its signature holds and it has not
     // expired at `now` (Unix seconds).
@@ -60,6 +73,8 @@ private:
     platform::cloud::Database& m_database;
     std::string m_key;
     int64_t m_ttl;
+    std::string m_gamesvcKey;
+    std::string m_audience;
 };
 
 // Hex of random bytes from the system's generator.

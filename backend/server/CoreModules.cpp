@@ -153,14 +153,14 @@ void AuthModule::Install(ServerContext& context) {
         if (caller.refused || caller.identity.deviceId.empty())
             return SendError(response, MakeError(ErrorCode::Unauthenticated, "sign in first"));
         const json body = BodyObject(request);
-        auto token = ctx->loop.Ask<std::optional<Token>>(
-            [ctx, who = caller.identity, player = Text(body, "playerId")](auto done) {
-                done(ctx->auth.TokenForPlayer(who, player));
+        auto token = ctx->loop.Ask<Auth::PlayerToken>(
+            [ctx, who = caller.identity, assertion = Text(body, "assertion")](auto done) {
+                done(ctx->auth.TokenForPlayer(who, assertion));
             },
             kAskTimeout);
         if (!token) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));
-        if (!*token) return SendError(response, MakeError(ErrorCode::PermissionDenied, "player id not available"));
-        SendJson(response, TokenAnswer(**token));
+        if (!token->token) return SendError(response, token->error);
+        SendJson(response, TokenAnswer(*token->token));
     });
 }
 

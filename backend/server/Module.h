@@ -37,6 +37,10 @@ struct ServerOptions {
     double keepAliveSeconds = 15;
     int64_t tokenSeconds = 3600;
     size_t maxBodyBytes = 1u << 20;
+    // The games service's public key (platform/gamesvc/Assertion.h; empty:
+    // player sign-ins are refused) and the audience its assertions name.
+    std::string gamesvcPublicKey;
+    std::string gamesvcAudience = "lumo-server";
     double callTimeoutSeconds = 10;
     // Test faults: every function call run twice (the client hears the
     // second answer), as when a call is sent again after a lost answer.

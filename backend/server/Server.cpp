@@ -9,6 +9,7 @@
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/core/Log.h"
+#include "platform/gamesvc/Assertion.h"
 
 namespace backend {
 
@@ -57,7 +58,12 @@ bool Server::Start(std::string* error) {
     m_database = std::make_unique<platform::cloud::Database>(dbOptions);
     if (!m_database->loadError().empty()) return fail("cannot read the database: " + m_database->loadError());
     m_functions = std::make_unique<platform::cloud::Functions>(*m_database);
-    m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds);
+    if (!m_options.gamesvcPublicKey.empty() && !platform::gamesvc::IsKeyText(m_options.gamesvcPublicKey))
+        return fail("the games service's public key (gamesvc.public_key) is not 64 hex digits");
+    if (m_options.gamesvcPublicKey.empty())
+        LUMO_LOG_ERROR("no games-service public key (gamesvc.public_key): player sign-ins are refused");
+    m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds, m_options.gamesvcPublicKey,
+                                    m_options.gamesvcAudience);
     m_context = std::make_unique<ServerContext>(
         ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get()});
 

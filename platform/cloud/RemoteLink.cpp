@@ -414,8 +414,8 @@ void RemoteLink::SignIn(std::optional<Credentials> saved,
     });
 }
 
-void RemoteLink::SignInPlayer(const std::string& playerId, std::function<void(const Error&)> done) {
-    Request("POST", "/auth/player", nlohmann::json({{"playerId", playerId}}).dump(),
+void RemoteLink::SignInPlayer(const std::string& assertion, std::function<void(const Error&)> done) {
+    Request("POST", "/auth/player", nlohmann::json({{"assertion", assertion}}).dump(),
             [this, done](const Response& response) { Authorize(response, done); });
 }
 

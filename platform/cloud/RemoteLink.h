@@ -49,8 +49,9 @@ public:
     // With no credentials the server mints new ones first; `done` hears the
     // credentials to keep.
     void SignIn(std::optional<Credentials> saved, std::function<void(const Error&, const Credentials&)> done);
-    // A games-service sign-in: the token is re-issued for `playerId`.
-    void SignInPlayer(const std::string& playerId, std::function<void(const Error&)> done);
+    // A games-service sign-in: the token is re-issued for the player the
+    // service's `assertion` names (platform/gamesvc/Assertion.h).
+    void SignInPlayer(const std::string& assertion, std::function<void(const Error&)> done);
     // Back to the install's own identity.
     void SignOut(std::function<void(const Error&)> done);
     bool SignedIn() const { return !m_token.empty(); }

@@ -1,11 +1,14 @@
 #include "platform/gamesvc/GamesService.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Guid.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/gamesvc/Assertion.h"
 #include "platform/storage/DataFolder.h"
 
 namespace platform::gamesvc {
@@ -78,6 +81,30 @@ Player GamesService::LocalPlayer() const {
     Player player = player_;
     if (Clock::UtcNowUnixMillis() < signInMillis_ + nameDelayMillis_) player.name.clear();
     return player;
+}
+
+void GamesService::RequestServerAssertion(std::string installId,
+                                          std::function<void(bool ok, const std::string& assertion)> done) {
+    std::optional<std::string> assertion;
+    if (CanUse(Operation::SignIn) && !installId.empty()) {
+        const Settings& settings = Settings::Instance();
+        const std::string key = settings.GetString("gamesvc.signing_key");
+        static bool told = false;
+        if (!IsKeyText(key)) {
+            if (!told) LUMO_LOG_ERROR("gamesvc: no signing key (gamesvc.signing_key); game servers cannot be told who signed in");
+            told = true;
+        } else {
+            // The service's own clock, as the server reads it: never the game's test clock.
+            const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch()).count();
+            assertion = SignAssertion(key, {player_.id, std::move(installId),
+                                            settings.GetString("gamesvc.audience", kDefaultAudience),
+                                            now + kAssertionSeconds});
+        }
+    }
+    Dispatch::Post([alive = std::weak_ptr<bool>(alive_), done = std::move(done), assertion = std::move(assertion)] {
+        if (!alive.expired() && done) done(assertion.has_value(), assertion.value_or(std::string()));
+    });
 }
 
 GamesService::PlayerData* GamesService::Current() {

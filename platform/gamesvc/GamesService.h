@@ -13,6 +13,10 @@
 // The leaderboard and achievement overlays are the game's own lists: the
 // Show* calls raise an OverlayRequest that the UI listens for, and the data
 // to list comes from LoadScores and Achievements.
+//
+// A game server learns who signed in from an assertion (Assertion.h) the
+// service signs with its key, the setting "gamesvc.signing_key", for the
+// server the setting "gamesvc.audience" names.
 
 #include <cstdint>
 #include <filesystem>
@@ -72,6 +76,9 @@ public:
     // Increments of an achievement that was never defined count in
     // hundredths, so each step is one percent.
     static constexpr int kDefaultTotalSteps = 100;
+    static constexpr const char* kDefaultAudience = "lumo-server";
+    // How long an assertion holds: long enough to reach the server.
+    static constexpr int64_t kAssertionSeconds = 300;
 
     using Done = std::function<void(bool ok)>;
 
@@ -91,6 +98,9 @@ public:
     // The signed-in player (empty fields when signed out). The name reads
     // empty until the name delay has passed.
     Player LocalPlayer() const;
+    // A signed assertion that the signed-in player signed in on `installId`.
+    // Fails signed out and without a signing key (told once).
+    void RequestServerAssertion(std::string installId, std::function<void(bool ok, const std::string& assertion)> done);
 
     // Keeps the player's best (highest) score of the board.
     void SubmitScore(std::string_view boardId, int64_t score, Done done = {});

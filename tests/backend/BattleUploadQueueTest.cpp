@@ -61,7 +61,7 @@ Install NewInstall(int port, const std::string& playerId) {
     out.id = ids["installId"].get<std::string>();
     out.token = Json::parse(issued->body)["token"].get<std::string>();
     auto player = http.Post("/auth/player", {{"Authorization", "Bearer " + out.token}},
-                            Json{{"playerId", playerId}}.dump(), "application/json");
+                            Json{{"assertion", server_test::PlayerAssertion(playerId, out.id)}}.dump(), "application/json");
     if (player && player->status == 200) out.playerToken = Json::parse(player->body)["token"].get<std::string>();
     return out;
 }

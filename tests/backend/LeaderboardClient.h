@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GamesServiceKey.h"
 #include "platform/net/RequestSignature.h"
 #include "platform/net/UrlEncoding.h"
 
@@ -100,7 +101,8 @@ public:
         installId = ids["installId"].get<std::string>();
         if (playerId.empty()) return true;
         auto player = m_http.Post("/auth/player", {{"Authorization", "Bearer " + token}},
-                                  nlohmann::json{{"playerId", playerId}}.dump(), "application/json");
+                                  nlohmann::json{{"assertion", server_test::PlayerAssertion(playerId, installId)}}.dump(),
+                                  "application/json");
         if (!player || player->status != 200) return false;
         token = nlohmann::json::parse(player->body)["token"].get<std::string>();
         return true;

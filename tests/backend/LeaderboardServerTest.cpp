@@ -179,7 +179,8 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
     // dan signs in on the guest's install: the guest's battles are his to hand over.
     httplib::Client http("127.0.0.1", server->port());
     auto player = http.Post("/auth/player", {{"Authorization", "Bearer " + guest.token}},
-                            json{{"playerId", "dan"}}.dump(), "application/json");
+                            json{{"assertion", server_test::PlayerAssertion("dan", guest.installId)}}.dump(),
+                            "application/json");
     ASSERT_TRUE(player && player->status == 200);
     dan.token = json::parse(player->body)["token"].get<std::string>();
     const std::string guestId = guest.installId;

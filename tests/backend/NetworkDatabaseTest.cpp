@@ -58,7 +58,7 @@ TEST_P(NetworkDatabaseTest, IdentityIsTheIssuedTokenAndEachClientReachesOnlyItsO
     // A player id belongs to the first install that claims it.
     bool done = false;
     Error refused;
-    b.link.SignInPlayer("pA", [&](const Error& error) { refused = error, done = true; });
+    b.link.SignInPlayer(server_test::PlayerAssertion("pA", b.credentials.installId), [&](const Error& error) { refused = error, done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     EXPECT_EQ(refused.code, ErrorCode::PermissionDenied);
     EXPECT_EQ(b.uid(), "pB");

@@ -24,6 +24,9 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Time.h"
 #include "support/PgCluster.h"
+#include "GamesServiceKey.h"
+
+extern char** environ;
 
 namespace server_test {
 
@@ -55,7 +58,10 @@ inline std::vector<std::string> StoreArgs(Store store, std::string database = {}
 
 class ServerProcess {
 public:
-    ServerProcess(std::string dataDir, std::vector<std::string> extra = {}) : m_dataDir(std::move(dataDir)), m_extra(std::move(extra)) {
+    // With `gamesvcKey`, the server checks player sign-ins with the test
+    // program's games-service key (GamesServiceKey.h); without, it has none.
+    ServerProcess(std::string dataDir, std::vector<std::string> extra = {}, bool gamesvcKey = true)
+        : m_dataDir(std::move(dataDir)), m_extra(std::move(extra)), m_gamesvcKey(gamesvcKey) {
         Start(0);
     }
     ~ServerProcess() { Kill(SIGTERM); }
@@ -84,15 +90,22 @@ private:
         std::vector<std::string> args = {LUMO_SERVER_BIN, "--port", std::to_string(port), "--data-dir", m_dataDir,
                                          "--keepalive", "0.5"};
         args.insert(args.end(), m_extra.begin(), m_extra.end());
+        // Made before the fork: the child only execs.
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::string_view(*entry).rfind("LUMO_SETTING_GAMESVC_PUBLIC_KEY=", 0) != 0) env.emplace_back(*entry);
+        if (m_gamesvcKey) env.push_back(GamesServiceKeyEnv());
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -109,6 +122,7 @@ private:
 
     std::string m_dataDir;
     std::vector<std::string> m_extra;
+    bool m_gamesvcKey = true;
     pid_t m_pid = -1;
     int m_port = 0;
 };
@@ -174,7 +188,7 @@ struct NetGame {
         if (!PumpUntil([&] { return done; }) || failure) return false;
         if (!playerId.empty()) {
             done = false;
-            link.SignInPlayer(playerId, [&](const platform::cloud::Error& error) {
+            link.SignInPlayer(PlayerAssertion(playerId, credentials.installId), [&](const platform::cloud::Error& error) {
                 failure = error;
                 done = true;
             });

@@ -61,14 +61,14 @@ TEST_F(SharedDatabaseTest, AWriteOnOneServerReachesAStreamOnTheOtherAndSignInIsS
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_FALSE(failure) << failure.message;
     done = false;
-    same.link.SignInPlayer("pA", [&](const Error& error) { failure = error, done = true; });
+    same.link.SignInPlayer(server_test::PlayerAssertion("pA", a.credentials.installId), [&](const Error& error) { failure = error, done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_FALSE(failure) << failure.message;
     // Another install cannot take the player id on either server.
     NetGame other(two.url());
     ASSERT_TRUE(other.SignIn());
     done = false;
-    other.link.SignInPlayer("pA", [&](const Error& error) { failure = error, done = true; });
+    other.link.SignInPlayer(server_test::PlayerAssertion("pA", other.credentials.installId), [&](const Error& error) { failure = error, done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     EXPECT_EQ(failure.code, ErrorCode::PermissionDenied);
 
@@ -311,7 +311,7 @@ TEST_F(SharedDatabaseTest, ARestartMidMatchKeepsTokensAndRooms) {
     c.link.SignIn(b.credentials, [&](const Error& error, const RemoteLink::Credentials&) { failure = error, done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     done = false;
-    c.link.SignInPlayer("pB", [&](const Error& error) { failure = error, done = true; });
+    c.link.SignInPlayer(server_test::PlayerAssertion("pB", b.credentials.installId), [&](const Error& error) { failure = error, done = true; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_FALSE(failure) << failure.message;
     EXPECT_EQ(ReadUntil(c, room, [](const json& v) { return v.value("state", "") == "play"; }).value("state", ""), "play");

@@ -110,6 +110,50 @@ TEST_F(RemoteCloudTest, ALaterStartSignsInAsTheSameInstall) {
     EXPECT_EQ(Kept()["installId"], first);
 }
 
+// The games-service sign-in reaches the server as the service's signed word
+// for this install: with the service's key the player's own save is the
+// player's, with another key or none the install stays itself.
+TEST_F(RemoteCloudTest, AGamesServiceSignInBecomesTheServersPlayerOnlyWithTheServicesSignature) {
+    const auto otherKeys = platform::gamesvc::NewKeyPair();
+    ASSERT_TRUE(otherKeys);
+    struct Case {
+        const char* name;
+        std::string signingKey;
+        bool player;
+    };
+    const Case cases[] = {
+        {"the service's key", server_test::GamesServiceKeys().privateKey, true},
+        {"another key", otherKeys->privateKey, false},
+        {"no key", "", false},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) Restart();
+        first = false;
+        logged.clear();
+        std::ofstream(dir.path() / "settings.json")
+            << json{{"cloud", {{"server", server.url()}}},
+                    {"gamesvc", {{"player_id", "pAnn"}, {"signing_key", c.signingKey}}}}
+                   .dump();
+        platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                            dir.path() / "settings.json");
+        auto& helper = Start(Configured());
+        const std::string deviceId = helper.ev_uuid();
+        ASSERT_TRUE(RunUntil([&] { return helper.IsCloudUsable() && helper.ev_uuid() != deviceId; }));
+        std::optional<bool> signedIn;
+        helper.Init_GPGS_AGC([&](bool ok) { signedIn = ok; });
+        ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+        ASSERT_TRUE(*signedIn);
+        if (c.player) {
+            EXPECT_TRUE(RunUntil([&] { return Write(helper, "save_data/pAnn/nickname", "Ann").ok(); }));
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return logged.find("the install's id stays") != std::string::npos; }));
+            EXPECT_EQ(Write(helper, "save_data/pAnn/nickname", "Ann").code, ErrorCode::PermissionDenied);
+        }
+        if (!c.signingKey.empty()) EXPECT_EQ(logged.find(c.signingKey), std::string::npos) << "the key is never logged";
+    }
+}
 
 // lumo-server takes a leaderboard write only with a token naming its user.
 // The game's client carries the cloud's sign-in token, and only to the

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
+#include "platform/gamesvc/Assertion.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -226,3 +228,52 @@ TEST_F(GamesServiceTest, AnUnreadableFileIsKeptAsideAndTheServiceStartsEmpty) {
     EXPECT_FALSE(SignIn(false));
     EXPECT_TRUE(SignIn(true));
 }
+
+namespace {
+
+// The assertion a game server checks: the signed-in player, the install it
+// was asked for, the audience of the settings, signed with the settings' key.
+TEST_F(GamesServiceTest, AServerAssertionNamesThePlayerAndTheInstallUnderTheServicesKey) {
+    const auto keys = NewKeyPair();
+    const auto otherKeys = NewKeyPair();
+    ASSERT_TRUE(keys && otherKeys);
+    ASSERT_NE(keys->publicKey, otherKeys->publicKey);
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    auto request = [&](const std::string& install) {
+        std::optional<std::pair<bool, std::string>> answer;
+        service->RequestServerAssertion(install, [&](bool ok, const std::string& text) { answer.emplace(ok, text); });
+        EXPECT_FALSE(answer.has_value()) << "answered inside the call";
+        Dispatch::Drain();
+        return answer.value_or(std::pair<bool, std::string>{false, "no answer"});
+    };
+    UseSettings({{"gamesvc", {{"player_id", "pAnn"}, {"signing_key", keys->privateKey}}}});
+    EXPECT_FALSE(request("install-1").first) << "signed out";
+    ASSERT_TRUE(SignIn(true));
+    EXPECT_FALSE(request("").first) << "no install";
+    const auto [ok, assertion] = request("install-1");
+    ASSERT_TRUE(ok);
+    const auto claims = VerifyAssertion(keys->publicKey, assertion, GamesService::kDefaultAudience, now);
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->playerId, "pAnn");
+    EXPECT_EQ(claims->installId, "install-1");
+    EXPECT_GT(claims->expiresAt, now);
+    EXPECT_LE(claims->expiresAt, now + GamesService::kAssertionSeconds + 5);
+    EXPECT_FALSE(VerifyAssertion(otherKeys->publicKey, assertion, GamesService::kDefaultAudience, now));
+    EXPECT_FALSE(VerifyAssertion(keys->publicKey, assertion, "another-server", now));
+    EXPECT_FALSE(VerifyAssertion(keys->publicKey, assertion, GamesService::kDefaultAudience, claims->expiresAt));
+
+    // Another audience from the settings; no key: nothing to give, told once, never the key.
+    UseSettings({{"gamesvc", {{"player_id", "pAnn"}, {"signing_key", keys->privateKey}, {"audience", "staging"}}}});
+    EXPECT_TRUE(VerifyAssertion(keys->publicKey, request("install-1").second, "staging", now));
+    LogCapture log;
+    UseSettings({{"gamesvc", {{"player_id", "pAnn"}}}});
+    EXPECT_FALSE(request("install-1").first);
+    EXPECT_FALSE(request("install-1").first);
+    EXPECT_LE(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) { return line.find("no signing key") != std::string::npos; }),
+              1);
+    EXPECT_EQ(log.All().find(keys->privateKey), std::string::npos);
+}
+
+}  // namespace
