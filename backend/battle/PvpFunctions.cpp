@@ -34,7 +34,8 @@ std::optional<int64_t> Integer(const json& params, const char* key) {
     auto it = params.find(key);
     if (it == params.end() || !it->is_number()) return std::nullopt;
     const double v = it->get<double>();
-    if (v != static_cast<double>(static_cast<int64_t>(v)) || v < -2147483648.0 || v > 2147483647.0) return std::nullopt;
+    // The range first: a cast of a value outside it is undefined.
+    if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != static_cast<double>(static_cast<int64_t>(v))) return std::nullopt;
     return static_cast<int64_t>(v);
 }
 

@@ -12,6 +12,32 @@
 #include "platform/gamesvc/Assertion.h"
 
 namespace backend {
+namespace {
+
+// More than any client of the game sends; the HTTP library itself has no cap.
+constexpr size_t kMostHeaders = 100;
+
+// Refuses, before any body is read, a request head the HTTP library would
+// take loosely: too many headers, or a length that is not one decimal number
+// (it reads "-1" as no body). Answers the status, 0 for a sound head.
+int HeadRefusal(const httplib::Request& request, std::string* why) {
+    if (request.headers.size() > kMostHeaders) {
+        *why = "too many header fields";
+        return 431;
+    }
+    const size_t lengths = request.headers.count("Content-Length");
+    if (lengths == 0) return 0;
+    const std::string length = request.get_header_value("Content-Length");
+    const bool digits = !length.empty() && length.size() <= 18 &&
+                        length.find_first_not_of("0123456789") == std::string::npos;
+    if (lengths > 1 || !digits) {
+        *why = "Content-Length is not one decimal number";
+        return 400;
+    }
+    return 0;
+}
+
+}  // namespace
 
 Server::Server(ServerOptions options) : m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {}
 
@@ -75,6 +101,15 @@ bool Server::Start(std::string* error) {
     m_http->set_tcp_nodelay(true);
     m_http->set_read_timeout(10);
     m_http->set_write_timeout(10);
+    m_http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        std::string why;
+        const int status = HeadRefusal(request, &why);
+        if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+        SendJson(response, {{"error", "InvalidArgument"}, {"message", why}}, status);
+        // The body, if any, is never read: the connection cannot carry another request.
+        response.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     for (auto& module : m_modules) module->Install(*m_context);
 
     if (m_options.port == 0) {

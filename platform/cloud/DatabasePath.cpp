@@ -1,12 +1,43 @@
 #include "platform/cloud/DatabasePath.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::cloud {
 
 namespace {
 constexpr size_t kMaxKeyBytes = 768;
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing above U+10FFFF. Stored JSON keeps only such
+// text, so any other key would be read back as another one.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        uint32_t point = 0, least = 0;
+        if ((c & 0xE0) == 0xC0) more = 1, point = c & 0x1F, least = 0x80;
+        else if ((c & 0xF0) == 0xE0) more = 2, point = c & 0x0F, least = 0x800;
+        else if ((c & 0xF8) == 0xF0) more = 3, point = c & 0x07, least = 0x10000;
+        else return false;
+        if (text.size() - i <= static_cast<size_t>(more)) return false;
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        i += more + 1;
+    }
+    return true;
 }
+
+}  // namespace
 
 bool IsValidKey(std::string_view key) {
     if (key.empty() || key.size() > kMaxKeyBytes) return false;
@@ -17,7 +48,7 @@ bool IsValidKey(std::string_view key) {
             default: break;
         }
     }
-    return true;
+    return IsUtf8(key);
 }
 
 std::optional<PathKeys> ParsePath(std::string_view path) {

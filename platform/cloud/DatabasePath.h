@@ -1,8 +1,8 @@
 #pragma once
 // Database paths: keys joined by "/". A key is non-empty, at most 768 bytes,
-// and holds none of . # $ [ ] / nor control characters, so a path built from
-// outside text (a user id, a match id) can never name another node than the
-// one it seems to.
+// is well-formed UTF-8 and holds none of . # $ [ ] / nor control characters,
+// so a path built from outside text (a user id, a match id) can never name
+// another node than the one it seems to.
 
 #include <optional>
 #include <string>

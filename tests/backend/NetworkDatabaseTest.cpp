@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "ServerProcess.h"
 #include "support/TempDir.h"
@@ -99,6 +102,77 @@ TEST_P(NetworkDatabaseTest, OversizedAndMalformedBodiesAreRefusedByTheServer) {
     EXPECT_TRUE(a.Read("save_data/pA").snapshot.Value().is_null());
     // The server is still there.
     EXPECT_TRUE(a.Write("save_data/pA", {{"ok", true}}).ok());
+}
+
+// The status of the answer to `request`, sent as it stands on a connection of its own (0: none).
+int RawStatus(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        char buffer[4096];
+        while (answer.find("\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    // "HTTP/1.1 400 Bad Request"
+    if (answer.rfind("HTTP/1.", 0) != 0 || answer.size() < 12) return 0;
+    return std::atoi(answer.c_str() + 9);
+}
+
+TEST_P(NetworkDatabaseTest, LooseRequestHeadsPathsAndNumbersAreRefused) {
+    NetGame a(server.url());
+    ASSERT_TRUE(a.SignIn("pA"));
+    const std::string auth = "Authorization: Bearer " + a.link.token() + "\r\n";
+    auto put = [&](const std::string& path, const std::string& headers, const std::string& body) {
+        return "PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + auth + headers +
+               "Content-Type: application/json\r\n\r\n" + body;
+    };
+    std::string manyHeaders;
+    for (int i = 0; i < 20000; ++i) manyHeaders += "X-H" + std::to_string(i) + ": 1\r\n";
+    const std::string enter = json{{"uid", "pA"}, {"grade", 1e300}}.dump();
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a sound write", put("/save_data/pA/ok.json", "Content-Length: 4\r\n", "true"), 200},
+        {"20,000 headers", put("/save_data/pA/h.json", manyHeaders + "Content-Length: 4\r\n", "true"), 431},
+        {"a length of -1", put("/save_data/pA/n.json", "Content-Length: -1\r\n", "true"), 400},
+        {"a length that is no number", put("/save_data/pA/n.json", "Content-Length: four\r\n", "true"), 400},
+        {"two lengths", put("/save_data/pA/n.json", "Content-Length: 4\r\nContent-Length: 2\r\n", "true"), 400},
+        {"a key that is not UTF-8", put("/save_data/pA/%FF%FE.json", "Content-Length: 4\r\n", "true"), 400},
+        {"a key with a surrogate", put("/save_data/pA/%ED%A0%80.json", "Content-Length: 4\r\n", "true"), 400},
+        {"a key of an overlong slash", put("/save_data/pA/%C0%AF.json", "Content-Length: 4\r\n", "true"), 400},
+        {"a call's integer beyond any integer",
+         "POST /functions/pvp-callEnterMatchQueue HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + auth +
+             "Content-Type: application/json\r\nContent-Length: " + std::to_string(enter.size()) + "\r\n\r\n" + enter,
+         400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RawStatus(server.port(), c.request), c.status);
+    }
+    // Only the sound write is kept, there and nowhere else, also after a restart.
+    server.Restart();
+    ASSERT_TRUE(PumpUntil([&] { return a.connection.IsConnected(); }));
+    EXPECT_EQ(a.Read("save_data/pA").snapshot.Value(), json({{"ok", true}}));
 }
 
 TEST_P(NetworkDatabaseTest, AStreamHearsTheNodeFirstThenEachChangeWholeOnce) {

@@ -25,6 +25,14 @@ TEST(DatabasePath, KeysThatCouldNameAnotherNodeAreRefused) {
         {"save_data/[0]", std::nullopt},
         {"save_data/u\n1", std::nullopt},
         {".info/connected", std::nullopt},
+        // Stored JSON holds only well-formed UTF-8: any other key would come back as another.
+        {"save_data/J\xc3\xbcrgen\xe2\x82\xac\xf0\x9f\x83\x8f", PathKeys{"save_data", "J\xc3\xbcrgen\xe2\x82\xac\xf0\x9f\x83\x8f"}},
+        {"save_data/\xff\xfe", std::nullopt},
+        {"save_data/u\x80", std::nullopt},
+        {"save_data/\xe2\x82", std::nullopt},
+        {"save_data/\xc0\xaf", std::nullopt},
+        {"save_data/\xed\xa0\x80", std::nullopt},
+        {"save_data/\xf4\x90\x80\x80", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
