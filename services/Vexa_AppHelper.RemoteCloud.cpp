@@ -3,7 +3,9 @@
 // install's id and secret on the first start; they are kept in an owner-only
 // file of the data folder and traded for a token at every start. The install
 // id becomes the game's guest id, so the id the game builds its paths from is
-// the one the server's token states. The secret and the token are never logged.
+// the one the server's token states. A games-service sign-in reaches the server as
+// the service's signed assertion for this install. The secret and the token are
+// never logged.
 
 #include <filesystem>
 
