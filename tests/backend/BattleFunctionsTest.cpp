@@ -68,10 +68,10 @@ protected:
     json Room(const std::string& muid) { return backend.database().Get("pvpmatch/" + muid + "/roomData"); }
 
     // A and B paired in a room whose deal is set, both ready: "play".
-    std::string Playing(Game& a, Game& b) {
+    std::string Playing(Game& a, Game& b, int seed = 77) {
         Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
         const std::string muid = Call(b, "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "Bo"}, {"grade", 2}})["muid"];
-        Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}});
+        Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", muid}, {"stage", 3}, {"seed", seed}, {"difficult", 2}});
         Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}});
         Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
         return muid;
@@ -151,6 +151,48 @@ TEST_F(BattleFunctionsTest, TwoPlayersOfOneGradeArePairedIntoARoomAndPlayToAResu
     const json next = Room(agreed["muid"]);
     EXPECT_TRUE(next["players"].contains("A") && next["players"].contains("B"));
     EXPECT_EQ(next["init"], false);
+}
+
+// The winner from both results: the cards left first; with both boards cleared the seconds
+// left, then the score. A player who reported and then left keeps the result reported.
+TEST_F(BattleFunctionsTest, TheWinnerIsJudgedOnBothResults) {
+    int seed = 0;  // a deal the hurried game clears
+    for (int s = 1; s <= 3000 && seed == 0; ++s)
+        if (backend_test::PlayGreedy(3, 2, s).remainCard == 0) seed = s;
+    ASSERT_NE(seed, 0) << "no deal of stage 3 the hurried game clears";
+    const json cleared = backend_test::PlayGreedy(3, 2, seed).actions;
+    struct Case {
+        const char* what;
+        double secondsA, secondsB;
+        int scoreA, scoreB;
+        bool aLeavesAfterReporting;
+        const char* winner;
+    };
+    const Case cases[] = {
+        {"both cleared: more seconds left wins", 30, 10, 100, 900, false, "A"},
+        {"both cleared: more seconds left wins, on either side", 10, 30, 900, 100, false, "B"},
+        {"both cleared in equal seconds: the higher score", 20, 20, 500, 400, false, "A"},
+        {"one who reported and then left keeps that result", 30, 10, 100, 900, true, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.database().Remove("pvpqueue");
+        Game a(backend, "A"), b(backend, "B");
+        const std::string muid = Playing(a, b, seed);
+        ASSERT_EQ(Room(muid)["state"], "play");
+        clock.Advance(20);  // 40 s left on the server's clock: every claim below stands
+        ASSERT_EQ(Write(a, "pvpmatch/" + muid + "/playersAction/A", Stream(cleared)), "");
+        ASSERT_EQ(Write(b, "pvpmatch/" + muid + "/playersAction/B", Stream(cleared)), "");
+        EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", c.secondsA}, {"remainCard", 0}, {"score", c.scoreA}})["code"], 0);
+        if (c.aLeavesAfterReporting) {
+            ASSERT_EQ(Room(muid)["state"], "gameover");
+            EXPECT_EQ(Call(a, "pvp-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0);
+        }
+        EXPECT_EQ(Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", c.secondsB}, {"remainCard", 0}, {"score", c.scoreB}})["code"], 0);
+        const json room = Room(muid);
+        EXPECT_EQ(room["state"], "result");
+        EXPECT_EQ(room["winner"]["uid"], c.winner);
+    }
 }
 
 TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByTheServersClock) {
@@ -453,10 +495,13 @@ TEST_F(BattleFunctionsTest, SurvivalRoomsFillPassOwnershipAndJudgeHeartbeats) {
     EXPECT_EQ(db.Get(state)["state"], "play");
     EXPECT_EQ(db.Get(state)["aiCount"], 5);
 
-    // Hit points: 0 to 100, a rise capped by what play can heal, the dead stay dead.
+    // Hit points: 0 to 100, a rise capped by what play can heal in the time since the last
+    // beat, the dead stay dead.
     clock.Advance(1);
+    EXPECT_EQ(Call(b, "survival-callHeartBeat", {{"uid", "B"}, {"muid", muid}, {"hp", 20.0}})["code"], 0);
+    clock.Advance(0.5);
     EXPECT_EQ(Call(b, "survival-callHeartBeat", {{"uid", "B"}, {"muid", muid}, {"hp", 100.0}})["code"], 0);
-    EXPECT_EQ(db.Get("survival/" + muid + "/user/B/hp"), 100.0);  // 50 + 20 + 30
+    EXPECT_EQ(db.Get("survival/" + muid + "/user/B/hp"), 60.0);  // 20 + 20 × 0.5 + 30, not the 100 asked
     const json rank = Call(c, "survival-callHeartBeat", {{"uid", "C"}, {"muid", muid}, {"hp", 40.0}});
     EXPECT_EQ(rank["rank"], 2);
     EXPECT_EQ(rank["isDead"], false);
@@ -565,6 +610,12 @@ TEST_F(BattleFunctionsTest, APersonOutOfPlayKeepsThePlaceItWentOutAt) {
     EXPECT_EQ(rank(c, "C"), 2);
     EXPECT_EQ(rank(a, "A"), 1);
     EXPECT_EQ(backend.database().Get("survival/" + muid + "/user/B/rank"), 4);
+
+    // An AI the owner reported dead ranks below everyone, whatever its last state shows.
+    backend.database().Set("survival/" + muid + "/ai",
+                           {{"aiInfos", json::array({{{"hp", 90.0}}, {{"hp", 10.0}}, {{"hp", 90.0}}})}});
+    ASSERT_EQ(Call(a, "survival-callSetAiDead", {{"uid", "A"}, {"muid", muid}, {"indexAi", 0}})["code"], 0);
+    EXPECT_EQ(rank(a, "A"), 2) << "only the AI alive at 90 stands above A's 40";
 }
 
 }  // namespace

@@ -95,12 +95,31 @@ TEST_F(PvpReplayTest, IllegalActionsAreRefused) {
             break;
         }
     }
+    // An uncovered card of the deal that does not fit the deal's opening card.
+    json misfit;
+    {
+        auto board = Lumo::Logic::BaseStage::NEW(Lumo::GAME_MODE::BATTLE, kStage);
+        ASSERT_EQ(board->Init(kDifficult, kSeed, false), Lumo::Logic::DealStatus::OK);
+        int32_t lowest = std::numeric_limits<int32_t>::max();
+        for (const auto& slot : board->m_slots.Slots())
+            if (slot.card) lowest = std::min(lowest, slot.card->m_card_seq_id);
+        for (const auto& card : board->m_HandCard.Cards()) lowest = std::min(lowest, card->m_card_seq_id);
+        json opening = json::object();
+        board->HandOpenHash(opening);
+        for (const auto& slot : board->m_slots.Slots())
+            if (slot.card && slot.card->m_touch_enable &&
+                !Lumo::Logic::BaseStage::CheckCardCard(slot.card.get(), board->m_TrashCard.Last()))
+                misfit = json::array({{{"type", 2}, {"cardNum", slot.card->m_card_no},
+                                       {"cardID", slot.card->m_card_seq_id - lowest + 1}, {"idleSec", 0.0}}});
+        ASSERT_FALSE(misfit.is_null()) << "every uncovered card of the deal fits its opening card";
+    }
     struct Case {
         const char* name;
         json actions;
     };
     const Case cases[] = {
         {"a card not in the deal", json::array({{{"type", 2}, {"cardNum", 1}, {"cardID", 999}, {"idleSec", 0.0}}})},
+        {"an uncovered card that does not fit the waste", misfit},
         {"a card played twice", twice},
         {"the stock drawn past its end", drained},
         {"an undo of the deal's opening card", json::array({{{"type", 3}, {"cardNum", 0}, {"cardID", 0}, {"idleSec", 0.0}}})},
