@@ -38,6 +38,17 @@ struct PvpOptions {
     double resultGraceSeconds = 3;   // after "gameover", the result comes without the late player
     double rematchCloseSeconds = 10;  // an unanswered rematch request closes
     double gameSeconds = 60;
+    // A queue entry its device has not entered or asked again for within this is a ghost: the
+    // device asks again after 2 s and leaves 2 s after an answer without a room.
+    double queueWaitSeconds = 4;
+    // A room not in play this long after it was made is removed: the devices give up on its
+    // set-up after 15 s and on its start 10 s later.
+    double openSeconds = 45;
+    // A room still in play this long after the game's own length is judged: the deal's
+    // animations, the last report and its repeats fit well inside.
+    double playSlackSeconds = 30;
+    // A room with its result is removed this long after it, for the result screen's rematch.
+    double keepSeconds = 60;
     std::shared_ptr<MatchQueue> queue;  // null: pairing on the tree (MakeTreeMatchQueue)
 };
 
@@ -48,12 +59,19 @@ struct SurvivalOptions {
     double silentDeadSeconds = 10;  // no heartbeat for this long in play: dead
     double healPerSecond = 20;      // the most hit points play can heal per second
     double healAllowance = 30;      // plus one stage-clear heal between beats
+    // A room not in play this long after it was made is removed: the owner starts within
+    // its 8 s countdown, a member gives up 12 s after reading the room data.
+    double openSeconds = 60;
+    // A room in play is removed this long after its last person went out, for the ranks asked.
+    double keepSeconds = 60;
 };
 
-// With `resume`, the room deadlines a former run left in it are armed again once the scheduler runs.
+// With `resume`, the room deadlines a former run left in it are armed again once the scheduler runs
+// (a room without one gets the deadline its phase and times give).
 void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {},
                  platform::cloud::Database* resume = nullptr);
-// With `resume`, the rooms a former run left in play are watched for silence again once the scheduler runs.
+// With `resume`, the rooms a former run left in play are watched for silence again, and the others'
+// deadlines armed again, once the scheduler runs.
 void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {},
                       platform::cloud::Database* resume = nullptr);
 

@@ -1,6 +1,7 @@
 #include "backend/battle/MatchQueue.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "backend/server/PgStore.h"
@@ -14,30 +15,50 @@ using platform::cloud::Error;
 using platform::cloud::ErrorCode;
 using platform::cloud::MakeError;
 
+double SeenAt(const json& entry) { return entry.value("seenAt", entry.value("enteredAt", 0.0)); }
+
+bool IsGhost(const json& entry, const QueueGhosts& ghosts) {
+    return SeenAt(entry) < (entry.contains("muid") ? ghosts.pairedBefore : ghosts.waitingBefore);
+}
+
 class TreeMatchQueue : public MatchQueue {
 public:
-    std::string Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-                     const OpenRoom& open) override {
+    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
+               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
+        muid.clear();
         const json queue = db.Get(queueRoot);
         if (!queue.is_object()) return {};
         const json me = queue.value(uid, json());
         if (!me.is_object()) return {};
-        if (me.contains("muid")) return me["muid"].get<std::string>();
+        if (me.contains("muid")) {
+            muid = me["muid"].is_string() ? me["muid"].get<std::string>() : "";
+            return {};
+        }
         const json* best = nullptr;
         std::string bestId;
+        std::vector<std::string> gone;
         for (const auto& [id, entry] : queue.items()) {
-            if (id == uid || !entry.is_object() || entry.contains("muid")) continue;
+            if (id == uid || !entry.is_object()) continue;
+            if (IsGhost(entry, ghosts)) {
+                gone.push_back(id);
+                continue;
+            }
+            if (entry.contains("muid")) continue;
             if (grade && entry.value("grade", 0) != *grade) continue;
             if (!best || entry.value("enteredAt", 0.0) < best->value("enteredAt", 0.0)) {
                 best = &entry;
                 bestId = id;
             }
         }
+        for (const auto& id : gone)
+            if (Error error = db.Remove(queueRoot + "/" + id)) return error;
         if (!best) return {};
-        const std::string muid = open(*best, me);
-        db.Set(queueRoot + "/" + bestId + "/muid", muid);
-        db.Set(queueRoot + "/" + uid + "/muid", muid);
-        return muid;
+        const std::string opened = open(*best, me);
+        if (opened.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
+        if (Error error = db.Set(queueRoot + "/" + bestId + "/muid", opened)) return error;
+        if (Error error = db.Set(queueRoot + "/" + uid + "/muid", opened)) return error;
+        muid = opened;
+        return {};
     }
 };
 
@@ -45,21 +66,29 @@ class PgMatchQueue : public MatchQueue {
 public:
     explicit PgMatchQueue(PgStore& store) : m_store(store) {}
 
-    std::string Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-                     const OpenRoom& open) override {
+    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
+               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
+        Error error;
         for (int attempt = 0; attempt < 50; ++attempt) {
-            std::string muid;
+            muid.clear();
             bool again = false;
-            const Error error = m_store.Transaction([&]() -> Error { return Once(db, queueRoot, uid, grade, open, muid, again); });
-            if (!error) return muid;
-            if (!again) return {};
+            error = m_store.Transaction([&]() -> Error { return Once(db, queueRoot, uid, grade, ghosts, open, muid, again); });
+            if (!error) return {};
+            muid.clear();
+            if (!again) return error;
             // Another server is pairing this entry: it commits in moments.
             std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 5));
         }
-        return {};
+        return error;
     }
 
 private:
+    static std::string Seconds(double seconds) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f", seconds);
+        return text;
+    }
+
     static std::optional<json> Entry(const PgResult& result) {
         if (result.rows() != 1 || result.null(0, 0)) return std::nullopt;
         json value = json::parse(result.text(0, 0), nullptr, false);
@@ -68,7 +97,7 @@ private:
     }
 
     Error Once(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-               const OpenRoom& open, std::string& muid, bool& again) {
+               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid, bool& again) {
         const Error failed = MakeError(ErrorCode::WriteFailed, "the queue could not be read");
         const std::string mePath = queueRoot + "/" + uid;
         PgResult mine = m_store.Exec("SELECT value FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", {mePath});
@@ -79,14 +108,27 @@ private:
             muid = (*seen)["muid"].is_string() ? (*seen)["muid"].get<std::string>() : "";
             return {};
         }
+        // The ghosts no other server is pairing just now, removed through the
+        // tree so that every server's copy hears of it.
+        const std::string seenAt =
+            "COALESCE((value::jsonb ->> 'seenAt')::float8, (value::jsonb ->> 'enteredAt')::float8, 0)";
+        const std::string entries =
+            "SELECT path FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> $3 "
+            "AND value IS NOT NULL AND jsonb_typeof(value::jsonb) = 'object' ";
+        PgResult ghostRows = m_store.Exec(
+            entries + "AND " + seenAt + " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END "
+                      "FOR UPDATE SKIP LOCKED",
+            {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)});
+        if (!ghostRows.ok()) return failed;
+        for (int row = 0; row < ghostRows.rows(); ++row)
+            if (Error error = db.Remove(ghostRows.text(row, 0))) return error;
         // The oldest waiting entry no other server is pairing just now.
-        std::vector<std::string> params = {queueRoot + "/", queueRoot + "0", mePath};
-        std::string sql =
-            "SELECT path, value FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> $3 "
-            "AND value IS NOT NULL AND jsonb_typeof(value::jsonb) = 'object' AND NOT (value::jsonb ? 'muid')";
+        std::vector<std::string> params = {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore)};
+        std::string sql = "SELECT path, value" + entries.substr(std::string("SELECT path").size()) +
+                          "AND NOT (value::jsonb ? 'muid') AND " + seenAt + " >= $4::float8";
         if (grade) {
             params.push_back(std::to_string(*grade));
-            sql += " AND value::jsonb ->> 'grade' = $4";
+            sql += " AND value::jsonb ->> 'grade' = $5";
         }
         sql += " ORDER BY (value::jsonb ->> 'enteredAt')::float8 NULLS LAST, path LIMIT 1 FOR UPDATE SKIP LOCKED";
         PgResult found = m_store.Exec(sql, params);
@@ -113,8 +155,9 @@ private:
         }
         // The room and both entries' "muid" commit together.
         muid = open(partner, *me);
-        if (muid.empty()) return failed;
-        if (db.Set(partnerPath + "/muid", muid) || db.Set(mePath + "/muid", muid)) return failed;
+        if (muid.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
+        if (Error error = db.Set(partnerPath + "/muid", muid)) return error;
+        if (Error error = db.Set(mePath + "/muid", muid)) return error;
         return {};
     }
 

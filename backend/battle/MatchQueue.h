@@ -19,18 +19,28 @@ class PgStore;
 
 namespace backend::battle {
 
+// An entry's "seenAt" (Unix seconds: when its waiting device last entered or
+// asked again; "enteredAt" when it has none) before these is of a device that
+// has gone: it is never paired, and it is removed.
+struct QueueGhosts {
+    double waitingBefore = 0;  // an entry still waiting
+    double pairedBefore = 0;   // an entry paired already ("muid"), kept a while for a repeated entry
+};
+
 class MatchQueue {
 public:
     virtual ~MatchQueue() = default;
     // Makes the room of the waiting `partner` and `me` (their queue entries)
-    // and answers its muid.
+    // and answers its muid; empty when it could not be stored.
     using OpenRoom = std::function<std::string(const nlohmann::json& partner, const nlohmann::json& me)>;
     // Pairs the entry `queueRoot/uid` with the oldest other waiting entry (of
-    // `grade`, when given); both entries get "muid". Answers that muid, the
-    // one the entry already had, or empty when no one waits (or `uid` is not
-    // in the queue).
-    virtual std::string Pair(platform::cloud::Database& database, const std::string& queueRoot, const std::string& uid,
-                             std::optional<int> grade, const OpenRoom& open) = 0;
+    // `grade`, when given) that is no ghost; both entries get "muid". `muid`
+    // is that muid, the one the entry already had, or empty when no one waits
+    // (or `uid` is not in the queue). The ghosts met on the way are removed.
+    // An error when a write (or, in PostgreSQL, a read) failed.
+    virtual platform::cloud::Error Pair(platform::cloud::Database& database, const std::string& queueRoot,
+                                        const std::string& uid, std::optional<int> grade, const QueueGhosts& ghosts,
+                                        const OpenRoom& open, std::string& muid) = 0;
 };
 
 // Pairs on the tree as this thread sees it: one server alone.

@@ -6,6 +6,12 @@
 // "result" (both results, or the grace period passed; "winner" set). The
 // rematch negotiation runs in "result": "open" -> "req" -> "success" (a new
 // room) or "close" (a player left, or the request went unanswered).
+//
+// No room outlives its game: one never started is removed at its open
+// deadline, one still in play is judged at its play deadline, and one with
+// its result is removed a while after it, streams and deadline with it.
+// Every write is checked: a call whose write failed is refused, and a
+// deadline whose work failed is tried again.
 
 #include <chrono>
 #include <map>
@@ -76,41 +82,47 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         return room;
     }
 
+    // A new room with its open deadline; empty when it could not be stored.
     std::string NewRoom(const CallContext& ctx, const std::vector<json>& players, int grade) {
         const std::string muid = RandomHex(10);
         json room = {{"owner", players.front()["uid"]}, {"grade", grade}, {"init", false}, {"state", "open"},
-                     {"rematch", {{"state", "open"}}}, {"createdAt", Auth::UnixNow()}};
+                     {"rematch", {{"state", "open"}}}, {"createdAt", scheduler.Wall()}};
         for (const auto& p : players) room["players"][p["uid"].get<std::string>()] = p;
-        ctx.database.Set(RoomPath(ctx, muid), room);
+        const std::string path = RoomPath(ctx, muid);
+        if (ctx.database.Set(path, room) || Arm(ctx.database, path, options.openSeconds, "open")) return {};
         return muid;
     }
 
-    // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade).
-    std::string Pair(const CallContext& ctx, const std::string& uid, std::optional<int> grade) {
+    // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade) into `muid`.
+    platform::cloud::Error Pair(const CallContext& ctx, const std::string& uid, std::optional<int> grade,
+                                std::string& muid) {
         auto player = [](const json& entry) {
             return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
                         {"state", ""}};
         };
+        const double now = scheduler.Wall();
+        const QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds};
         // The earlier entry owns the room and gives its grade.
-        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, grade,
+        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, grade, ghosts,
                                    [&](const json& partner, const json& me) {
                                        return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1));
-                                   });
+                                   },
+                                   muid);
     }
 
     // A room's pending deadline, kept in the server's own state so that a restart arms it again:
-    // "_battle/[Dev/]pvpmatch/{muid}/timer" = {"kind": "result" or "rematch", "at": wall-clock seconds}.
-    static std::string TimerPath(const std::string& roomPath) {
-        return "_battle/" + roomPath.substr(0, roomPath.size() - std::string("/roomData").size()) + "/timer";
+    // "_battle/[Dev/]pvpmatch/{muid}/timer" = {"kind", "at": wall-clock seconds}. The kinds:
+    // "open" (removed unless in play), "play" (judged), "result" (the grace after "gameover"),
+    // "rematch" (an unanswered request closes) and "remove".
+    static std::string RoomDir(const std::string& roomPath) {
+        return roomPath.substr(0, roomPath.size() - std::string("/roomData").size());
     }
-    static double WallNow() {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    }
-    static int64_t WallMs() { return static_cast<int64_t>(WallNow() * 1000); }
+    static std::string TimerPath(const std::string& roomPath) { return "_battle/" + RoomDir(roomPath) + "/timer"; }
 
-    void Arm(Database& db, const std::string& path, double seconds, const std::string& kind, bool keep = true) {
+    // Arms the deadline in this process first, so that it runs even when storing it failed.
+    platform::cloud::Error Arm(Database& db, const std::string& path, double seconds, const std::string& kind,
+                               bool keep = true) {
         Disarm(db, path, false);
-        if (keep) db.Set(TimerPath(path), {{"kind", kind}, {"at", WallNow() + seconds}});
         Database* d = &db;
         timers[path] = scheduler.After(seconds, [weak = weak_from_this(), path, d, kind] {
             auto self = weak.lock();
@@ -124,11 +136,30 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 if (!self->timers.contains(path)) self->Fire(*d, path, kind);  // unless armed anew meanwhile
             });
         });
+        if (keep) return db.Set(TimerPath(path), {{"kind", kind}, {"at", scheduler.Wall() + seconds}});
+        return {};
     }
     void Fire(Database& db, const std::string& path, const std::string& kind) {
-        db.Remove(TimerPath(path));
-        if (kind == "result") Finish(db, path);
-        else if (kind == "rematch" && db.Get(path + "/rematch/state") == "req") db.Set(path + "/rematch/state", "close");
+        const platform::cloud::Error error = FireOnce(db, path, kind);
+        // Tried again in a moment; a restart meanwhile finds the deadline as stored.
+        if (error && !timers.contains(path)) Arm(db, path, 1, kind, false);
+    }
+    platform::cloud::Error FireOnce(Database& db, const std::string& path, const std::string& kind) {
+        const json room = db.Get(path);
+        const std::string state = room.is_object() ? room.value("state", "") : "";
+        if (!room.is_object() || (kind == "open" && state == "open") ||
+            (kind == "remove" && DeadlineOf(room).first == "remove"))
+            return RemoveRoom(db, path);
+        if (kind == "play" && state == "play") return Judge(db, path);
+        if (kind == "result" && state == "gameover") return Finish(db, path);
+        if (kind == "rematch" && state == "result") {
+            if (room["rematch"].value("state", "") == "req")
+                if (platform::cloud::Error error = db.Set(path + "/rematch/state", "close")) return error;
+            return ArmRemoval(db, path, room);
+        }
+        // The room moved on without this deadline following it: the one its phase gives.
+        const auto [next, at] = DeadlineOf(room);
+        return Arm(db, path, std::max(0.0, at - scheduler.Wall()), next);
     }
     void Disarm(Database& db, const std::string& path, bool forget = true) {
         if (auto it = timers.find(path); it != timers.end()) {
@@ -138,29 +169,75 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         if (forget && !db.Get(TimerPath(path)).is_null()) db.Remove(TimerPath(path));
     }
 
-    // At start: the deadlines a former run of the server left, armed again (a passed one fires now).
+    // A time kept in the room; now when it has none, so that a deadline from it is a whole one.
+    double TimeOf(const json& room, const char* key) const {
+        return room.is_object() && room.value(key, json()).is_number() ? room[key].get<double>() : scheduler.Wall();
+    }
+    // The deadline a room's phase and times give: what a room without a stored one is armed with.
+    std::pair<std::string, double> DeadlineOf(const json& room) const {
+        if (!room.is_object()) return {"remove", 0};
+        const std::string state = room.value("state", "");
+        auto at = [&](const char* key) { return TimeOf(room, key); };
+        if (state == "open") return {"open", at("createdAt") + options.openSeconds};
+        if (state == "play") return {"play", at("playAt") + options.gameSeconds + options.playSlackSeconds};
+        if (state == "gameover") return {"result", at("gameoverAt") + options.resultGraceSeconds};
+        return {"remove", at("resultAt") + options.keepSeconds};
+    }
+
+    // At start: the deadlines a former run of the server left, armed again (a passed one fires
+    // now), and every room left without one given the deadline of its phase.
     void Resume(Database& db) {
         for (const std::string dir : {"", "Dev/"}) {
-            const json rooms = db.Get("_battle/" + dir + "pvpmatch");
-            if (!rooms.is_object()) continue;
-            for (const auto& [muid, node] : rooms.items()) {
-                const json timer = node.is_object() ? node.value("timer", json()) : json();
-                if (!timer.is_object() || !timer.value("at", json()).is_number()) continue;
+            const json timers = db.Get("_battle/" + dir + "pvpmatch");
+            const json rooms = db.Get(dir + "pvpmatch");
+            std::map<std::string, std::pair<std::string, double>> due;
+            if (rooms.is_object())
+                for (const auto& [muid, node] : rooms.items())
+                    due[muid] = DeadlineOf(node.is_object() ? node.value("roomData", json()) : json());
+            if (timers.is_object()) {
+                for (const auto& [muid, node] : timers.items()) {
+                    const json timer = node.is_object() ? node.value("timer", json()) : json();
+                    if (timer.is_object() && timer.value("at", json()).is_number() && timer.value("kind", json()).is_string())
+                        due[muid] = {timer["kind"].get<std::string>(), timer["at"].get<double>()};
+                    else if (!due.contains(muid))
+                        due[muid] = {"remove", 0};  // what a room removed halfway left behind
+                }
+            }
+            for (const auto& [muid, deadline] : due) {
                 const std::string path = dir + "pvpmatch/" + muid + "/roomData";
-                Arm(db, path, std::max(0.0, timer["at"].get<double>() - WallNow()), timer.value("kind", ""), false);
+                Arm(db, path, std::max(0.0, deadline.second - scheduler.Wall()), deadline.first, false);
             }
         }
     }
 
+    // The room gone: its node with the streams, then its deadline.
+    platform::cloud::Error RemoveRoom(Database& db, const std::string& path) {
+        Disarm(db, path, false);
+        if (platform::cloud::Error error = db.Remove(RoomDir(path))) return error;
+        return db.Remove("_battle/" + RoomDir(path));
+    }
+
+    // A room with its result is removed `keepSeconds` after it.
+    platform::cloud::Error ArmRemoval(Database& db, const std::string& path, const json& room) {
+        return Arm(db, path, std::max(0.0, TimeOf(room, "resultAt") + options.keepSeconds - scheduler.Wall()), "remove");
+    }
+
+    // The play deadline passed with the room still in play: its game is over, and a result
+    // not reported by now is missing.
+    platform::cloud::Error Judge(Database& db, const std::string& path) {
+        if (platform::cloud::Error error = db.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Wall()}}))
+            return error;
+        return Finish(db, path);
+    }
+
     // "result": the winner from both results (a missing result loses).
-    void Finish(Database& db, const std::string& path) {
+    platform::cloud::Error Finish(Database& db, const std::string& path) {
         json room = db.Get(path);
-        if (!room.is_object() || room.value("state", "") != "gameover") return;
-        Disarm(db, path);
+        if (!room.is_object() || room.value("state", "") != "gameover") return {};
         std::vector<std::pair<std::string, json>> results;
         for (const auto& [uid, p] : room["players"].items())
             results.emplace_back(uid, p.value("result", json()));
-        if (results.size() != 2) return;
+        if (results.size() != 2) return {};
         auto better = [](const json& a, const json& b) -> int {  // 1: a wins, -1: b wins, 0: draw
             if (a.is_null() || a.value("fled", false)) return b.is_null() || b.value("fled", false) ? 0 : -1;
             if (b.is_null() || b.value("fled", false)) return 1;
@@ -182,19 +259,42 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             winner = {{"uid", uid}, {"remainSec", r.value("remainSec", 0.0)}, {"remainCard", r.value("remainCard", 0)},
                       {"score", r.value("score", 0)}};
         }
-        db.Update(path, {{"winner", winner}, {"state", "result"}, {"resultAt", Auth::UnixNow()}});
+        const double resultAt = scheduler.Wall();
+        if (platform::cloud::Error error =
+                db.Update(path, {{"winner", winner}, {"state", "result"}, {"resultAt", resultAt}}))
+            return error;
+        return ArmRemoval(db, path, {{"resultAt", resultAt}});
     }
 
     // "gameover" once, with the grace timer that finishes without a late player.
-    void GameOver(const CallContext& ctx, const std::string& path, const json& room) {
+    platform::cloud::Error GameOver(const CallContext& ctx, const std::string& path, const json& room) {
         if (room.value("state", "") == "play") {
-            ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Wall()}});
-            Arm(ctx.database, path, options.resultGraceSeconds, "result");
+            if (platform::cloud::Error error =
+                    ctx.database.Update(path, {{"state", "gameover"}, {"gameoverAt", scheduler.Wall()}}))
+                return error;
+            if (platform::cloud::Error error = Arm(ctx.database, path, options.resultGraceSeconds, "result"))
+                return error;
         }
         json now = ctx.database.Get(path);
         bool all = true;
         for (const auto& [uid, p] : now["players"].items()) all = all && p.contains("result");
-        if (all) Finish(ctx.database, path);
+        if (all) return Finish(ctx.database, path);
+        return {};
+    }
+
+    // A write that failed: the call is refused, which the device takes for a failed match step.
+    static void Failed(const Reply& reply, const CallContext& ctx, const platform::cloud::Error& error) {
+        Refuse(reply, ErrorCode::WriteFailed, ctx.functionName + ": not stored: " + error.message);
+    }
+
+    // Play started: each player's battle counted, the play deadline armed.
+    platform::cloud::Error StartPlay(const CallContext& ctx, const std::string& path, const json& room) {
+        const std::string dir = RoomDir(path);
+        const std::string muid = dir.substr(dir.rfind('/') + 1);
+        const auto nowMs = static_cast<int64_t>(scheduler.Wall() * 1000);
+        for (const auto& [uid, unused] : room["players"].items())
+            if (auto error = RecordBattle(ctx.database, uid, "pvp-" + muid, nowMs)) return error;
+        return Arm(ctx.database, path, options.gameSeconds + options.playSlackSeconds, "play");
     }
 
     void Register(platform::cloud::Functions& f) {
@@ -212,22 +312,28 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 if (room.is_object() && room.value("state", "") == "open" && room["players"].contains(ctx.callerId))
                     return Ok(reply, 0, {{"muid", muid}});
             }
-            ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
-                             {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
-                              {"grade", *grade}, {"enteredAt", scheduler.Wall()}});
-            // A battle follows: with the partner paired here, or against AI on the device.
-            RecordBattle(ctx.database, ctx.callerId, WallMs());
-            Ok(reply, 0, {{"muid", Pair(ctx, ctx.callerId, static_cast<int>(*grade))}});
+            const double now = scheduler.Wall();
+            if (auto error = ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
+                                              {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
+                                               {"grade", *grade}, {"enteredAt", now}, {"seenAt", now}}))
+                return Failed(reply, ctx, error);
+            std::string muid;
+            if (auto error = Pair(ctx, ctx.callerId, static_cast<int>(*grade), muid)) return Failed(reply, ctx, error);
+            Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
         f.Register("pvp-callSetMatchAll", [this, keep](const CallContext& ctx, const json&, Reply reply) {
-            if (!ctx.database.Get(ctx.Path("pvpqueue/" + ctx.callerId)).is_object())
-                return Ok(reply, 1, {{"muid", ""}});
-            Ok(reply, 0, {{"muid", Pair(ctx, ctx.callerId, std::nullopt)}});
+            const std::string entry = ctx.Path("pvpqueue/" + ctx.callerId);
+            if (!ctx.database.Get(entry).is_object()) return Ok(reply, 1, {{"muid", ""}});
+            // The device still waits: its entry is no ghost.
+            if (auto error = ctx.database.Set(entry + "/seenAt", scheduler.Wall())) return Failed(reply, ctx, error);
+            std::string muid;
+            if (auto error = Pair(ctx, ctx.callerId, std::nullopt, muid)) return Failed(reply, ctx, error);
+            Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
         f.Register("pvp-callExitMatchQueue", [](const CallContext& ctx, const json&, Reply reply) {
-            ctx.database.Remove(ctx.Path("pvpqueue/" + ctx.callerId));
+            if (auto error = ctx.database.Remove(ctx.Path("pvpqueue/" + ctx.callerId))) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 
@@ -241,8 +347,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                        difficult = Integer(params, "difficult");
             if (!stage || !seed || !difficult || *stage < 1 || *difficult < 1 || *difficult > 10)
                 return Refuse(reply, ErrorCode::InvalidArgument, "stage, seed and difficult are integers in range");
-            ctx.database.Update(RoomPath(ctx, Text(params, "muid")),
-                                {{"stage", *stage}, {"seed", *seed}, {"difficult", *difficult}, {"init", true}});
+            if (auto error = ctx.database.Update(RoomPath(ctx, Text(params, "muid")),
+                                                 {{"stage", *stage}, {"seed", *seed}, {"difficult", *difficult}, {"init", true}}))
+                return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 
@@ -263,11 +370,14 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             bool all = true;
             for (const auto& [uid, p] : (*room)["players"].items())
                 all = all && (uid == ctx.callerId || p.value("state", "") == "ready");
-            if (all && room->value("init", false)) {
+            const bool starts = all && room->value("init", false);
+            if (starts) {
                 update["state"] = "play";
                 update["playAt"] = scheduler.Wall();
             }
-            ctx.database.Update(path, update);
+            if (auto error = ctx.database.Update(path, update)) return Failed(reply, ctx, error);
+            if (starts)
+                if (auto error = StartPlay(ctx, path, *room)) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 
@@ -296,8 +406,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const json result = {{"remainSec", std::clamp(*remainSec, 0.0, clock)},
                                  {"remainCard", replay.remainCard},
                                  {"score", std::min<int64_t>(*score, replay.scoreCap)}};
-            ctx.database.Set(path + "/players/" + ctx.callerId + "/result", result);
-            GameOver(ctx, path, *room);
+            if (auto error = ctx.database.Set(path + "/players/" + ctx.callerId + "/result", result))
+                return Failed(reply, ctx, error);
+            if (auto error = GameOver(ctx, path, *room)) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 
@@ -313,12 +424,13 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 return Ok(reply, 1, {{"muid", rematch.value("muid", "")}});
             if (state == "req" && rematch.value("uid", "") == ctx.callerId) return Ok(reply, 0);  // a repeat
             if (state == "open") {
-                ctx.database.Update(path, {{"rematch/state", "req"}, {"rematch/uid", ctx.callerId}});
-                Arm(ctx.database, path, options.rematchCloseSeconds, "rematch");
+                if (auto error = ctx.database.Update(path, {{"rematch/state", "req"}, {"rematch/uid", ctx.callerId}}))
+                    return Failed(reply, ctx, error);
+                if (auto error = Arm(ctx.database, path, options.rematchCloseSeconds, "rematch"))
+                    return Failed(reply, ctx, error);
                 return Ok(reply, 0);
             }
             // The other player's request answered: a new room with both.
-            Disarm(ctx.database, path);
             std::vector<json> players;
             players.push_back({{"uid", rematch.value("uid", "")}, {"state", ""}});
             players.push_back({{"uid", ctx.callerId}, {"state", ""}});
@@ -328,8 +440,10 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 p["grade"] = was.value("grade", 1);
             }
             const std::string muid = NewRoom(ctx, players, room->value("grade", 1));
-            for (const auto& p : players) RecordBattle(ctx.database, p["uid"].get<std::string>(), WallMs());
-            ctx.database.Update(path, {{"rematch/state", "success"}, {"rematch/muid", muid}});
+            if (muid.empty()) return Refuse(reply, ErrorCode::WriteFailed, "pvp-callRematchReq: the room not stored");
+            if (auto error = ctx.database.Update(path, {{"rematch/state", "success"}, {"rematch/muid", muid}}))
+                return Failed(reply, ctx, error);
+            if (auto error = ArmRemoval(ctx.database, path, *room)) return Failed(reply, ctx, error);
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
@@ -344,8 +458,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             // A player who leaves a running game loses it; the other wins.
             if ((state == "play" || state == "gameover") && !(*room)["players"][ctx.callerId].contains("result"))
                 update["players/" + ctx.callerId + "/result"] = {{"fled", true}};
-            ctx.database.Update(path, update);
-            if (state == "play" || state == "gameover") GameOver(ctx, path, ctx.database.Get(path));
+            if (auto error = ctx.database.Update(path, update)) return Failed(reply, ctx, error);
+            if (state == "play" || state == "gameover")
+                if (auto error = GameOver(ctx, path, ctx.database.Get(path))) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
     }

@@ -8,9 +8,15 @@
 // seat left) -> "play" (the owner started it with 7 to 10 participants in
 // all). A person who leaves before play gives up the seat; in play the
 // person dies. Ownership passes to the next person still in the room.
+//
+// No room outlives its game: one not in play by its open deadline is
+// removed, and one in play a while after its last person went out (the
+// silence watch judges those who stop beating). Every write is checked: a
+// call whose write failed is refused, a deadline's work is tried again.
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 
 #include "backend/battle/BattleFunctions.h"
@@ -25,6 +31,7 @@ namespace {
 using nlohmann::json;
 using platform::cloud::CallContext;
 using platform::cloud::Database;
+using platform::cloud::Error;
 using platform::cloud::ErrorCode;
 using platform::cloud::MakeError;
 using platform::cloud::Reply;
@@ -38,6 +45,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
     Survival(Scheduler& s, SurvivalOptions o) : scheduler(s), options(o) {}
     Scheduler& scheduler;
     SurvivalOptions options;
+    std::map<std::string, uint64_t> timers;  // room path ("[Dev/]survival/{muid}") -> its pending deadline
 
     static std::string Room(const CallContext& ctx, const std::string& muid) { return ctx.Path("survival/" + muid); }
     static std::string Private(const CallContext& ctx, const std::string& muid) {
@@ -70,7 +78,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
 
     static float Hp(const json& node) { return node.is_object() ? node.value("hp", 0.0f) : 0.0f; }
 
-    int RankOf(const CallContext& ctx, const std::string& muid, const json& state) {
+    Error RankOf(const CallContext& ctx, const std::string& muid, const json& state, int& rank) {
         const std::string room = Room(ctx, muid);
         const json users = ctx.database.Get(room + "/user");
         const float mine = Hp(users.value(ctx.callerId, json()));
@@ -78,8 +86,11 @@ struct Survival : std::enable_shared_from_this<Survival> {
         // after it stand at 0 as well but rank below it, however late it asks.
         const bool out = mine <= 0 && state.value("state", "") == "play";
         const std::string place = Private(ctx, muid) + "/place/" + ctx.callerId;
-        if (const json kept = out ? ctx.database.Get(place) : json(); kept.is_number_integer()) return kept.get<int>();
-        int rank = 1;
+        if (const json kept = out ? ctx.database.Get(place) : json(); kept.is_number_integer()) {
+            rank = kept.get<int>();
+            return {};
+        }
+        rank = 1;
         for (const auto& uid : state.value("userUIDs", json::array())) {
             if (uid.is_string() && uid != ctx.callerId && Hp(users.value(uid.get<std::string>(), json())) > mine) ++rank;
         }
@@ -92,8 +103,8 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 if (!killed && Hp(ai[i]) > mine) ++rank;
             }
         }
-        if (out) ctx.database.Set(place, rank);
-        return rank;
+        if (out) return ctx.database.Set(place, rank);
+        return {};
     }
 
     // Ownership passes to the first person after `leaving` who is still playing: alive, not
@@ -122,20 +133,84 @@ struct Survival : std::enable_shared_from_this<Survival> {
                          scheduler.Wall(), leaving);
     }
 
-    void Kill(Database& db, const std::string& room, const std::string& uid, const char* why) {
-        db.Update(room + "/user/" + uid, {{"hp", 0}, {"state", why}});
+    Error Kill(Database& db, const std::string& room, const std::string& uid, const char* why) {
+        return db.Update(room + "/user/" + uid, {{"hp", 0}, {"state", why}});
+    }
+
+    // Where a room's server-side records live, from its path "[Dev/]survival/{muid}".
+    static std::string DirOf(const std::string& room) { return room.rfind("Dev/", 0) == 0 ? "Dev/" : ""; }
+    static std::string MuidOf(const std::string& room) { return room.substr(room.rfind('/') + 1); }
+    static std::string OpenEntry(const std::string& room) {
+        return "_battle/" + DirOf(room) + "survivalOpen/" + MuidOf(room);
+    }
+    static std::string SeatOf(const std::string& room, const std::string& uid) {
+        return "_battle/" + DirOf(room) + "survivalSeat/" + uid;
+    }
+
+    // A room's pending deadline, kept in its private node so that a restart arms it again:
+    // "_battle/[Dev/]survival/{muid}/timer" = {"kind": "open" (removed unless in play) or
+    // "remove", "at": wall-clock seconds}. Armed in this process even when storing it failed.
+    Error Arm(Database& db, const std::string& room, double seconds, const std::string& kind, bool keep = true) {
+        Disarm(room);
+        timers[room] = scheduler.After(seconds, [weak = weak_from_this(), &db, room, kind] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->timers.erase(room);
+            // The seats and the open entry are read again with the room: its removal clears them.
+            std::vector<std::string> paths = {room, "_battle/" + room, OpenEntry(room)};
+            for (const auto& uid : db.Get(room + "/roomState/userUIDs"))
+                if (uid.is_string() && platform::cloud::IsValidKey(uid.get<std::string>()))
+                    paths.push_back(SeatOf(room, uid.get<std::string>()));
+            self->scheduler.RunShared(DirOf(room) + "survival", paths, [self, &db, room, kind] {
+                if (self->timers.contains(room)) return;  // armed anew meanwhile
+                const json state = db.Get(room + "/roomState");
+                const bool inPlay = state.is_object() && state.value("state", "") == "play";
+                if (kind == "open" && inPlay) return;  // the silence watch has it
+                if (self->RemoveRoom(db, room) && !self->timers.contains(room)) self->Arm(db, room, 1, kind, false);
+            });
+        });
+        if (keep) return db.Set("_battle/" + room + "/timer", {{"kind", kind}, {"at", scheduler.Wall() + seconds}});
+        return {};
+    }
+    void Disarm(const std::string& room) {
+        if (auto it = timers.find(room); it != timers.end()) {
+            scheduler.Cancel(it->second);
+            timers.erase(it);
+        }
+    }
+
+    // The room gone: its node, its private node with the deadline, its open entry and the
+    // seats that still name it.
+    Error RemoveRoom(Database& db, const std::string& room) {
+        Disarm(room);
+        const json uids = db.Get(room + "/roomState/userUIDs");
+        if (Error error = db.Remove(room)) return error;
+        if (!db.Get(OpenEntry(room)).is_null())
+            if (Error error = db.Remove(OpenEntry(room))) return error;
+        for (const auto& uid : uids.is_array() ? uids : json::array()) {
+            if (!uid.is_string() || !platform::cloud::IsValidKey(uid.get<std::string>())) continue;
+            if (db.Get(SeatOf(room, uid.get<std::string>())) == MuidOf(room))
+                if (Error error = db.Remove(SeatOf(room, uid.get<std::string>()))) return error;
+        }
+        return db.Remove("_battle/" + room);
     }
 
     // In play, a person whose heartbeat stopped is dead. The beats are Unix seconds, so that
-    // the watch holds across a restart and on every server sharing the database.
+    // the watch holds across a restart and on every server sharing the database. Once nobody
+    // is left in play, the room's removal is armed and the watch ends; a pass whose writes
+    // failed is made again a second later.
     void WatchSilence(Database& db, std::string room, std::string privatePath) {
         scheduler.After(1, [weak = weak_from_this(), &db, room, privatePath] {
             auto self = weak.lock();
             if (!self) return;
             const std::string lock = (room.rfind("Dev/", 0) == 0 ? "Dev/" : "") + std::string("survival");
-            self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath] {
+            bool again = true;
+            self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath, &again] {
                 json state = db.Get(room + "/roomState");
-                if (!state.is_object() || state.value("state", "") != "play") return;
+                if (!state.is_object() || state.value("state", "") != "play") {
+                    again = false;
+                    return;
+                }
                 const json beats = db.Get(privatePath + "/beat");
                 const double now = self->scheduler.Wall();
                 bool anyAlive = false;
@@ -148,29 +223,55 @@ struct Survival : std::enable_shared_from_this<Survival> {
                         anyAlive = true;
                         continue;
                     }
-                    self->Kill(db, room, id, "dead");
+                    if (self->Kill(db, room, id, "dead")) return;
                     // A silent owner (its device gone) hands the room on, so the AI
                     // states go on being written.
                     if (state.value("owner", "") == id) {
                         state["owner"] = self->NextOwner(state, db.Get(room + "/user"), beats, now, id);
-                        db.Update(room + "/roomState", {{"owner", state["owner"]}});
+                        if (db.Update(room + "/roomState", {{"owner", state["owner"]}})) return;
                     }
                 }
-                if (anyAlive) self->WatchSilence(db, room, privatePath);
+                if (!anyAlive && !self->Arm(db, room, self->options.keepSeconds, "remove")) again = false;
             });
+            if (again) self->WatchSilence(db, room, privatePath);
         });
     }
 
-    // At start: the rooms a former run left in play are watched again.
+    // At start: the rooms a former run left in play are watched again (unless only their
+    // removal was due), the other rooms' deadlines armed again, and a room left without one
+    // given its open deadline from now.
     void Resume(Database& db) {
         for (const std::string dir : {"", "Dev/"}) {
             const json rooms = db.Get(dir + "survival");
-            if (!rooms.is_object()) continue;
-            for (const auto& [muid, node] : rooms.items()) {
-                if (!node.is_object() || node.value("roomState", json()).value("state", json()) != "play") continue;
-                WatchSilence(db, dir + "survival/" + muid, "_battle/" + dir + "survival/" + muid);
+            const json kept = db.Get("_battle/" + dir + "survival");
+            if (rooms.is_object()) {
+                for (const auto& [muid, node] : rooms.items()) {
+                    const std::string room = dir + "survival/" + muid;
+                    const json own = kept.is_object() ? kept.value(muid, json()) : json();
+                    const json timer = own.is_object() ? own.value("timer", json()) : json();
+                    const bool timed = timer.is_object() && timer.value("kind", json()).is_string() &&
+                                       timer.value("at", json()).is_number();
+                    const json state = node.is_object() ? node.value("roomState", json()) : json();
+                    const bool inPlay = state.is_object() && state.value("state", json()) == "play";
+                    if (timed && (!inPlay || timer["kind"] == "remove"))
+                        Arm(db, room, std::max(0.0, timer["at"].get<double>() - scheduler.Wall()),
+                            timer["kind"].get<std::string>(), false);
+                    else if (inPlay)
+                        WatchSilence(db, room, "_battle/" + room);
+                    else
+                        Arm(db, room, options.openSeconds, "open");
+                }
             }
+            // What a room removed halfway left behind.
+            if (kept.is_object())
+                for (const auto& [muid, unused] : kept.items())
+                    if (!rooms.is_object() || !rooms.contains(muid)) Arm(db, dir + "survival/" + muid, 0, "remove", false);
         }
+    }
+
+    // A write that failed: the call is refused, which the device takes for a failed match step.
+    static void Failed(const Reply& reply, const CallContext& ctx, const Error& error) {
+        Refuse(reply, ErrorCode::WriteFailed, ctx.functionName + ": not stored: " + error.message);
     }
 
     void Register(platform::cloud::Functions& f) {
@@ -190,7 +291,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 for (const auto& [id, unused] : open.items()) {
                     const json state = db.Get(Room(ctx, id) + "/roomState");
                     if (!state.is_object() || state.value("state", "") != "open") {
-                        db.Remove(OpenIndex(ctx) + "/" + id);
+                        if (Error error = db.Remove(OpenIndex(ctx) + "/" + id)) return Failed(reply, ctx, error);
                         continue;
                     }
                     if (Contains(state.value("userUIDs", json()), ctx.callerId)) return Ok(reply, 0, {{"muid", id}});
@@ -198,11 +299,12 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 }
             }
             json state;
-            if (muid.empty()) {
+            const bool made = muid.empty();
+            if (made) {
                 muid = RandomHex(10);
                 state = {{"state", "open"}, {"owner", ctx.callerId}, {"userCount", 0}, {"aiCount", 0},
                          {"userUIDs", json::array()}};
-                db.Set(OpenIndex(ctx) + "/" + muid, true);
+                if (Error error = db.Set(OpenIndex(ctx) + "/" + muid, true)) return Failed(reply, ctx, error);
             } else {
                 state = db.Get(Room(ctx, muid) + "/roomState");
             }
@@ -210,18 +312,20 @@ struct Survival : std::enable_shared_from_this<Survival> {
             state["userCount"] = state["userUIDs"].size();
             if (state["userCount"].get<int>() >= options.maxUsers) {
                 state["state"] = "full";
-                db.Remove(OpenIndex(ctx) + "/" + muid);
+                if (Error error = db.Remove(OpenIndex(ctx) + "/" + muid)) return Failed(reply, ctx, error);
             }
             const std::string room = Room(ctx, muid);
-            db.Set(room + "/user/" + ctx.callerId,
-                   {{"uid", ctx.callerId}, {"hp", 50}, {"rank", 0}, {"name", CleanName(Text(params, "userName"))},
-                    {"state", ""}, {"indexStage", 0}});
-            db.Set(room + "/roomState", state);
-            db.Set(Seat(ctx, ctx.callerId), muid);
-            RecordBattle(db, ctx.callerId,
-                         std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count());
-            db.Remove(Private(ctx, muid) + "/left/" + ctx.callerId);  // back in: a later exit counts
+            if (Error error = db.Set(room + "/user/" + ctx.callerId,
+                                     {{"uid", ctx.callerId}, {"hp", 50}, {"rank", 0},
+                                      {"name", CleanName(Text(params, "userName"))}, {"state", ""}, {"indexStage", 0}}))
+                return Failed(reply, ctx, error);
+            if (Error error = db.Set(room + "/roomState", state)) return Failed(reply, ctx, error);
+            if (Error error = db.Set(Seat(ctx, ctx.callerId), muid)) return Failed(reply, ctx, error);
+            if (made)
+                if (Error error = Arm(db, room, options.openSeconds, "open")) return Failed(reply, ctx, error);
+            // Back in: a later exit counts.
+            if (!db.Get(Private(ctx, muid) + "/left/" + ctx.callerId).is_null())
+                if (Error error = db.Remove(Private(ctx, muid) + "/left/" + ctx.callerId)) return Failed(reply, ctx, error);
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
@@ -244,9 +348,18 @@ struct Survival : std::enable_shared_from_this<Survival> {
             const double now = scheduler.Wall();
             json beats = json::object();
             for (const auto& uid : (*state)["userUIDs"]) beats[uid.get<std::string>()] = now;
-            db.Update(Private(ctx, muid), {{"beat", beats}, {"playAt", now}});
-            db.Remove(OpenIndex(ctx) + "/" + muid);
-            db.Update(Room(ctx, muid) + "/roomState", {{"state", "play"}, {"aiCount", ai}});
+            // The open deadline gives way to the silence watch.
+            Disarm(Room(ctx, muid));
+            if (Error error = db.Update(Private(ctx, muid), {{"beat", beats}, {"playAt", now}, {"timer", nullptr}}))
+                return Failed(reply, ctx, error);
+            if (!db.Get(OpenIndex(ctx) + "/" + muid).is_null())
+                if (Error error = db.Remove(OpenIndex(ctx) + "/" + muid)) return Failed(reply, ctx, error);
+            if (Error error = db.Update(Room(ctx, muid) + "/roomState", {{"state", "play"}, {"aiCount", ai}}))
+                return Failed(reply, ctx, error);
+            // Each person's seat in a room that starts is a battle.
+            for (const auto& uid : (*state)["userUIDs"])
+                if (Error error = RecordBattle(db, uid.get<std::string>(), "survival-" + muid, static_cast<int64_t>(now * 1000)))
+                    return Failed(reply, ctx, error);
             WatchSilence(db, Room(ctx, muid), Private(ctx, muid));
             Ok(reply, 0);
         }, "uid");
@@ -271,15 +384,18 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 const double since = last.is_number() ? std::max(0.0, now - last.get<double>()) : 0.0;
                 hp = std::min(hp, static_cast<float>(current + options.healPerSecond * since + options.healAllowance));
             }
-            db.Set(beatPath, now);
-            db.Update(userPath, {{"hp", hp}, {"state", hp <= 0 ? "dead" : ""}});
+            if (Error error = db.Set(beatPath, now)) return Failed(reply, ctx, error);
+            if (Error error = db.Update(userPath, {{"hp", hp}, {"state", hp <= 0 ? "dead" : ""}}))
+                return Failed(reply, ctx, error);
             // An owner whose game ends at 0 uploads no more AI states: the room passes on.
             if (hp <= 0 && current > 0 && state->value("owner", "") == ctx.callerId) {
                 (*state)["owner"] = NextOwner(db, ctx, muid, *state, ctx.callerId);
-                db.Update(Room(ctx, muid) + "/roomState", {{"owner", (*state)["owner"]}});
+                if (Error error = db.Update(Room(ctx, muid) + "/roomState", {{"owner", (*state)["owner"]}}))
+                    return Failed(reply, ctx, error);
             }
-            const int rank = RankOf(ctx, muid, *state);
-            db.Set(userPath + "/rank", rank);
+            int rank = 0;
+            if (Error error = RankOf(ctx, muid, *state, rank)) return Failed(reply, ctx, error);
+            if (Error error = db.Set(userPath + "/rank", rank)) return Failed(reply, ctx, error);
             Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", rank}});
         }, "uid");
 
@@ -289,8 +405,10 @@ struct Survival : std::enable_shared_from_this<Survival> {
             const std::string muid = Text(params, "muid");
             const std::string userPath = Room(ctx, muid) + "/user/" + ctx.callerId;
             const float hp = Hp(ctx.database.Get(userPath));
-            const int rank = RankOf(ctx, muid, *state);
-            ctx.database.Set(userPath + "/rank", rank);  // the rank answered stays with the person
+            int rank = 0;
+            if (Error error = RankOf(ctx, muid, *state, rank)) return Failed(reply, ctx, error);
+            // The rank answered stays with the person.
+            if (Error error = ctx.database.Set(userPath + "/rank", rank)) return Failed(reply, ctx, error);
             Ok(reply, 0, {{"isDead", hp <= 0}, {"rank", rank}});
         }, "uid");
 
@@ -303,7 +421,9 @@ struct Survival : std::enable_shared_from_this<Survival> {
             if (it == params.end() || !it->is_number_integer() || it->get<int>() < 0 ||
                 it->get<int>() >= state->value("aiCount", 0))
                 return Refuse(reply, ErrorCode::InvalidArgument, "indexAi is an AI of the room");
-            ctx.database.Set(Private(ctx, Text(params, "muid")) + "/deadAi/" + std::to_string(it->get<int>()), true);
+            if (Error error = ctx.database.Set(Private(ctx, Text(params, "muid")) + "/deadAi/" +
+                                                   std::to_string(it->get<int>()), true))
+                return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 
@@ -320,22 +440,25 @@ struct Survival : std::enable_shared_from_this<Survival> {
             json next = *state;
             if (state->value("owner", "") == ctx.callerId) next["owner"] = NextOwner(db, ctx, muid, *state, ctx.callerId);
             if (state->value("state", "") == "play") {
-                Kill(db, room, ctx.callerId, "exit");  // in play the person stays listed, dead
+                // In play the person stays listed, dead.
+                if (Error error = Kill(db, room, ctx.callerId, "exit")) return Failed(reply, ctx, error);
             } else {
                 json kept = json::array();
                 for (const auto& uid : (*state)["userUIDs"])
                     if (uid != ctx.callerId) kept.push_back(uid);
                 next["userUIDs"] = kept;
                 next["userCount"] = kept.size();
-                db.Remove(room + "/user/" + ctx.callerId);
-                db.Set(Private(ctx, muid) + "/left/" + ctx.callerId, true);
+                if (Error error = db.Remove(room + "/user/" + ctx.callerId)) return Failed(reply, ctx, error);
+                if (Error error = db.Set(Private(ctx, muid) + "/left/" + ctx.callerId, true))
+                    return Failed(reply, ctx, error);
                 if (next.value("state", "") == "full") {
                     next["state"] = "open";
-                    db.Set(OpenIndex(ctx) + "/" + muid, true);
+                    if (Error error = db.Set(OpenIndex(ctx) + "/" + muid, true)) return Failed(reply, ctx, error);
                 }
             }
-            if (next["userCount"].get<int>() == 0) db.Remove(OpenIndex(ctx) + "/" + muid);
-            db.Set(room + "/roomState", next);
+            if (next["userCount"].get<int>() == 0 && !db.Get(OpenIndex(ctx) + "/" + muid).is_null())
+                if (Error error = db.Remove(OpenIndex(ctx) + "/" + muid)) return Failed(reply, ctx, error);
+            if (Error error = db.Set(room + "/roomState", next)) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
     }

@@ -1,12 +1,19 @@
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "backend/battle/BattleFunctions.h"
+#include "backend/battle/MatchQueue.h"
+#include "backend/server/BattleLedger.h"
+#include "backend/server/PgStore.h"
 #include "platform/cloud/CloudTestSupport.h"
 #include "platform/cloud/GameRules.h"
 #include "tests/backend/GreedyStream.h"
 #include "tests/backend/ManualScheduler.h"
+#include "tests/backend/ServerProcess.h"
+#include "support/TempDir.h"
 
 using namespace platform::cloud;
 using cloud_test::CloudTest;
@@ -193,6 +200,52 @@ TEST_F(BattleFunctionsTest, TheWinnerIsJudgedOnBothResults) {
         EXPECT_EQ(room["state"], "result");
         EXPECT_EQ(room["winner"]["uid"], c.winner);
     }
+}
+
+// A battle counts once, when its room starts: a PvP room going into play, a Survival seat in a
+// room that starts. Queue entries, rooms never started and repeated starts add nothing.
+TEST_F(BattleFunctionsTest, ABattleCountsOnlyWhenItsRoomStarts) {
+    auto battles = [&](const std::string& uid) {
+        int64_t count = 0;
+        for (const auto& [day, n] : backend::BattleDays(backend.database(), uid)) count += n;
+        return count;
+    };
+    Game a(backend, "A"), b(backend, "B"), c(backend, "C"), d(backend, "D");
+    for (int i = 0; i < 20; ++i) {
+        Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
+        Call(a, "pvp-callExitMatchQueue", {{"uid", "A"}});
+    }
+    EXPECT_EQ(battles("A"), 0) << "twenty queue entries left again";
+    const std::string muid = Playing(a, b);
+    ASSERT_EQ(Room(muid)["state"], "play");
+    Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
+    EXPECT_EQ(battles("A"), 1);
+    EXPECT_EQ(battles("B"), 1);
+
+    // A rematch room counts when it starts, not when it is agreed.
+    Call(a, "pvp-callSetResult", {{"uid", "A"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}});
+    Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}});
+    Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}});
+    const std::string next = Call(b, "pvp-callRematchReq", {{"uid", "B"}, {"muid", muid}})["muid"];
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(battles("A"), 1);
+    Call(a, "pvp-callSetRoomData", {{"uid", "A"}, {"muid", next}, {"stage", 3}, {"seed", 77}, {"difficult", 2}});
+    Call(a, "pvp-callSetPlayerReady", {{"uid", "A"}, {"muid", next}, {"name", "Ann"}, {"grade", 2}});
+    Call(b, "pvp-callSetPlayerReady", {{"uid", "B"}, {"muid", next}, {"name", "Bo"}, {"grade", 2}});
+    ASSERT_EQ(Room(next)["state"], "play");
+    EXPECT_EQ(battles("A"), 2);
+    EXPECT_EQ(battles("B"), 2);
+
+    // Survival: a seat given up before play is none; each seat of a room that starts is one.
+    const std::string room = Call(d, "survival-callJoinRoom", {{"uid", "D"}, {"userName", "Di"}})["muid"];
+    ASSERT_EQ(Call(c, "survival-callJoinRoom", {{"uid", "C"}, {"userName", "Cy"}})["muid"], room);
+    Call(c, "survival-callExitRoom", {{"uid", "C"}, {"muid", room}});
+    ASSERT_EQ(Call(c, "survival-callJoinRoom", {{"uid", "C"}, {"userName", "Cy"}})["muid"], room);
+    EXPECT_EQ(battles("C"), 0);
+    ASSERT_EQ(Call(d, "survival-callPlayStart", {{"uid", "D"}, {"muid", room}, {"aiCount", 5}})["code"], 0);
+    Call(d, "survival-callPlayStart", {{"uid", "D"}, {"muid", room}, {"aiCount", 5}});
+    EXPECT_EQ(battles("C"), 1);
+    EXPECT_EQ(battles("D"), 1);
 }
 
 TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByTheServersClock) {
@@ -617,5 +670,248 @@ TEST_F(BattleFunctionsTest, APersonOutOfPlayKeepsThePlaceItWentOutAt) {
     ASSERT_EQ(Call(a, "survival-callSetAiDead", {{"uid", "A"}, {"muid", muid}, {"indexAi", 0}})["code"], 0);
     EXPECT_EQ(rank(a, "A"), 2) << "only the AI alive at 90 stands above A's 40";
 }
+
+// The battle functions on each store a server keeps its tree in: the embedded one (a file
+// written before each answer) and PostgreSQL. A restart makes the server anew on what the
+// store kept, its clock where the old one stood.
+class BattleStoreTest : public ::testing::TestWithParam<server_test::Store> {
+protected:
+    void SetUp() override {
+        platform::Dispatch::Clear();
+        platform::Time::Reset();
+        backend_test::UseGameStageLists();
+        if (GetParam() == server_test::Store::Postgres) {
+            static int next = 0;
+            conninfo = server_test::SharedCluster().CreateDatabase("battle_store_" + std::to_string(++next));
+            ASSERT_TRUE(server_test::SharedCluster().ok()) << server_test::SharedCluster().error();
+        }
+        Start(0);
+    }
+    void TearDown() override {
+        Stop();
+        platform::Dispatch::Clear();
+    }
+
+    void Start(double seconds) {
+        Database::Options options;
+        if (GetParam() == server_test::Store::Embedded) {
+            options.file = dir.path() / "tree" / "db.json";
+            options.durableWrites = true;
+            std::filesystem::create_directories(options.file.parent_path());
+        } else {
+            std::string error;
+            pg = backend::PgStore::Open(conninfo, error);
+            ASSERT_TRUE(pg) << error;
+            options.store = pg;
+        }
+        server = std::make_unique<Backend>(options);
+        clock = std::make_unique<backend_test::ManualScheduler>();
+        clock->Advance(seconds);
+        backend::battle::PvpOptions pvp;
+        if (pg) pvp.queue = backend::battle::MakePgMatchQueue(*pg);
+        backend::battle::RegisterPvp(server->functions(), *clock, pvp, &server->database());
+        backend::battle::RegisterSurvival(server->functions(), *clock, {}, &server->database());
+        clock->Advance(0);  // what the former run left, armed again
+    }
+    void Stop() {
+        server.reset();
+        clock.reset();
+        pg.reset();
+    }
+    void Restart() {
+        const double now = clock->Now() - 100;
+        Stop();
+        Start(now);
+    }
+    // Every write from now on fails: a file stands where the embedded store's folder was,
+    // PostgreSQL refuses.
+    void StoreDown() {
+        if (!pg) {
+            std::filesystem::remove_all(dir.path() / "tree");
+            std::ofstream(dir.path() / "tree") << "not a folder";
+            return;
+        }
+        ASSERT_TRUE(pg->Exec("CREATE FUNCTION lumo_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'down'; END $$ "
+                             "LANGUAGE plpgsql").ok());
+        ASSERT_TRUE(pg->Exec("CREATE TRIGGER lumo_down BEFORE INSERT OR UPDATE OR DELETE ON lumo_nodes "
+                             "FOR EACH ROW EXECUTE FUNCTION lumo_refuse()").ok());
+    }
+
+    json Call(const std::string& uid, const std::string& name, json params) {
+        Game game(*server, uid);
+        std::optional<FunctionResult> result;
+        game.functions.Call(name, std::move(params), [&](const FunctionResult& r) { result = r; });
+        for (int i = 0; i < 3; ++i) {
+            platform::Time::BeginFrame(1.0f / 60);
+            platform::Dispatch::Drain();
+        }
+        if (!result) return {{"refused", "no answer"}};
+        if (result->error) return {{"refused", std::string(ErrorCodeName(result->error.code))}};
+        return json::parse(result->data);
+    }
+    json Get(const std::string& path) { return server->database().Get(path); }
+    // `one` and `two` paired in a room, its deal set; both ready when `ready`.
+    std::string Room(const std::string& one, const std::string& two, bool ready = true) {
+        Call(one, "pvp-callEnterMatchQueue", {{"uid", one}, {"username", one}, {"grade", 1}});
+        const std::string muid = Call(two, "pvp-callEnterMatchQueue", {{"uid", two}, {"username", two}, {"grade", 1}})["muid"];
+        EXPECT_FALSE(muid.empty());
+        if (!ready) return muid;
+        Call(one, "pvp-callSetRoomData", {{"uid", one}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}});
+        Call(one, "pvp-callSetPlayerReady", {{"uid", one}, {"muid", muid}, {"name", one}, {"grade", 1}});
+        Call(two, "pvp-callSetPlayerReady", {{"uid", two}, {"muid", muid}, {"name", two}, {"grade", 1}});
+        EXPECT_EQ(Get("pvpmatch/" + muid + "/roomData/state"), "play");
+        return muid;
+    }
+    // A Survival room of `people` (a new one when no other room is gathering), started by the
+    // first when `start`.
+    std::string Survival(const std::vector<std::string>& people, bool start) {
+        std::string muid;
+        for (const auto& uid : people) muid = Call(uid, "survival-callJoinRoom", {{"uid", uid}, {"userName", uid}})["muid"];
+        if (start) EXPECT_EQ(Call(people.front(), "survival-callPlayStart", {{"uid", people.front()}, {"muid", muid}, {"aiCount", 5}})["code"], 0);
+        return muid;
+    }
+
+    testing_support::TempDir dir;
+    std::string conninfo;
+    std::shared_ptr<backend::PgStore> pg;
+    std::unique_ptr<Backend> server;
+    std::unique_ptr<backend_test::ManualScheduler> clock;
+};
+
+// A call whose write the store did not take answers a failure, which the device handles as
+// a failed step (the queue and the rooms fall back to a game against AI), never success.
+TEST_P(BattleStoreTest, ACallWhoseWriteFailedAnswersAFailure) {
+    const std::string playing = Room("A", "B");
+    const std::string open = Room("G", "H", false);
+    const std::string over = Room("K", "L");
+    Call("K", "pvp-callSetResult", {{"uid", "K"}, {"muid", over}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}});
+    Call("L", "pvp-callSetResult", {{"uid", "L"}, {"muid", over}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}});
+    ASSERT_EQ(Get("pvpmatch/" + over + "/roomData/state"), "result");
+    Call("F", "pvp-callEnterMatchQueue", {{"uid", "F"}, {"username", "F"}, {"grade", 4}});
+    const std::string started = Survival({"P1", "P2"}, true);
+    const std::string gathering = Survival({"S1", "S2"}, false);
+    StoreDown();
+    struct Case {
+        const char* what;
+        std::string uid;
+        const char* function;
+        json params;
+    };
+    const Case cases[] = {
+        {"a fresh queue entry", "E", "pvp-callEnterMatchQueue", {{"uid", "E"}, {"username", "E"}, {"grade", 3}}},
+        {"a queue entry asked again", "F", "pvp-callSetMatchAll", {{"uid", "F"}}},
+        {"a queue entry left", "F", "pvp-callExitMatchQueue", {{"uid", "F"}}},
+        {"the room's deal", "G", "pvp-callSetRoomData", {{"uid", "G"}, {"muid", open}, {"stage", 3}, {"seed", 77}, {"difficult", 2}}},
+        {"a player ready", "G", "pvp-callSetPlayerReady", {{"uid", "G"}, {"muid", open}, {"name", "G"}, {"grade", 1}}},
+        {"a result", "A", "pvp-callSetResult", {{"uid", "A"}, {"muid", playing}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}}},
+        {"a room left in play", "B", "pvp-callExitRoom", {{"uid", "B"}, {"muid", playing}}},
+        {"a rematch asked", "K", "pvp-callRematchReq", {{"uid", "K"}, {"muid", over}}},
+        {"a Survival join", "T", "survival-callJoinRoom", {{"uid", "T"}, {"userName", "T"}}},
+        {"a Survival start", "S1", "survival-callPlayStart", {{"uid", "S1"}, {"muid", gathering}, {"aiCount", 5}}},
+        {"a heartbeat", "P1", "survival-callHeartBeat", {{"uid", "P1"}, {"muid", started}, {"hp", 40.0}}},
+        {"a rank asked", "P1", "survival-callGetRank", {{"uid", "P1"}, {"muid", started}}},
+        {"an AI reported dead", "P1", "survival-callSetAiDead", {{"uid", "P1"}, {"muid", started}, {"indexAi", 0}}},
+        {"a Survival room left", "P2", "survival-callExitRoom", {{"uid", "P2"}, {"muid", started}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Call(c.uid, c.function, c.params).value("refused", ""), "WriteFailed");
+    }
+    EXPECT_TRUE(Get("pvpqueue/E").is_null());
+    EXPECT_EQ(Get("pvpmatch/" + playing + "/roomData/state"), "play");
+}
+
+// A queue entry whose device stopped asking (the device asks again 2 s after entering and
+// leaves 2 s after an answer without a room) is a ghost: never paired, and removed.
+TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKept) {
+    EXPECT_EQ(Call("A", "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "A"}, {"grade", 1}})["muid"], "");
+    clock->Advance(5);  // A's device is gone
+    EXPECT_EQ(Call("B", "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "B"}, {"grade", 1}})["muid"], "");
+    EXPECT_TRUE(Get("pvpqueue/A").is_null());
+    EXPECT_EQ(Call("B", "pvp-callExitMatchQueue", {{"uid", "B"}})["code"], 0);
+
+    // A device that asks again in time stays in the queue as long as it asks.
+    EXPECT_EQ(Call("C", "pvp-callEnterMatchQueue", {{"uid", "C"}, {"username", "C"}, {"grade", 2}})["muid"], "");
+    clock->Advance(3);
+    EXPECT_EQ(Call("C", "pvp-callSetMatchAll", {{"uid", "C"}})["muid"], "");
+    clock->Advance(3);
+    const std::string muid = Call("D", "pvp-callEnterMatchQueue", {{"uid", "D"}, {"username", "D"}, {"grade", 2}})["muid"];
+    EXPECT_FALSE(muid.empty());
+    EXPECT_EQ(Get("pvpqueue/C/muid"), muid);
+}
+
+// No room outlives its game: a room never started goes at its open deadline, a room left in
+// play is judged at its play deadline (also by a server started again on what the store
+// kept), and a room over goes a while after its result, its streams and deadline with it.
+TEST_P(BattleStoreTest, NoRoomOutlivesItsGame) {
+    const std::string unstarted = Room("A", "B", false);
+    clock->Advance(44);
+    EXPECT_TRUE(Get("pvpmatch/" + unstarted + "/roomData").is_object());
+    clock->Advance(2);
+    EXPECT_TRUE(Get("pvpmatch/" + unstarted).is_null());
+    EXPECT_TRUE(Get("_battle/pvpmatch/" + unstarted).is_null());
+
+    const std::string left = Room("A", "B");
+    {
+        Game a(*server, "A");
+        std::optional<Error> written;
+        a.db.SetValue("pvpmatch/" + left + "/playersAction/A",
+                      {{"score", 0}, {"remainSec", 60.0}, {"remainCard", 52}, {"actions", json::array()}},
+                      [&](const Error& e) { written = e; });
+        for (int i = 0; i < 3; ++i) platform::Dispatch::Drain();
+        ASSERT_TRUE(written && !*written);
+    }
+    clock->Advance(89);
+    EXPECT_EQ(Get("pvpmatch/" + left + "/roomData/state"), "play");
+    clock->Advance(2);  // 60 s of game and 30 s more: neither reported, neither won
+    EXPECT_EQ(Get("pvpmatch/" + left + "/roomData/state"), "result");
+    EXPECT_EQ(Get("pvpmatch/" + left + "/roomData/winner/uid"), "draw");
+    clock->Advance(57);
+    EXPECT_TRUE(Get("pvpmatch/" + left + "/roomData").is_object()) << "kept for the result screen";
+    clock->Advance(2);
+    EXPECT_TRUE(Get("pvpmatch/" + left).is_null());
+    EXPECT_TRUE(Get("_battle/pvpmatch/" + left).is_null());
+
+    // The server killed mid-game and started again: its stored deadline is armed again, and a
+    // room an older server left without one gets the deadline of its phase.
+    const std::string stored = Room("C", "D");
+    const std::string bare = Room("E", "F");
+    ASSERT_FALSE(server->database().Remove("_battle/pvpmatch/" + bare));
+    clock->Advance(30);
+    Restart();
+    clock->Advance(59);
+    EXPECT_EQ(Get("pvpmatch/" + stored + "/roomData/state"), "play");
+    EXPECT_EQ(Get("pvpmatch/" + bare + "/roomData/state"), "play");
+    clock->Advance(2);
+    EXPECT_EQ(Get("pvpmatch/" + stored + "/roomData/state"), "result");
+    EXPECT_EQ(Get("pvpmatch/" + bare + "/roomData/state"), "result");
+    clock->Advance(61);
+    EXPECT_TRUE(Get("pvpmatch/" + stored).is_null());
+    EXPECT_TRUE(Get("pvpmatch/" + bare).is_null());
+
+    // Survival: a room never started goes with its open entry and its seats; a room in play
+    // goes a while after its last person is out (here: one dead, one silent).
+    const std::string started = Survival({"P1", "P2"}, true);
+    const std::string gathering = Survival({"S1", "S2"}, false);
+    EXPECT_EQ(Call("P1", "survival-callHeartBeat", {{"uid", "P1"}, {"muid", started}, {"hp", 0.0}})["isDead"], true);
+    clock->Advance(12);
+    EXPECT_EQ(Get("survival/" + started + "/user/P2/state"), "dead");
+    EXPECT_TRUE(Get("survival/" + started + "/roomState").is_object()) << "kept for the ranks asked";
+    clock->Advance(50);
+    EXPECT_TRUE(Get("survival/" + gathering).is_null());
+    EXPECT_TRUE(Get("_battle/survival/" + gathering).is_null());
+    EXPECT_TRUE(Get("_battle/survivalOpen/" + gathering).is_null());
+    EXPECT_TRUE(Get("_battle/survivalSeat/S1").is_null());
+    EXPECT_TRUE(Get("survival/" + started + "/roomState").is_object());
+    Restart();
+    clock->Advance(12);
+    EXPECT_TRUE(Get("survival/" + started).is_null());
+    EXPECT_TRUE(Get("_battle/survival/" + started).is_null());
+    EXPECT_TRUE(Get("_battle/survivalSeat/P1").is_null());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BattleStoreTest,
+                         ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
+                         server_test::StoreName);
 
 }  // namespace

@@ -140,9 +140,47 @@ inline platform::net::Fields UploadForm(int group, const std::string& uid, const
             {"direction", direction}};
 }
 
-// `count` PvP match requests as the player `uid` of `token`: each is a battle the
-// server started, which the battle boards' bound counts. False on a refusal.
+// `count` PvP battles of the player `uid` of `token` against a fresh install,
+// each paired, set up and started, then left by both: the battles the server
+// started, which the battle boards' bound counts. False on a refusal.
 inline bool PlayBattles(int port, const std::string& token, const std::string& uid, int count) {
+    httplib::Client http("127.0.0.1", port);
+    auto call = [&](const std::string& bearer, const std::string& name, const nlohmann::json& params) {
+        auto answer = http.Post("/functions/" + name, {{"Authorization", "Bearer " + bearer}}, params.dump(),
+                                "application/json");
+        if (!answer || answer->status != 200) return nlohmann::json();
+        const nlohmann::json wrapped = nlohmann::json::parse(answer->body, nullptr, false);
+        if (!wrapped.is_object() || !wrapped.value("result", nlohmann::json()).is_string()) return nlohmann::json();
+        const nlohmann::json body = nlohmann::json::parse(wrapped["result"].get<std::string>(), nullptr, false);
+        return body.is_object() && body.value("code", -1) == 0 ? body : nlohmann::json();
+    };
+    auto install = http.Post("/auth/install", "", "application/json");
+    if (!install || install->status != 200) return false;
+    auto issued = http.Post("/auth/token", install->body, "application/json");
+    if (!issued || issued->status != 200) return false;
+    const nlohmann::json partner = nlohmann::json::parse(issued->body);
+    const std::string other = partner["token"].get<std::string>(), otherUid = partner["uid"].get<std::string>();
+    for (int i = 0; i < count; ++i) {
+        if (call(other, "pvp-callEnterMatchQueue", {{"uid", otherUid}, {"grade", 1}, {"username", "Q"}}).is_null())
+            return false;
+        const nlohmann::json paired = call(token, "pvp-callEnterMatchQueue", {{"uid", uid}, {"grade", 1}, {"username", "P"}});
+        if (paired.is_null() || paired.value("muid", "").empty()) return false;
+        const std::string muid = paired["muid"];
+        if (call(other, "pvp-callSetRoomData", {{"uid", otherUid}, {"muid", muid}, {"stage", 2}, {"seed", 5}, {"difficult", 1}}).is_null() ||
+            call(other, "pvp-callSetPlayerReady", {{"uid", otherUid}, {"muid", muid}}).is_null() ||
+            call(token, "pvp-callSetPlayerReady", {{"uid", uid}, {"muid", muid}}).is_null())
+            return false;
+        for (const auto& [bearer, id] : {std::pair{other, otherUid}, std::pair{token, uid}}) {
+            if (call(bearer, "pvp-callExitRoom", {{"uid", id}, {"muid", muid}}).is_null() ||
+                call(bearer, "pvp-callExitMatchQueue", {{"uid", id}}).is_null())
+                return false;
+        }
+    }
+    return true;
+}
+
+// `count` PvP match requests of `uid`, each left again before any room: no battle.
+inline bool EnterAndLeaveQueue(int port, const std::string& token, const std::string& uid, int count) {
     httplib::Client http("127.0.0.1", port);
     const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
     for (int i = 0; i < count; ++i) {

@@ -189,13 +189,15 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
         const char* what;
         LeaderboardClient* client;
         std::string uid;
-        int battlesFirst;  // PvP match requests made just before
+        int battlesFirst;  // PvP battles started just before
         int group;
         const char* score;
         int status;
+        int queueOnlyFirst = 0;  // match requests left again before any room
     };
     // The built-in rewards: 45 points a battle at most (40 and its video's 5), 100 honour a season.
     const Case cases[] = {
+        {"twenty match requests left again are no battle", &guest, guestId, 0, 17, "1", 403, 20},
         {"no battle: nothing above 0", &guest, guestId, 0, 17, "1", 403},
         {"no battle: 0 is taken", &guest, guestId, 0, 17, "0", 200},
         {"no battle: no honour", &guest, guestId, 0, 18, "1", 403},
@@ -211,16 +213,24 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(leaderboard_test::EnterAndLeaveQueue(server->port(), c.client->token, c.uid, c.queueOnlyFirst));
         ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), c.client->token, c.uid, c.battlesFirst));
         auto form = UploadForm(c.group, c.uid, "battle", c.score, "DESC");
         form.emplace_back("overwrite", "True");
         EXPECT_EQ(c.client->Post(Prefix() + "lb/" + std::to_string(c.group) + "/" + c.uid, form).status, c.status);
     }
 
-    // A Survival seat is a battle too.
-    auto joined = http.Post("/functions/survival-callJoinRoom", {{"Authorization", "Bearer " + cara.token}},
-                            json{{"uid", "cara"}, {"userName", "Cara"}}.dump(), "application/json");
+    // A seat in a Survival room that starts is a battle too; the seat alone is none.
+    const httplib::Headers caras = {{"Authorization", "Bearer " + cara.token}};
+    auto joined = http.Post("/functions/survival-callJoinRoom", caras, json{{"uid", "cara"}, {"userName", "Cara"}}.dump(),
+                            "application/json");
     ASSERT_TRUE(joined && joined->status == 200);
+    EXPECT_EQ(cara.Post(Prefix() + "lb/17/cara", UploadForm(17, "cara", "battle", "1", "DESC")).status, 403);
+    const json seat = json::parse(json::parse(joined->body)["result"].get<std::string>());
+    auto started = http.Post("/functions/survival-callPlayStart", caras,
+                             json{{"uid", "cara"}, {"muid", seat["muid"]}, {"aiCount", 6}}.dump(), "application/json");
+    ASSERT_TRUE(started && started->status == 200);
+    EXPECT_EQ(json::parse(json::parse(started->body)["result"].get<std::string>())["code"], 0);
     auto form = UploadForm(17, "cara", "battle", "45", "DESC");
     EXPECT_EQ(cara.Post(Prefix() + "lb/17/cara", form).status, 200);
     EXPECT_EQ(Rows(List(cara, "lb", 17, "category=battle&minRank=1&maxRank=50&direction=DESC")),
