@@ -8,7 +8,10 @@ double Scheduler::Wall() const {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void Scheduler::RunShared(const std::string&, const std::vector<std::string>&, std::function<void()> task) { task(); }
+bool Scheduler::RunShared(const std::string&, const std::vector<std::string>&, std::function<void()> task) {
+    task();
+    return true;
+}
 
 std::string CleanName(std::string_view name, size_t maxChars) {
     std::string out;

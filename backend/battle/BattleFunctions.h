@@ -28,8 +28,9 @@ public:
     virtual uint64_t After(double seconds, std::function<void()> task) = 0;
     virtual void Cancel(uint64_t id) = 0;
     // A timer's work on a room, run the way a call on it runs: on a database shared with
-    // other servers, under the room's `lock` after `paths` were read again as stored.
-    virtual void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task);
+    // other servers, under the room's `lock` after `paths` were read again as stored. False
+    // when the work could not be run or its writes were not stored.
+    virtual bool RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task);
 };
 
 class MatchQueue;

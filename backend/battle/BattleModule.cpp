@@ -18,8 +18,11 @@ public:
         return m_context.loop.After(seconds, std::move(task));
     }
     void Cancel(uint64_t id) override { m_context.loop.Cancel(id); }
-    void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
-        if (!m_context.pg) return task();
+    bool RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
+        if (!m_context.pg) {
+            task();
+            return true;
+        }
         const platform::cloud::Error error = RunLocked(m_context, lock, [&](const Reread& reread) -> platform::cloud::Error {
             for (const auto& path : paths)
                 if (!reread(path)) return platform::cloud::MakeError(platform::cloud::ErrorCode::WriteFailed, "not read");
@@ -27,6 +30,7 @@ public:
             return {};
         });
         if (error) LUMO_LOG_ERROR("battle: a room deadline on " + lock + " failed: " + error.message);
+        return !error;
     }
 
 private:

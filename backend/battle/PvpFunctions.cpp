@@ -132,19 +132,18 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const std::string dir = path.rfind("Dev/", 0) == 0 ? "Dev/" : "";
             const std::string room = path.substr(0, path.size() - std::string("/roomData").size());
             const std::string muid = room.substr(room.rfind('/') + 1);
-            self->scheduler.RunShared(dir + muid, {room, "_battle/" + room}, [self, path, d, kind] {
-                if (!self->timers.contains(path)) self->Fire(*d, path, kind);  // unless armed anew meanwhile
+            platform::cloud::Error failed;
+            const bool stored = self->scheduler.RunShared(dir + muid, {room, "_battle/" + room}, [self, path, d, kind, &failed] {
+                if (!self->timers.contains(path)) failed = self->Fire(*d, path, kind);  // unless armed anew meanwhile
             });
+            // The work not done or not stored: tried again in a moment (a restart meanwhile
+            // finds the deadline as stored).
+            if ((!stored || failed) && !self->timers.contains(path)) self->Arm(*d, path, 1, kind, false);
         });
         if (keep) return db.Set(TimerPath(path), {{"kind", kind}, {"at", scheduler.Wall() + seconds}});
         return {};
     }
-    void Fire(Database& db, const std::string& path, const std::string& kind) {
-        const platform::cloud::Error error = FireOnce(db, path, kind);
-        // Tried again in a moment; a restart meanwhile finds the deadline as stored.
-        if (error && !timers.contains(path)) Arm(db, path, 1, kind, false);
-    }
-    platform::cloud::Error FireOnce(Database& db, const std::string& path, const std::string& kind) {
+    platform::cloud::Error Fire(Database& db, const std::string& path, const std::string& kind) {
         const json room = db.Get(path);
         const std::string state = room.is_object() ? room.value("state", "") : "";
         if (!room.is_object() || (kind == "open" && state == "open") ||

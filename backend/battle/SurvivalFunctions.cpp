@@ -161,13 +161,16 @@ struct Survival : std::enable_shared_from_this<Survival> {
             for (const auto& uid : db.Get(room + "/roomState/userUIDs"))
                 if (uid.is_string() && platform::cloud::IsValidKey(uid.get<std::string>()))
                     paths.push_back(SeatOf(room, uid.get<std::string>()));
-            self->scheduler.RunShared(DirOf(room) + "survival", paths, [self, &db, room, kind] {
+            Error failed;
+            const bool stored = self->scheduler.RunShared(DirOf(room) + "survival", paths, [self, &db, room, kind, &failed] {
                 if (self->timers.contains(room)) return;  // armed anew meanwhile
                 const json state = db.Get(room + "/roomState");
                 const bool inPlay = state.is_object() && state.value("state", "") == "play";
                 if (kind == "open" && inPlay) return;  // the silence watch has it
-                if (self->RemoveRoom(db, room) && !self->timers.contains(room)) self->Arm(db, room, 1, kind, false);
+                failed = self->RemoveRoom(db, room);
             });
+            // The work not done or not stored: tried again in a moment.
+            if ((!stored || failed) && !self->timers.contains(room)) self->Arm(db, room, 1, kind, false);
         });
         if (keep) return db.Set("_battle/" + room + "/timer", {{"kind", kind}, {"at", scheduler.Wall() + seconds}});
         return {};
@@ -205,7 +208,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
             if (!self) return;
             const std::string lock = (room.rfind("Dev/", 0) == 0 ? "Dev/" : "") + std::string("survival");
             bool again = true;
-            self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath, &again] {
+            const bool stored = self->scheduler.RunShared(lock, {room, privatePath}, [self, &db, room, privatePath, &again] {
                 json state = db.Get(room + "/roomState");
                 if (!state.is_object() || state.value("state", "") != "play") {
                     again = false;
@@ -233,7 +236,7 @@ struct Survival : std::enable_shared_from_this<Survival> {
                 }
                 if (!anyAlive && !self->Arm(db, room, self->options.keepSeconds, "remove")) again = false;
             });
-            if (again) self->WatchSilence(db, room, privatePath);
+            if (again || !stored) self->WatchSilence(db, room, privatePath);
         });
     }
 

@@ -27,13 +27,16 @@ class RecordingScheduler : public backend_test::ManualScheduler {
 public:
     // A timer's work on a room: `stored` stands for what another server wrote meanwhile, which
     // the locked read brings in before the work runs.
-    void RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
+    bool RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
         shared.emplace_back(lock, paths);
+        if (!refuse.empty() && lock == refuse) return refuse.clear(), false;  // the room could not be locked
         if (stored) stored();
         task();
+        return true;
     }
     std::vector<std::pair<std::string, std::vector<std::string>>> shared;
     std::function<void()> stored;
+    std::string refuse;  // the lock refused once
 };
 
 class BattleFunctionsTest : public CloudTest {
@@ -309,6 +312,16 @@ TEST_F(BattleFunctionsTest, DeadlinesWorkUnderTheRoomsLockOnTheRoomAsStored) {
     EXPECT_EQ(clock.shared[0].first, "survival");
     EXPECT_EQ(clock.shared[0].second,
               (std::vector<std::string>{"survival/" + survival, "_battle/survival/" + survival}));
+
+    // A deadline whose work could not be run under the lock is tried again a second later.
+    backend.database().Remove("pvpqueue");
+    const std::string late = Playing(a, b);
+    Call(b, "pvp-callSetResult", {{"uid", "B"}, {"muid", late}, {"remainSec", 10.0}, {"remainCard", 4}, {"score", 300}});
+    clock.refuse = late;
+    clock.Advance(3.1);
+    EXPECT_EQ(Room(late)["state"], "gameover");
+    clock.Advance(1);
+    EXPECT_EQ(Room(late)["state"], "result");
 }
 
 TEST_F(BattleFunctionsTest, ForgedCallsAreRefused) {
