@@ -72,7 +72,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     LeaderboardSettings settings = LeaderboardSettings::Defaults();
     settings.clientKey = leaderboard_test::kKey;
     settings.clientSecret = leaderboard_test::kSecret;
-    settings.replayCacheMax = 10'000'000;
+    settings.writesPerMinute = 100'000'000;  // the bench's few players write far more than a person
     backend::ServerOptions options;
     options.dataDir = (setup->dir.path() / "server").string();
     options.threads = 32;

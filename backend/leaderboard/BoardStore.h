@@ -1,6 +1,6 @@
 #pragma once
-// Where the boards are kept: the embedded file store in the data folder, or
-// PostgreSQL. Every operation may be called from any HTTP worker at once.
+// Where the boards are kept, and the signatures of the writes they took: the
+// embedded file store in the data folder, or PostgreSQL. Every operation may be called from any HTTP worker at once.
 // Rows rank by value in the board's order, then by who reached the value
 // first, then by uid. A failed store answers nothing (or false): the
 // request fails, nothing is half-applied.
@@ -32,6 +32,13 @@ public:
     // Removes the user's rows of `group` in every period, in one category or
     // in all (`category` empty). The number of rows removed.
     virtual std::optional<int64_t> Remove(int group, const std::string& category, const std::string& uid) = 0;
+
+    // Takes a write's signature until `untilMs` (Unix ms), for every server of
+    // the store and across restarts: true when it was free, false when a
+    // request took it before. Durable before it answers.
+    virtual std::optional<bool> Claim(const std::string& signature, int64_t untilMs) = 0;
+    // Forgets the signatures taken until before `nowMs`.
+    virtual bool ForgetClaims(int64_t nowMs) = 0;
 };
 
 // The file store in `folder` (made when missing); nothing with `error` set

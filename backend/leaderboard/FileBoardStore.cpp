@@ -3,8 +3,17 @@
 // time the board changes and before the change is answered. Writers of one
 // board that arrive while its file is being written are saved together by
 // the next write.
+// A claimed signature is one file in claims/, named by the signature and
+// holding the time it is kept until; it is linked into place complete, so a
+// second claim of the name fails whichever process makes it.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -67,13 +76,52 @@ std::string FileNameOf(const BoardId& id) {
     return std::to_string(id.group) + "-" + id.category + "-" + id.period + ".json";
 }
 
+// A signature's file name: its Base64 with '-' and '_' for '+' and '/' and
+// no padding; nothing for text that is not Base64.
+std::optional<std::string> ClaimFileName(const std::string& signature) {
+    std::string name;
+    for (const char c : signature) {
+        if (c == '=') continue;
+        if (c == '+') name += '-';
+        else if (c == '/') name += '_';
+        else if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        else return std::nullopt;
+    }
+    if (name.empty() || name.size() > 200) return std::nullopt;
+    return name;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes `text` to a new temporary file in `folder`, named as the storage
+// layer's temporaries are (so a start removes one a crash left), synced.
+std::optional<fs::path> WriteTemporary(const fs::path& folder, const std::string& name, const std::string& text) {
+    static std::atomic<uint64_t> next{0};
+    const fs::path path = folder / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(++next) + "-0");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(path.c_str());
+        return std::nullopt;
+    }
+    return path;
+}
+
 class FileBoardStore final : public BoardStore {
 public:
-    explicit FileBoardStore(fs::path folder) : m_folder(std::move(folder)) {}
+    explicit FileBoardStore(fs::path folder) : m_folder(std::move(folder)), m_claims(m_folder / "claims") {}
 
     bool Load(std::string* error) {
         std::error_code ec;
-        fs::create_directories(m_folder, ec);
+        fs::create_directories(m_claims, ec);
         if (ec) return *error = "cannot make the leaderboard folder", false;
         platform::storage::RemoveStaleTemporaries(m_folder);
         for (const auto& item : fs::directory_iterator(m_folder, ec)) {
@@ -144,6 +192,42 @@ public:
         return static_cast<int64_t>(changed.size());
     }
 
+    std::optional<bool> Claim(const std::string& signature, int64_t untilMs) override {
+        const auto name = ClaimFileName(signature);
+        if (!name) return std::nullopt;
+        const auto temporary = WriteTemporary(m_claims, *name, std::to_string(untilMs));
+        if (!temporary) {
+            LUMO_LOG_ERROR("leaderboard: cannot write a signature claim");
+            return std::nullopt;
+        }
+        // link() puts the whole file in place or fails when the name is taken.
+        const bool taken = ::link(temporary->c_str(), (m_claims / *name).c_str()) == 0;
+        const int error = errno;
+        ::unlink(temporary->c_str());
+        if (!taken && error != EEXIST) {
+            LUMO_LOG_ERROR("leaderboard: cannot place a signature claim");
+            return std::nullopt;
+        }
+        if (taken && !SyncFolder(m_claims)) return std::nullopt;
+        return taken;
+    }
+
+    bool ForgetClaims(int64_t nowMs) override {
+        std::error_code ec;
+        std::vector<fs::path> gone;
+        for (const auto& item : fs::directory_iterator(m_claims, ec)) {
+            const std::string name = item.path().filename().string();
+            if (name.empty() || name.front() == '.' || !item.is_regular_file()) continue;
+            const auto text = platform::storage::ReadFile(item.path());
+            const auto until = text ? ParseInteger(*text) : std::nullopt;
+            // A claim file is linked complete: one that does not read is not ours to keep.
+            if (!until || *until < nowMs) gone.push_back(item.path());
+        }
+        if (ec) return false;
+        for (const fs::path& path : gone) fs::remove(path, ec);
+        return true;
+    }
+
 private:
     Board& BoardOf(const BoardId& id, Order order) {
         auto& slot = m_boards[FileNameOf(id)];
@@ -211,6 +295,7 @@ private:
     }
 
     fs::path m_folder;
+    fs::path m_claims;  // one file per claimed signature
     std::mutex m_mutex;  // the boards' rows
     std::map<std::string, std::unique_ptr<Board>> m_boards;
 };

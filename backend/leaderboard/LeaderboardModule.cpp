@@ -109,7 +109,7 @@ struct LeaderboardRequest {
 };
 
 LeaderboardModule::LeaderboardModule(std::unique_ptr<BoardStore> store, LeaderboardSettings settings)
-    : m_store(std::move(store)), m_settings(std::move(settings)), m_guard(m_settings) {
+    : m_store(std::move(store)), m_settings(std::move(settings)), m_guard(m_settings, *m_store) {
     if (!m_settings.Usable())
         LUMO_LOG_ERROR("leaderboard: no client key or secret is set; every leaderboard request is refused");
     if (const auto text = platform::Resources::LoadText("config")) {
@@ -133,20 +133,34 @@ void LeaderboardModule::Install(ServerContext& context) {
                                              method, platform::net::SignedPath(target), NowMs());
         switch (verdict) {
             case Verdict::Ok: break;
-            case Verdict::NotConfigured:
-            case Verdict::Busy: return Refusal{503, VerdictText(verdict)};
+            case Verdict::NotConfigured: return Refusal{503, VerdictText(verdict)};
             default: return Refusal{401, VerdictText(verdict)};
         }
         if (request.body.size() > settings->maxBodyBytes) return Refusal{413, "body too large"};
         return std::nullopt;
     };
 
-    // A write about to be applied: its signature is taken once.
-    auto claim = [guard](const httplib::Request& request) -> std::optional<Refusal> {
-        const Verdict verdict =
-            guard->Claim(request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()), NowMs());
-        if (verdict == Verdict::Ok) return std::nullopt;
-        return Refusal{verdict == Verdict::Replay ? 409 : 503, VerdictText(verdict)};
+    // A write about to be applied: counted for the token's player and install
+    // (a caller over its rate is told to come back, 429), then its signature is
+    // taken once (409 for a replay).
+    auto claim = [guard, ctx](const httplib::Request& request) -> std::optional<Refusal> {
+        const int64_t now = NowMs();
+        const platform::cloud::Identity who = ctx->CallerOf(request).identity;
+        // A guest's id is its install's: one key for both.
+        std::vector<std::string> callers;
+        if (!who.deviceId.empty()) callers.push_back("install:" + who.deviceId);
+        if (who.uid != who.deviceId) callers.push_back("player:" + who.uid);
+        Verdict verdict = guard->Admit(callers, now);
+        if (verdict == Verdict::Ok)
+            verdict = guard->Claim(request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()),
+                                   request.get_header_value(std::string(platform::net::kTimestampHeader).c_str()), now);
+        switch (verdict) {
+            case Verdict::Ok: return std::nullopt;
+            case Verdict::Replay: return Refusal{409, VerdictText(verdict)};
+            case Verdict::TooMany: return Refusal{429, VerdictText(verdict)};
+            case Verdict::StoreFailed: return Refusal{500, VerdictText(verdict)};
+            default: return Refusal{401, VerdictText(verdict)};
+        }
     };
 
     // The group of a path, and the board segment when it has one.

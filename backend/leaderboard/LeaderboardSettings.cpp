@@ -55,7 +55,7 @@ LeaderboardSettings LeaderboardSettings::Read(const platform::Settings& settings
         s.groups[i].maxValue = settings.GetLong(base + ".max", s.groups[i].maxValue);
     }
     s.timestampWindowMs = 1000 * std::max<int64_t>(1, settings.GetLong("leaderboard.timestamp_window_seconds", 300));
-    s.replayCacheMax = static_cast<size_t>(std::max<int64_t>(1, settings.GetLong("leaderboard.replay_cache_max", 200'000)));
+    s.writesPerMinute = std::max<int64_t>(1, settings.GetLong("leaderboard.writes_per_minute", 30));
     s.maxBodyBytes = static_cast<size_t>(std::max<int64_t>(256, settings.GetLong("leaderboard.max_body_bytes", 4096)));
     s.rankResetDayOfWeek = settings.GetInt("leaderboard.rank_reset_day_of_week", 1);
     s.pointsPerBattle = settings.GetLong("leaderboard.battle_points_per_battle", -1);

@@ -4,7 +4,8 @@
 //   "vexa.SRV_ClientKey", "vexa.SRV_ClientSecret"  the client key and secret
 //       (the same keys the game's settings asset reads; never logged)
 //   "leaderboard.limits.<score|time|streak|battle_weekly|battle_honor>.<min|max>"
-//   "leaderboard.timestamp_window_seconds"  (300), "leaderboard.replay_cache_max"
+//   "leaderboard.timestamp_window_seconds"  (300), "leaderboard.writes_per_minute"
+//       (30: uploads and deletes taken from one player, and from one install)
 //   "leaderboard.max_body_bytes" (4096), "leaderboard.rank_reset_day_of_week"
 //       (1: seasons start on Monday 00:00 UTC; 0..6 from Sunday; -1: every day)
 // The game alone reads "leaderboard.url" and "leaderboard.webhook_url".
@@ -27,7 +28,7 @@ struct LeaderboardSettings {
     std::string clientSecret;
     std::vector<Group> groups;  // 8, 9, 10, 17, 18 with their value ranges
     int64_t timestampWindowMs = 300'000;
-    size_t replayCacheMax = 200'000;
+    int64_t writesPerMinute = 30;
     size_t maxBodyBytes = 4096;
     int rankResetDayOfWeek = 1;
     // What one battle / one season can earn on the battle boards; below 0: from the battle

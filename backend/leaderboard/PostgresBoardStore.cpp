@@ -1,6 +1,6 @@
 // The PostgreSQL board store: one table of rows keyed by board and uid,
-// ranked by indexes in both directions, through a small pool of
-// connections. Every statement is prepared with parameters; none is built
+// ranked by indexes in both directions, and one of the claimed signatures
+// with the time each is kept until, through a small pool of connections. Every statement is prepared with parameters; none is built
 // from request text. A connection that breaks is reset and the statement
 // tried once more. Errors name the statement and its SQLSTATE, never the
 // connection string.
@@ -34,6 +34,11 @@ CREATE INDEX IF NOT EXISTS leaderboard_entries_desc
     ON leaderboard_entries (board_group, category, period, score DESC, updated_ms, uid);
 CREATE INDEX IF NOT EXISTS leaderboard_entries_asc
     ON leaderboard_entries (board_group, category, period, score, updated_ms, uid);
+CREATE TABLE IF NOT EXISTS leaderboard_claims (
+    signature text COLLATE "C" PRIMARY KEY,
+    until_ms bigint NOT NULL
+);
+CREATE INDEX IF NOT EXISTS leaderboard_claims_until ON leaderboard_claims (until_ms);
 SELECT pg_advisory_unlock(815217001);
 )sql";
 
@@ -84,6 +89,11 @@ WHERE e.board_group = $1 AND e.category = $2 AND e.period = $3 AND e.uid = $4)sq
     {"lb_remove", R"sql(
 DELETE FROM leaderboard_entries
 WHERE board_group = $1 AND uid = $2 AND ($3 = '' OR category = $3))sql", 3},
+    {"lb_claim", R"sql(
+INSERT INTO leaderboard_claims (signature, until_ms) VALUES ($1, $2)
+ON CONFLICT (signature) DO NOTHING)sql", 2},
+    {"lb_forget_claims", R"sql(
+DELETE FROM leaderboard_claims WHERE until_ms < $1)sql", 1},
 };
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -161,6 +171,20 @@ public:
         Result result = Run("lb_remove", values, 3, PGRES_COMMAND_OK);
         if (!result) return std::nullopt;
         return std::stoll(PQcmdTuples(result.get()));
+    }
+
+    std::optional<bool> Claim(const std::string& signature, int64_t untilMs) override {
+        const std::string until = std::to_string(untilMs);
+        const char* values[] = {signature.c_str(), until.c_str()};
+        Result result = Run("lb_claim", values, 2, PGRES_COMMAND_OK);
+        if (!result) return std::nullopt;
+        return std::string(PQcmdTuples(result.get())) == "1";  // 0 rows: another request holds it
+    }
+
+    bool ForgetClaims(int64_t nowMs) override {
+        const std::string now = std::to_string(nowMs);
+        const char* values[] = {now.c_str()};
+        return Run("lb_forget_claims", values, 1, PGRES_COMMAND_OK) != nullptr;
     }
 
 private:

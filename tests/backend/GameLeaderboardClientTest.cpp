@@ -13,6 +13,7 @@
 
 #include "LeaderboardClient.h"
 #include "ServerProcess.h"
+#include "backend/leaderboard/LeaderboardSettings.h"
 #include "platform/core/Dispatch.h"
 #include "services/LeaderboardClient.h"
 #include "services/WebRequestQueue.h"
@@ -142,6 +143,15 @@ TEST_F(GameLeaderboardClientTest, RefusalsReachTheGameAsNotAccepted) {
         {"another player's token", [&] {
              Player("eve");
              identity.userId = identity.battleId = "ann";  // the form and path say ann
+         }, 100},
+        {"a player over its write rate (429)", [&] {
+             Player("fay");
+             leaderboard_test::LeaderboardClient raw(server->port());
+             raw.token = tokens["fay"];
+             const int64_t rate = backend::leaderboard::LeaderboardSettings::Defaults().writesPerMinute;
+             for (int64_t i = 0; i < rate; ++i)
+                 ASSERT_EQ(raw.Post(leaderboard_test::Prefix() + "lb/8/fay",
+                                    leaderboard_test::UploadForm(8, "fay", "daily_challenge", "10", "DESC")).status, 200);
          }, 100},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "LeaderboardClient.h"
 #include "ServerProcess.h"
+#include "backend/leaderboard/LeaderboardSettings.h"
 #include "backend/leaderboard/Season.h"
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
@@ -24,13 +26,18 @@ class LeaderboardServerTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         std::ofstream(settingsFile) << leaderboard_test::SettingsJson();
-        std::vector<std::string> args = {"--settings", settingsFile.string()};
+        args = {"--settings", settingsFile.string()};
         if (std::string(GetParam()) == "postgres") {
             cluster = std::make_unique<testing_support::PgCluster>();
             ASSERT_TRUE(cluster->ok()) << cluster->error();
             args.insert(args.end(), {"--db", cluster->ConnectionString()});
         }
-        server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string(), args);
+        server = std::make_unique<server_test::ServerProcess>(dataDir.string(), args);
+    }
+
+    // One more server of the same store: the same database, or the same data folder.
+    std::unique_ptr<server_test::ServerProcess> AnotherServer() {
+        return std::make_unique<server_test::ServerProcess>(dataDir.string(), args);
     }
 
     // Signs in as `uid` (a games-service player id) and uploads.
@@ -52,6 +59,8 @@ protected:
 
     testing_support::TempDir dir;
     std::filesystem::path settingsFile = dir.path() / "settings.json";
+    std::filesystem::path dataDir = dir.path() / "server";
+    std::vector<std::string> args;
     std::unique_ptr<testing_support::PgCluster> cluster;
     std::unique_ptr<server_test::ServerProcess> server;
 };
@@ -345,6 +354,97 @@ TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
     EXPECT_EQ(ann.Get(Prefix() + "lb/8/board/list", "category=level_challenge&minRank=x&maxRank=2&direction=DESC").status, 400);
     EXPECT_EQ(ann.Get(path, "category=level_challenge").status, 404);
     EXPECT_EQ(ann.Get(Prefix() + "lb/8/board/ann", "category=level_challenge&direction=DESC").body["value"]["score"], 700);
+}
+
+// A write's signature is taken once by every server of the store and a
+// restart keeps it; one caller at its rate (a player's, an install's) holds
+// back no one else.
+TEST_P(LeaderboardServerTest, ReplaysAreRefusedByEveryServerOfTheStoreAndOneCallersRateHoldsNoOneElse) {
+    auto other = AnotherServer();
+    LeaderboardClient ann(server->port()), bob(server->port()), cat(server->port());
+    ASSERT_TRUE(ann.SignIn("ann"));
+    ASSERT_TRUE(bob.SignIn("bob"));
+    // cat plays on an install whose guest token is kept too.
+    ASSERT_TRUE(cat.SignIn());
+    const std::string catGuest = cat.token, catInstall = cat.installId;
+    httplib::Client auth("127.0.0.1", server->port());
+    auto player = auth.Post("/auth/player", {{"Authorization", "Bearer " + catGuest}},
+                            json{{"playerId", "cat"}}.dump(), "application/json");
+    ASSERT_TRUE(player && player->status == 200);
+    cat.token = json::parse(player->body)["token"].get<std::string>();
+
+    // One signed request, sent as often as a case likes to either server.
+    struct Signed {
+        std::string method, target;
+        httplib::Headers headers;
+        std::string body;
+    };
+    int score = 100;
+    auto upload = [&](LeaderboardClient& who, const std::string& uid) {
+        const std::string path = Prefix() + "lb/8/" + uid;
+        return Signed{"POST", path, who.Headers("POST", path, {}),
+                      platform::net::EncodeForm(UploadForm(8, uid, "level_challenge", std::to_string(++score), "DESC"))};
+    };
+    auto removal = [&](LeaderboardClient& who, const std::string& uid) {
+        const std::string path = Prefix() + "lb/10/" + uid;
+        return Signed{"DELETE", path + "?categoryAll=true", who.Headers("DELETE", path, {}), ""};
+    };
+    auto send = [](server_test::ServerProcess& to, const Signed& request) {
+        httplib::Client http("127.0.0.1", to.port());
+        auto answer = request.method == "POST"
+                          ? http.Post(request.target.c_str(), request.headers, request.body,
+                                      "application/x-www-form-urlencoded")
+                          : http.Delete(request.target.c_str(), request.headers);
+        return answer ? answer->status : 0;
+    };
+    const int64_t rate = backend::leaderboard::LeaderboardSettings::Defaults().writesPerMinute;
+
+    struct Case {
+        const char* name;
+        std::function<std::vector<int>()> run;  // the statuses of its requests
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {
+        {"replayed to the same server", [&] {
+             const Signed once = upload(ann, "ann");
+             return std::vector<int>{send(*server, once), send(*server, once)};
+         }, {200, 409}},
+        {"replayed to another server of the store", [&] {
+             const Signed once = upload(ann, "ann");
+             return std::vector<int>{send(*server, once), send(*other, once)};
+         }, {200, 409}},
+        {"a delete replayed to another server", [&] {
+             const Signed once = removal(ann, "ann");
+             return std::vector<int>{send(*other, once), send(*server, once)};
+         }, {200, 409}},
+        {"replayed after a restart", [&] {
+             const Signed once = upload(bob, "bob");
+             const int first = send(*server, once);
+             server->Restart();
+             return std::vector<int>{first, send(*server, once)};
+         }, {200, 409}},
+        {"a player's writes up to the rate, then one over", [&] {
+             std::vector<int> statuses;
+             for (int64_t i = 0; i <= rate; ++i) statuses.push_back(send(*server, upload(cat, "cat")));
+             return std::vector<int>{statuses.front(), statuses[rate - 1], statuses.back()};
+         }, {200, 200, 429}},
+        {"the same install as its guest is over the rate too", [&] {
+             LeaderboardClient guest(server->port());
+             guest.token = catGuest;
+             return std::vector<int>{send(*server, upload(guest, catInstall))};
+         }, {429}},
+        {"another player is not held back", [&] {
+             return std::vector<int>{send(*server, upload(bob, "bob")), send(*server, removal(bob, "bob"))};
+         }, {200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run(), c.statuses);
+    }
+    // The refusal is one the game's client keeps its upload for: not accepted.
+    const Reply over = cat.Post(Prefix() + "lb/8/cat", UploadForm(8, "cat", "level_challenge", "5", "DESC"));
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(over.body["resultCode"], 429);
 }
 
 TEST(LeaderboardSeason, WeeksFromTheResetDayAndOneDaySeasons) {

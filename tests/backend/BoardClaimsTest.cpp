@@ -1,0 +1,70 @@
+// The signatures a board store keeps for the request guard: taken once, by
+// any opener of the store, and forgotten once their time has passed.
+
+#include <gtest/gtest.h>
+
+#include "ServerProcess.h"
+#include "backend/leaderboard/BoardStore.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace backend::leaderboard;
+
+class BoardClaimsTest : public ::testing::TestWithParam<server_test::Store> {
+protected:
+    std::unique_ptr<BoardStore> Open() {
+        std::string error;
+        auto store = GetParam() == server_test::Store::Embedded
+                         ? OpenFileStore((dir.path() / "leaderboard").string(), &error)
+                         : OpenPostgresStore(conninfo, 2, &error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+
+    testing_support::TempDir dir;
+    std::string conninfo = GetParam() == server_test::Store::Postgres
+                               ? server_test::StoreArgs(server_test::Store::Postgres).at(1)
+                               : std::string();
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, BoardClaimsTest,
+                         ::testing::Values(server_test::Store::Embedded, server_test::Store::Postgres),
+                         server_test::StoreName);
+
+TEST_P(BoardClaimsTest, ASignatureIsTakenOnceUntilItsTimeHasPassed) {
+    auto store = Open();
+    auto again = Open();  // another server of the store
+    ASSERT_TRUE(store && again);
+    const std::string first = "q0FB+/xYZ0123456789abcdefghijklmnopqrstuvwx=";
+    const std::string second = "Zm9v+/xYZ0123456789abcdefghijklmnopqrstuvwx=";
+    constexpr int64_t kUntil = 1'800'000'300'000;
+
+    struct Case {
+        const char* name;
+        BoardStore* by;
+        const std::string* signature;
+        int64_t forgetAt;  // 0: nothing forgotten before the claim
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"a new signature", store.get(), &first, 0, true},
+        {"the same one again", store.get(), &first, 0, false},
+        {"the same one by another opener", again.get(), &first, 0, false},
+        {"another signature", again.get(), &second, 0, true},
+        {"still kept at the last millisecond of its time", store.get(), &first, kUntil, false},
+        {"free again once its time has passed", again.get(), &first, kUntil + 1, true},
+        {"and taken once more", store.get(), &first, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.forgetAt) ASSERT_TRUE(c.by->ForgetClaims(c.forgetAt));
+        EXPECT_EQ(c.by->Claim(*c.signature, kUntil), std::optional<bool>(c.fresh));
+    }
+    // The second signature went with the first: nothing is kept past its time.
+    EXPECT_EQ(store->Claim(second, kUntil), std::optional<bool>(true));
+    // Text that is no signature is refused by the file store's names, not taken.
+    if (GetParam() == server_test::Store::Embedded) EXPECT_EQ(store->Claim("../x", kUntil), std::nullopt);
+}
+
+}  // namespace
