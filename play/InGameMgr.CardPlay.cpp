@@ -8,6 +8,7 @@
 #include "app/AppServices.h"
 #include "app/audio/AudioMgr.h"
 #include "app/data/AppDataMgr.h"
+#include "app/define/ScoreRules.h"
 #include "app/ui/CommonUi.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -20,8 +21,6 @@ using AppDefine::GameMode;
 
 namespace {
 
-constexpr int kRunScoreStep = 10;
-constexpr int kRunScoreMax = 50;
 constexpr int kMaxRunSound = 7;
 constexpr int kAce = 1;
 constexpr int kKing = 13;
@@ -86,7 +85,7 @@ void InGameMgr::OnMatchPlayCard(CardCtr* playCard) {
     playing.cardRunHistory.front().push_back(playCard->data->number);
 
     const int run = playing.CardRun();
-    playCard->data->earnedScore = std::min(run * kRunScoreStep, kRunScoreMax);
+    playCard->data->earnedScore = AppDefine::ScoreRules::RunCardScore(run);
     AddScore(playCard->data->earnedScore);
     AddUiScore(playCard->data->earnedScore);
 

@@ -14,6 +14,7 @@
 #include "app/audio/AudioMgr.h"
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
+#include "app/define/ScoreRules.h"
 #include "app/season/BattleSeasonManager.h"
 #include "app/ui/CommonUi.h"
 #include "app/ui/TweenAssetData.h"
@@ -140,11 +141,11 @@ platform::Task WaitInterval(float interval) {
 
 // ---- bonuses ----
 
-int InGameMgr::StockCardBonus(int index) { return std::min(60 + 10 * index, 100); }
+int InGameMgr::StockCardBonus(int index) { return AppDefine::ScoreRules::StockCardBonus(index); }
 
 // 500000 / seconds. Any game of 30 s or less counts as 30 s: the clear can
 // never pay more than 16666, and a time of 0 never divides.
-int InGameMgr::TimeBonus(int playingTime) { return 500000 / std::max(playingTime, 30); }
+int InGameMgr::TimeBonus(int playingTime) { return AppDefine::ScoreRules::TimeBonus(playingTime); }
 
 // ---- the check after every move ----
 
@@ -195,7 +196,7 @@ platform::Task InGameMgr::DoStageClear(bool showTween) {
 
     AddScore(kClearBonus);
     for (int i = 0; i < static_cast<int>(listStockCards.size()); ++i) AddScore(StockCardBonus(i));
-    if (game.playingTime == 0) game.playingTime = 30;
+    game.playingTime = AppDefine::ScoreRules::BookedSeconds(game.playingTime);
     const int scorePlayTime = TimeBonus(game.playingTime);
     AddScore(scorePlayTime);
 

@@ -49,6 +49,7 @@
 #include "app/define/Crypt_Int.h"
 #include "app/define/InitResult.h"
 #include "app/define/RankUploadData.h"
+#include "app/define/ScoreRules.h"
 #include "app/define/SlotData.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "battle/SurvivalDrain.h"
@@ -391,7 +392,7 @@ public:
     // The clear's bonuses: for the cleared board, for the stock card at
     // `index` from the top, and for the play time in seconds (a game of 0 to
     // 30 s counts as 30 s).
-    static constexpr int kClearBonus = 50;
+    static constexpr int kClearBonus = AppDefine::ScoreRules::CLEAR_BONUS;
     static int StockCardBonus(int index);
     static int TimeBonus(int playingTime);
     static constexpr float kTimeBonusCountSeconds = 0.5f;
