@@ -128,12 +128,14 @@ void BM_Upload(benchmark::State& state, bool postgres) {
     LeaderboardClient client(setup->server->port());
     client.token = setup->tokens[state.thread_index() % kPlayers];
     const std::string uid = "bench-player-" + std::to_string(state.thread_index() % kPlayers);
-    static std::atomic<int64_t> score{1'000'000};
+    static std::atomic<int64_t> score{0};
     Measure(state, setup, [&] {
-        // A better score each time: every upload changes the board.
-        const std::string value = std::to_string(++score);
-        return client.Post(Prefix() + "lb/8/" + uid,
-                           leaderboard_test::UploadForm(8, uid, "level_challenge", value, "DESC")).status;
+        // Another score each time, overwriting: every upload changes the board, and each
+        // stays within what a level deal's clear can pay.
+        const std::string value = std::to_string(1'000 + ++score % 20'000);
+        auto form = leaderboard_test::UploadForm(8, uid, "level_challenge", value, "DESC");
+        form.emplace_back("overwrite", "True");
+        return client.Post(Prefix() + "lb/8/" + uid, form).status;
     });
 }
 

@@ -10,6 +10,7 @@
 #include "backend/leaderboard/Season.h"
 #include "backend/server/BattleLedger.h"
 #include "backend/server/PgStore.h"
+#include "engine/data/StageListLoader.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/core/Log.h"
 #include "platform/net/RequestSignature.h"
@@ -24,6 +25,15 @@ namespace {
 
 constexpr size_t kMaxNicknameChars = 32;
 constexpr int64_t kMaxTier = 100'000;
+constexpr int kScoreGroup = 8;
+constexpr int kTimeGroup = 9;
+
+// The classic categories and the engine modes whose stage lists deal them.
+constexpr std::pair<const char*, Lumo::GAME_MODE> kClassicLists[] = {
+    {"level_challenge", Lumo::GAME_MODE::LEVEL},
+    {"daily_challenge", Lumo::GAME_MODE::DAILY},
+    {"winning_deal", Lumo::GAME_MODE::WINNING},
+};
 
 // A request the module refuses: the HTTP status doubles as the resultCode.
 struct Refusal {
@@ -115,6 +125,15 @@ LeaderboardModule::LeaderboardModule(std::unique_ptr<BoardStore> store, Leaderbo
     if (const auto text = platform::Resources::LoadText("config")) {
         const json config = json::parse(*text, nullptr, false);
         if (config.is_object() && config.contains("Battle")) m_builtIn = EarningsOf(config["Battle"]);
+        if (config.is_object() && config.contains("Config_List")) m_builtInCombos = ComboPayOf(config["Config_List"]);
+    }
+    for (const auto& [category, mode] : kClassicLists) {
+        const std::string_view name = Lumo::Data::StageListLoader::ResourceName(mode);
+        const auto text = platform::Resources::LoadText(name);
+        const auto list = text ? Lumo::Data::StageListLoader::Parse(name, *text) : Lumo::Data::StageListLoader::Result{};
+        if (list) m_classicDeals[category] = DealShapesOf(*list.list);
+        else LUMO_LOG_ERROR(std::string("leaderboard: the stage list ") + std::string(name) +
+                            " cannot be read; every score of " + category + " is refused");
     }
 }
 
@@ -246,6 +265,31 @@ void LeaderboardModule::Install(ServerContext& context) {
         return std::nullopt;
     };
 
+    // A classic score holds at most what a clear of the category's deals pays
+    // under the built-in combo tables and those the database serves the game
+    // ("config/Config_List", "Dev/config/Config_List"); a time at least what a
+    // clear is booked with.
+    auto classicBound = [ctx, deals = &m_classicDeals, builtIn = m_builtInCombos](
+                            const Group& group, const std::string& category, int64_t value) -> std::optional<Refusal> {
+        if (group.id == kTimeGroup && value < kLeastClearSeconds)
+            return Refusal{400, "less time than a clear can be booked with"};
+        if (group.id != kScoreGroup) return std::nullopt;
+        const auto shapes = deals->find(category);
+        if (shapes == deals->end()) return Refusal{503, "the deals of this category are unknown"};
+        auto combos = ctx->loop.Ask<ComboPay>(
+            [ctx, builtIn](auto done) {
+                ComboPay pay = builtIn;
+                for (const char* path : {"config/Config_List", "Dev/config/Config_List"})
+                    pay = Larger(std::move(pay), ComboPayOf(ctx->database.Get(path)));
+                done(std::move(pay));
+            },
+            std::chrono::milliseconds(10000));
+        if (!combos) return Refusal{503, "server busy"};
+        if (value > MostClassicScore(shapes->second, *combos))
+            return Refusal{400, "more points than a clear of this mode can earn"};
+        return std::nullopt;
+    };
+
     const std::string prefix(platform::net::kLeaderboardPathPrefix);
 
     context.http.Get(prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/list)",
@@ -351,8 +395,11 @@ void LeaderboardModule::Install(ServerContext& context) {
             if (*text == "True" || *text == "true") overwrite = true;
             else if (*text != "False" && *text != "false") return Refuse(response, {400, "overwrite must be True or False"});
         }
-        if (group->seasonal)
+        if (group->seasonal) {
             if (auto refusal = battleBound(request, *group, *score)) return Refuse(response, *refusal);
+        } else if (auto refusal = classicBound(*group, *fields->Find("category"), *score)) {
+            return Refuse(response, *refusal);
+        }
         const BoardId board = *boardOf(*group, *fields->Find("category"), false);
         if (auto refusal = claim(request)) return Refuse(response, *refusal);
         if (!store->Submit(board, group->order, Entry{uid, *score, *payload, NowMs()}, overwrite))

@@ -25,7 +25,10 @@ namespace {
 class LeaderboardServerTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        std::ofstream(settingsFile) << leaderboard_test::SettingsJson();
+        // The time board's range opened down to 0: the least time a clear is booked with still holds.
+        json settings = json::parse(leaderboard_test::SettingsJson());
+        settings["leaderboard"]["limits"]["time"]["min"] = 0;
+        std::ofstream(settingsFile) << settings.dump();
         args = {"--settings", settingsFile.string()};
         if (std::string(GetParam()) == "postgres") {
             cluster = std::make_unique<testing_support::PgCluster>();
@@ -282,6 +285,9 @@ TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
         LeaderboardClient::Forge forge;
         int status;
     };
+    // A winning deal has 28 layout cards and 24 stock cards. Its best clear pays: the cards
+    // in one run 10+20+30+40+50x24 = 1300, combos of 5,5,5,5,5,3 cards 5x1200+500 = 6500, the
+    // clear 50, 23+5 stock cards left 60+70+80+90+100x24 = 2700, the time bonus 16666: 27216.
     const Case cases[] = {
         {"bad signature", &ann, path, good, badSignature, 401},
         {"signed with another secret", &ann, path, good, wrongSecret, 401},
@@ -295,6 +301,11 @@ TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
         {"score not an integer", &ann, path, with("score", "12.5"), {}, 400},
         {"time of zero seconds", &ann, Prefix() + "lb/9/ann",
          UploadForm(9, "ann", "level_challenge", "0", "ASC"), {}, 400},
+        {"ten million points, no deal pays that", &ann, path, with("score", "10000000"), {}, 400},
+        {"the most a winning deal's clear pays", &ann, path,
+         [&] { auto f = with("category", "winning_deal"); for (auto& [n, v] : f) if (n == "score") v = "27216"; return f; }(), {}, 200},
+        {"a point more", &ann, path,
+         [&] { auto f = with("category", "winning_deal"); for (auto& [n, v] : f) if (n == "score") v = "27217"; return f; }(), {}, 400},
         {"streak of zero", &ann, Prefix() + "lb/10/ann", UploadForm(10, "ann", "winning_deal", "0", "DESC"), {}, 400},
         {"foreign form uId", &ann, path, with("uId", "bob"), {}, 400},
         {"groupId other than the path's", &ann, path, with("groupId", "9"), {}, 400},
@@ -313,7 +324,7 @@ TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
         SCOPED_TRACE(c.name);
         const Reply reply = c.client->Post(c.path, c.form, c.forge);
         EXPECT_EQ(reply.status, c.status) << reply.body;
-        EXPECT_EQ(reply.body["resultCode"], c.status);
+        EXPECT_EQ(reply.body["resultCode"], c.status == 200 ? 0 : c.status);
     }
     LeaderboardClient anonymous(server->port());
     EXPECT_EQ(anonymous.Post(path, good).status, 401);

@@ -1,8 +1,14 @@
 // Whole classic games, played by tapping where the cards are on screen.
 
+#include <fstream>
+
 #include "app/AppUtil.h"
 #include "app/define/SaveDataName.h"
 #include "tests/play/GameSceneFixture.h"
+#ifdef LUMO_SERVER_BIN
+#include "backend/LeaderboardClient.h"
+#include "backend/ServerProcess.h"
+#endif
 
 using namespace play_test;
 using AppDefine::GameMode;
@@ -72,5 +78,34 @@ TEST_F(ClassicGameTest, NewDealAfterAClearMakesNoNewCardViews) {
         EXPECT_NE(std::find(views.begin(), views.end(), card), views.end()) << "a new view was made";
     EXPECT_EQ(Game().pivotPoolCard->childCount(), pooledAfterFirst);
 }
+
+#ifdef LUMO_SERVER_BIN
+// The score and time of a real clear, as the game books them, are what lumo-server's
+// classic boards take: their bounds refuse no game the rules can play.
+TEST_F(ClassicGameTest, ASolverPathClearsScoreAndTimeAreTakenByTheServer) {
+    Boot();
+    const std::vector<AiCardActionInfo> path = StartClearableWinningDeal(1);
+    ASSERT_FALSE(path.empty());
+    for (size_t i = 0; i < path.size(); ++i)
+        ASSERT_TRUE(PlayMove(path[i])) << "move " << i << " of " << path.size();
+    ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::CLEAR; }, 120));
+    auto saved = AppUtil::LoadBinaryData<AppDefine::GamePlayingData>(Save::GamePlaying);
+    ASSERT_TRUE(saved && saved->isClearProcessed);
+
+    const std::filesystem::path settings = dir.path() / "server-settings.json";
+    std::ofstream(settings) << leaderboard_test::SettingsJson();
+    server_test::ServerProcess server((dir.path() / "server").string(), {"--settings", settings.string()});
+    leaderboard_test::LeaderboardClient player(server.port());
+    ASSERT_TRUE(player.SignIn("solver"));
+    struct Upload { int group; int value; const char* direction; };
+    for (const Upload& u : {Upload{8, saved->score, "DESC"}, Upload{9, saved->playingTime, "ASC"}}) {
+        SCOPED_TRACE(u.group);
+        const auto reply = player.Post(leaderboard_test::Prefix() + "lb/" + std::to_string(u.group) + "/solver",
+                                       leaderboard_test::UploadForm(u.group, "solver", "winning_deal",
+                                                                    std::to_string(u.value), u.direction));
+        EXPECT_EQ(reply.status, 200) << reply.body << " for " << u.value;
+    }
+}
+#endif
 
 }  // namespace
