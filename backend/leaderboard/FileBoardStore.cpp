@@ -195,6 +195,8 @@ public:
     std::optional<bool> Claim(const std::string& signature, int64_t untilMs) override {
         const auto name = ClaimFileName(signature);
         if (!name) return std::nullopt;
+        std::error_code ec;
+        if (fs::exists(m_claims / *name, ec)) return false;  // a replay costs no write
         const auto temporary = WriteTemporary(m_claims, *name, std::to_string(untilMs));
         if (!temporary) {
             LUMO_LOG_ERROR("leaderboard: cannot write a signature claim");
