@@ -1,9 +1,10 @@
 // The PostgreSQL board store: one table of rows keyed by board and uid,
 // ranked by indexes in both directions, and one of the claimed signatures
-// with the time each is kept until, through a small pool of connections. Every statement is prepared with parameters; none is built
-// from request text. A connection that breaks is reset and the statement
-// tried once more. Errors name the statement and its SQLSTATE, never the
-// connection string.
+// with the time each is kept until, through a small pool of connections.
+// Every statement is prepared with parameters; none is built from request
+// text. A connection that breaks is reset and the statement tried once
+// more. Errors name the statement and its SQLSTATE, never the connection
+// string.
 
 #include <libpq-fe.h>
 
