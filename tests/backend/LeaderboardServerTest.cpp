@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "GamesServiceKey.h"
 #include "LeaderboardClient.h"
 #include "ServerProcess.h"
 #include "backend/leaderboard/LeaderboardSettings.h"
@@ -380,7 +381,8 @@ TEST_P(LeaderboardServerTest, ReplaysAreRefusedByEveryServerOfTheStoreAndOneCall
     const std::string catGuest = cat.token, catInstall = cat.installId;
     httplib::Client auth("127.0.0.1", server->port());
     auto player = auth.Post("/auth/player", {{"Authorization", "Bearer " + catGuest}},
-                            json{{"playerId", "cat"}}.dump(), "application/json");
+                            json{{"assertion", server_test::PlayerAssertion("cat", catInstall)}}.dump(),
+                            "application/json");
     ASSERT_TRUE(player && player->status == 200);
     cat.token = json::parse(player->body)["token"].get<std::string>();
 
