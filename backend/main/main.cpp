@@ -3,6 +3,7 @@
 //               [--db postgresql://...] [--threads N] [--keepalive S]
 //               [--token-seconds S] [--max-body BYTES] [--call-timeout S]
 //               [--settings FILE (default: settings.json in the data folder)]
+//               [--exit-when-idle S (stop after S seconds without a request or stream)]
 //   lumo-server keygen GAME_SETTINGS SERVER_SETTINGS
 // Plain HTTP: the host must be a loopback address. The settings file is the
 // game's kind (the leaderboard's client key and secret, its limits; the games
@@ -41,7 +42,7 @@ int Usage(const std::string& why) {
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
               << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n"
-              << "                   [--test-drop-calls SHARE]\n"
+              << "                   [--test-drop-calls SHARE] [--exit-when-idle S]\n"
               << "       lumo-server keygen GAME_SETTINGS SERVER_SETTINGS\n";
     return 2;
 }
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
             else if (arg == "--settings") settingsFile = value;
             else if (arg == "--test-delay-calls") options.testDelayCallsSeconds = std::stod(value);
             else if (arg == "--test-drop-calls") options.testDropCalls = std::stod(value);
+            else if (arg == "--exit-when-idle") options.exitWhenIdleSeconds = std::stod(value);
             else return Usage("unknown option " + arg);
         } catch (const std::exception&) {
             return Usage("bad value for " + arg);
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
     }
     if (options.port < 0 || options.port > 65535 || options.threads < 2 || options.keepAliveSeconds <= 0 ||
         options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0 ||
-        options.testDelayCallsSeconds < 0 || options.testDropCalls < 0 || options.testDropCalls > 1)
+        options.testDelayCallsSeconds < 0 || options.testDropCalls < 0 || options.testDropCalls > 1 ||
+        options.exitWhenIdleSeconds < 0)
         return Usage("a value is out of range");
     if (!IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     if (settingsFile.empty()) settingsFile = (std::filesystem::path(options.dataDir) / "settings.json").string();
@@ -161,8 +164,18 @@ int main(int argc, char** argv) {
     }
     std::cout << "lumo-server listening on " << options.host << ":" << server.port() << std::endl;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    if (options.exitWhenIdleSeconds > 0) {
+        // A stop signal, or long enough with nobody: looked at four times a second.
+        const timespec step{0, 250'000'000};
+        while (sigtimedwait(&stopSignals, nullptr, &step) < 0) {
+            if (server.activity().IdleSeconds() < options.exitWhenIdleSeconds) continue;
+            std::cout << "lumo-server: unused for " << options.exitWhenIdleSeconds << " s; stopping" << std::endl;
+            break;
+        }
+    } else {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+    }
     server.Stop();
     return 0;
 }

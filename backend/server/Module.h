@@ -26,6 +26,7 @@ struct Response;
 
 namespace backend {
 
+class Activity;
 class PgStore;
 
 struct ServerOptions {
@@ -51,6 +52,10 @@ struct ServerOptions {
     // in: not run, the connection closed without an answer. Spread evenly
     // (0.5: every second call), so that a run can be repeated.
     double testDropCalls = 0;
+    // Above 0: the server stops by itself once it has had no request and no
+    // open event stream for this many seconds (a local server shared by the
+    // games of one machine ends after the last of them).
+    double exitWhenIdleSeconds = 0;
 };
 
 // The caller of one request: anonymous (no header), known, or refused (a
@@ -69,6 +74,7 @@ struct ServerContext {
     Auth& auth;
     const ServerOptions& options;
     PgStore* pg = nullptr;  // the PostgreSQL store with --db; loop thread only
+    Activity* activity = nullptr;  // requests and open streams, any thread
 
     Caller CallerOf(const httplib::Request& request) const;
 };

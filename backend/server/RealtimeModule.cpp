@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "backend/server/Activity.h"
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
@@ -137,12 +138,13 @@ namespace {
 
 // Sends the channel's events until it closes, the client goes or the server stops.
 void ServeChannel(httplib::Response& response, std::shared_ptr<Channel> channel,
-                  std::shared_ptr<RealtimeModule::Streams> streams, double keepAliveSeconds,
+                  std::shared_ptr<RealtimeModule::Streams> streams, double keepAliveSeconds, Activity* activity,
                   std::function<void()> release) {
     {
         std::lock_guard lock(streams->mutex);
         streams->open.insert(channel);
     }
+    if (activity) activity->StreamOpened();
     const auto keepAlive = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::duration<double>(keepAliveSeconds));
     response.set_header("Cache-Control", "no-cache");
@@ -167,11 +169,12 @@ void ServeChannel(httplib::Response& response, std::shared_ptr<Channel> channel,
             if (closed) sink.done();
             return true;
         },
-        [channel, streams, release](bool) {
+        [channel, streams, activity, release](bool) {
             {
                 std::lock_guard lock(streams->mutex);
                 streams->open.erase(channel);
             }
+            if (activity) activity->StreamClosed();
             release();
         });
 }
@@ -185,7 +188,7 @@ void RealtimeModule::Install(ServerContext& context) {
     context.http.Get(R"(/\.lumo/link)", [ctx, streams](const httplib::Request&, httplib::Response& response) {
         auto channel = std::make_shared<Channel>();
         channel->Push(EventText("hello", {{"keepAlive", ctx->options.keepAliveSeconds}}));
-        ServeChannel(response, channel, streams, ctx->options.keepAliveSeconds, [] {});
+        ServeChannel(response, channel, streams, ctx->options.keepAliveSeconds, ctx->activity, [] {});
     });
 
     context.http.Get(R"(/(.*)\.json)", [ctx, streams](const httplib::Request& request, httplib::Response& response) {
@@ -246,7 +249,7 @@ void RealtimeModule::Install(ServerContext& context) {
         if (!started) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));
         if (!*started) return SendError(response, MakeError(ErrorCode::PermissionDenied, "read refused"));
         ServerLoop* loop = &ctx->loop;
-        ServeChannel(response, channel, streams, ctx->options.keepAliveSeconds, [ctx, loop, streams, channel] {
+        ServeChannel(response, channel, streams, ctx->options.keepAliveSeconds, ctx->activity, [ctx, loop, streams, channel] {
             loop->Post([ctx, streams, channel] {
                 auto it = streams->follows.find(channel.get());
                 if (it == streams->follows.end()) return;

@@ -91,7 +91,11 @@ bool Server::Start(std::string* error) {
     m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds, m_options.gamesvcPublicKey,
                                     m_options.gamesvcAudience);
     m_context = std::make_unique<ServerContext>(
-        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get()});
+        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get(), &m_activity});
+    m_http->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        m_activity.Touch();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     const int threads = m_options.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/server/Activity.h"
 #include "backend/server/Module.h"
 
 namespace backend {
@@ -29,11 +30,13 @@ public:
     void Stop();
 
     ServerLoop& loop() { return m_loop; }
+    const Activity& activity() const { return m_activity; }
 
 private:
     ServerOptions m_options;
     std::unique_ptr<httplib::Server> m_http;
     ServerLoop m_loop;
+    Activity m_activity;
     std::shared_ptr<PgStore> m_pg;  // with --db: the store under the database
     std::unique_ptr<platform::cloud::Database> m_database;
     std::unique_ptr<platform::cloud::Functions> m_functions;
