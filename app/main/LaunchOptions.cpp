@@ -46,6 +46,13 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
             options.hold = true;
         } else if (word == "--samples") {
             options.samples = true;
+        } else if (word == "--local-server") {
+            options.localServer = true;
+        } else if (Names("--server", word)) {
+            const auto value = ValueOf("--server", argc, argv, i);
+            if (!value || !(value->starts_with("http://") || value->starts_with("https://")))
+                options.error = "--server expects a lumo-server address, for example http://127.0.0.1:8080";
+            else options.serverUrl = std::string(*value);
         } else if (word == "--help" || word == "-h") {
             options.help = true;
         } else if (Names("--size", word)) {
@@ -71,11 +78,15 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
 }
 
 const char* LaunchOptions::Usage() {
-    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--autotest [GOAL] [--hold]] [--samples]\n"
+    return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--local-server | --server URL]\n"
+           "            [--autotest [GOAL] [--hold]] [--samples]\n"
            "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
            "  --size WxH     the window's size in pixels\n"
            "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
            "  --lang CODE    the language to show (en, ko), stored as the player's choice\n"
+           "  --local-server battle on a lumo-server of this machine, shared by its games and started\n"
+           "                 by the first (unless the settings or --server name another)\n"
+           "  --server URL   battle on the lumo-server at URL (the settings cloud.server, leaderboard.url)\n"
            "  --autotest [GOAL]  play as a person through the window towards GOAL (default newplayer),\n"
            "                 then quit; exit code 0 when it got there (the goals are listed below)\n"
            "  --hold         with --autotest: stay open at rest once there, rather than quit\n"

@@ -20,6 +20,12 @@ struct LaunchOptions {
     bool hold = false;
     // "--samples": open the developer samples scene (developer mode only).
     bool samples = false;
+    // "--local-server": battle on a lumo-server of this machine, started if
+    // none runs, unless the settings or --server name one.
+    bool localServer = false;
+    // "--server URL": the lumo-server to use (the settings cloud.server and
+    // leaderboard.url for this run).
+    std::string serverUrl;
     bool help = false;
     // Why the command line was refused; empty when it was taken.
     std::string error;

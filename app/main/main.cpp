@@ -1,15 +1,20 @@
 // lumo: the game in a window, from the title scene.
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/define/PlayerPrefsKey.h"
 #include "app/main/AutoTest.h"
 #include "app/main/GameScenes.h"
 #include "app/main/LaunchOptions.h"
+#include "app/main/LocalServer.h"
+#include "platform/core/Settings.h"
 #include "platform/l10n/Localization.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/Resources.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -30,6 +35,30 @@ bool ApplyLanguage(const std::string& code) {
     return true;
 }
 
+// The lumo-server of this run: the one --server names, else with
+// --local-server the one the settings name, else this machine's own.
+void ChooseServer(const Lumo::LaunchOptions& options, const char* program) {
+    if (!options.serverUrl.empty()) {
+        ::setenv("LUMO_SETTING_CLOUD_SERVER", options.serverUrl.c_str(), 1);
+        ::setenv("LUMO_SETTING_LEADERBOARD_URL", options.serverUrl.c_str(), 1);
+        return;
+    }
+    if (!options.localServer) return;
+    platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                        platform::DataFolder::Path() / "settings.json");
+    if (!platform::Settings::Instance().GetString("cloud.server").empty()) return;
+    std::string error;
+    const auto server = Lumo::LocalServer::Ensure(Lumo::LocalServer::DefaultFolder(),
+                                                  Lumo::LocalServer::ProgramBeside(program), &error);
+    if (!server) {
+        std::fprintf(stderr, "lumo: no local lumo-server (%s); battles cannot be reached\n", error.c_str());
+        return;
+    }
+    server->Apply();
+    std::printf("lumo: battles on the local lumo-server at %s\n", server->url.c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +74,7 @@ int main(int argc, char** argv) {
     }
     platform::DataFolder::FromArgs(argc, argv);
     if (options.languageCode) ApplyLanguage(*options.languageCode);
+    ChooseServer(options, argv[0]);
 
     platform::WindowSettings settings;
     settings.width = options.width;
