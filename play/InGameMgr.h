@@ -236,6 +236,9 @@ public:
     IBattleSeasonResultPopup* UI_BattleSeasonResult = nullptr;
     ITierUpUi* UI_TierUp = nullptr;
     platform::GameObject* UI_BattleResult = nullptr;
+    // The battle rankings, which the lobby's ranking button opens where the
+    // games service has no overlay.
+    platform::GameObject* UI_BattleRanking = nullptr;
     IBattleLoadingUI* UI_BattleLoading = nullptr;
     IBattleOverPopup* UI_BattleOverWin = nullptr;
     IBattleOverPopup* UI_BattleOverLose = nullptr;

@@ -121,6 +121,10 @@ void Vexa_AppHelper::GPGS_AGC_ShowLeaderboardUI(const std::string& boardId) {
     if (IsMobilePlatform() && isLoginGPGS_AGC()) Games().ShowLeaderboardUI(boardId);
 }
 
+bool Vexa_AppHelper::CanShowLeaderboardUI() const {
+    return IsMobilePlatform() && isLoginGPGS_AGC() && Games().HasOverlay();
+}
+
 void Vexa_AppHelper::GPGS_AGC_SendLeaderboardScore(int64_t score, const std::string& boardId) {
     if (IsMobilePlatform() && isLoginGPGS_AGC()) Games().SubmitScore(boardId, score);
 }

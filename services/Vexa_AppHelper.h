@@ -262,6 +262,9 @@ public:
     void GPGS_AddAchievement(const std::string& achievId, int increase);
     void GPGS_AGC_ShowAchievementUI();
     void GPGS_AGC_ShowLeaderboardUI(const std::string& boardId);
+    // GPGS_AGC_ShowLeaderboardUI would show something: on a phone, signed in,
+    // with an overlay to show it on. Elsewhere the game shows its own boards.
+    bool CanShowLeaderboardUI() const;
     void GPGS_AGC_SendLeaderboardScore(int64_t score, const std::string& boardId);
     // Signs out of the platform; the device's own id and name stand again.
     void GPGS_SignOut();

@@ -3,7 +3,8 @@
 // orientations (battle_lobby_, battle_matching_, battle_pvp_notice_,
 // battle_survival_notice_, battle_over_ with _portrait and _landscape), on a
 // fresh data folder. The lobby is shown as a player at the PvP tier with 180
-// battle points sees it once the weekly board has answered (rank 42, five days left).
+// battle points sees it once the weekly board has answered (rank 42, five days left),
+// and before that with no server to answer (battle_lobby_noserver_).
 
 #include <filesystem>
 #include <functional>
@@ -62,21 +63,30 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     AppServices::Set(&services);
     if (game()->Obj_PanGamesPopupUi) game()->Obj_PanGamesPopupUi->SetActive(false);
 
+    UseShippedBattleConfig(data);
+    ReachTier(data, data.battleConfig.pvp.unlock);
+    data.Data_User.BattlePoint.SetNumber(180);
+    data.Data_User.Cloud_Statistics.Cnt_Pvp_TotalWon.SetNumber(12);
+    Ctr_BattleUI& lobby = *screens.battle.lobby;
+
+    // No server is set here: the weekly board is refused at once.
+    lobby.requestWeeklyRank = [](Ctr_BattleUI::RankAnswer answer) { answer(false, nullptr); };
+    game()->ShowBattleMode();
+    window.RunFrames(300);
+    bool ok = window.SavePng(ShotFile(outDir, "battle_lobby_noserver", suffix));
+    lobby.ClosePopup();
+    window.RunFrames(2);
+
     // The season as the weekly board gives it: two days in, five days and three hours left.
     const int64_t now = platform::Clock::UtcNowUnixMillis();
     BattleSeasonManager::Instance().Initialize(std::to_string(now - 2 * 86'400'000LL),
                                                std::to_string(now + (5 * 86'400LL + 3 * 3600 + 25 * 60) * 1000));
     BattleSeasonManager::Instance().SavePlayBattleSeason();
-    UseShippedBattleConfig(data);
-    ReachTier(data, data.battleConfig.pvp.unlock);
-    data.Data_User.BattlePoint.SetNumber(180);
-    data.Data_User.Cloud_Statistics.Cnt_Pvp_TotalWon.SetNumber(12);
 
-    Ctr_BattleUI& lobby = *screens.battle.lobby;
     lobby.requestWeeklyRank = [](Ctr_BattleUI::RankAnswer answer) { answer(true, nlohmann::json{{"rank", 42}}); };
     game()->ShowBattleMode();
     window.RunFrames(300);  // the gauge fills
-    bool ok = window.SavePng(ShotFile(outDir, "battle_lobby", suffix));
+    ok = window.SavePng(ShotFile(outDir, "battle_lobby", suffix)) && ok;
 
     screens.battle.loading->ShowPvpLoading({});
     window.RunFrames(20);

@@ -133,6 +133,8 @@ public:
     bool ShowLeaderboardUI(std::string_view boardId);
     bool ShowAchievementsUI();
     void SetOverlayListener(std::function<void(const OverlayRequest&)> listener);
+    // Something shows the overlays: without a listener a Show* call shows nothing.
+    bool HasOverlay() const { return static_cast<bool>(overlayListener_); }
 
     // Tests.
     void SetFailure(Operation operation, bool fail);

@@ -345,10 +345,12 @@ Ctr_BattleResultUi& BattleResultScreens::BuildResult(platform::Transform& canvas
 BattleResultScreens BattleResultScreens::Build(InGameMgr& controller, BattleResultMatch* match) {
     BattleResultScreens built;
     platform::RectTransform& canvas = UiFactory::MakeCanvas("BattleResults", kCanvasOrder);
-    built.ranking = &BuildRanking(canvas);
     built.result = &BuildResult(canvas);
     built.seasonResult = &BuildSeasonResult(canvas);
+    // Last, so that it is drawn over the result screen that opens it.
+    built.ranking = &BuildRanking(canvas);
     built.result->UI_BattleRanking = built.ranking;
+    controller.UI_BattleRanking = &built.ranking->gameObject();  // the lobby opens it too
     // Without a given match side, the game scene's match manager is it.
     if (!match) match = &built.result->gameObject().AddComponent<PvpResultMatch>();
     built.result->match = match;

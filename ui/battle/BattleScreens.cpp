@@ -154,6 +154,13 @@ Ctr_BattleUI& BattleScreens::BuildLobby(platform::Transform& canvas) {
                                          "", 26, Color::white(), TextAnchor::MiddleLeft, false);
     lobby.Txt_SeasonReset = &uikit::Label(uikit::Rect(season, "Reset", {0, 0}, {1, 0.45f}, {0, 0}, {-40, 0}), "",
                                           26, Color::white(), TextAnchor::MiddleLeft, false);
+    // Shown while the weekly board cannot be had, over the empty countdown row.
+    RectTransform& retry = uikit::Rect(season, "Retry", {1, 0}, {1, 0}, {-16, 8}, {190, 60}, {1, 0});
+    uikit::TextButton(retry, "btn_green", "KEY_BATTLE_RETRY", 26).onClick.AddListener([&lobby] {
+        lobby.OnClickRetry();
+    });
+    lobby.Obj_RetryBtn = &retry.gameObject();
+    retry.gameObject().SetActive(false);
 
     // The two modes.
     Entry pvp = ModeEntry(panel, "PvpEntry", "KEY_BATTLE_PVP", "btn_blue", {0, -110}, {300, 130});

@@ -605,7 +605,13 @@ void Ctr_BattleResultUi::RestartBattle() {
 
 void Ctr_BattleResultUi::OnClickRanking() {
     AppServices::Get().Log_menu_move("battle_result_rank");
-    if (Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull()) helper->GPGS_AGC_ShowLeaderboardUI("BattleTotalScore");
+    Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull();
+    if (helper && helper->CanShowLeaderboardUI()) {
+        helper->GPGS_AGC_ShowLeaderboardUI("BattleTotalScore");
+        return;
+    }
+    // No overlay to show it (off a phone, or signed out): the game's own battle rankings.
+    if (UI_BattleRanking) UI_BattleRanking->gameObject().SetActive(true);
 }
 
 bool Ctr_BattleResultUi::IsNeedToShowInterstitial(const std::string& type, int targetElapsedTime) {

@@ -32,6 +32,7 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/ScreenUtil.h"
+#include "ui/battle/Ctr_BattleRankingUi.h"
 
 using screens::SetActive;
 namespace Keys = AppDefine::PlayerPrefsKey;
@@ -73,6 +74,9 @@ Ctr_BattleUI::Ctr_BattleUI() {
             GameUtils::GetBattleUUID(), LeaderboardClient::Rank_GroupID::battle_weekly,
             LeaderboardClient::Rank_CategoryID::battle, LeaderboardClient::SortingDirection::DESC, std::move(answer));
     };
+    requestWeeklyBoard = [](std::function<void(bool)> done) {
+        BattleRankBoards::Instance().RefreshBattleWeekRank(std::move(done));
+    };
 }
 
 void Ctr_BattleUI::ShowPopup() { gameObject().SetActive(true); }
@@ -104,6 +108,8 @@ void Ctr_BattleUI::StopTasks() {
     taskWaitBattleInit.Reset();
     StopTask(taskRemainTimer);
     taskRemainTimer.Reset();
+    StopTask(taskSeasonLimit);
+    taskSeasonLimit.Reset();
 }
 
 void Ctr_BattleUI::ClosePopup() {
@@ -128,13 +134,7 @@ void Ctr_BattleUI::InitView() {
         ClosePopup();
         return;
     }
-    if (!SeasonReady()) {
-        BattleRankBoards::Instance().RefreshBattleWeekRank();
-        SetAlpha(cavgrpPvp, kDimmedAlpha);
-        SetAlpha(cavgrpSurvival, kDimmedAlpha);
-        StopTask(taskWaitBattleInit);
-        taskWaitBattleInit = StartTask(WaitBattleInit());
-    }
+    if (!SeasonReady()) AskForSeason();
     if (platform::Preferences::GetInt(Keys::SHOW_BATTLE_POPUP) == 0) {
         platform::Preferences::SetInt(Keys::SHOW_BATTLE_POPUP, 1);
         if (auto* hud = mgr ? dynamic_cast<Ctr_GameMainUi*>(mgr->Ui_MainMenu) : nullptr) hud->RefreshBottomMenu();
@@ -148,12 +148,69 @@ void Ctr_BattleUI::InitView() {
     RefreshUi();
 }
 
+// Asks for the weekly board, whose first answer starts the season clock, and
+// waits for the clock with the entries dimmed. A refusal, or no answer within
+// kSeasonWaitSeconds, is told on the season panel; the wait goes on, so a late
+// answer still lights the lobby.
+void Ctr_BattleUI::AskForSeason() {
+    seasonUnreachable = false;
+    SetActive(Obj_RetryBtn, false);
+    SetAlpha(cavgrpPvp, kDimmedAlpha);
+    SetAlpha(cavgrpSurvival, kDimmedAlpha);
+    StopTask(taskWaitBattleInit);
+    taskWaitBattleInit = StartTask(WaitBattleInit());
+    StopTask(taskSeasonLimit);
+    taskSeasonLimit = StartTask(SeasonLimit());
+    if (!requestWeeklyBoard) return;
+    std::weak_ptr<const bool> alive = gameObject().AliveToken();
+    // The answer may come at once (no service set): before the texts are written.
+    requestWeeklyBoard([this, alive](bool ok) {
+        if (alive.expired() || ok || !gameObject().activeInHierarchy()) return;
+        ShowUnreachable();
+    });
+}
+
+void Ctr_BattleUI::ShowUnreachable() {
+    if (SeasonReady()) return;
+    seasonUnreachable = true;
+    StopTask(taskSeasonLimit);
+    taskSeasonLimit.Reset();
+    SetText(Txt_SeasonTime, Tr("KEY_BATTLE_SERVER_UNREACHABLE"));
+    SetText(Txt_SeasonReset, "");
+    SetActive(Obj_RetryBtn, true);
+}
+
+platform::Task Ctr_BattleUI::SeasonLimit() {
+    co_await platform::WaitSecondsRealtime(kSeasonWaitSeconds);
+    taskSeasonLimit.Reset();
+    ShowUnreachable();
+}
+
 platform::Task Ctr_BattleUI::WaitBattleInit() {
     co_await platform::WaitUntil([] { return SeasonReady(); });
+    StopTask(taskSeasonLimit);
+    taskSeasonLimit.Reset();
+    seasonUnreachable = false;
+    SetActive(Obj_RetryBtn, false);
     SetAlpha(cavgrpPvp, 1);
     SetAlpha(cavgrpSurvival, 1);
     RefreshSeason();
     taskWaitBattleInit.Reset();
+}
+
+void Ctr_BattleUI::OnClickRetry() {
+    if (SeasonReady()) return;
+    AudioMgr::Instance().PlaySFX_Key("KEY_BUTTON_CLICK", false);
+    AskForSeason();
+    if (seasonUnreachable) return;  // refused again at once
+    const std::string loading = Tr("KEY_BATTLE_LOADING");
+    SetText(Txt_SeasonTime, loading);
+    SetText(Txt_SeasonReset, loading);
+}
+
+// A tap that needs the season clock, while it is not running: why it is refused.
+void Ctr_BattleUI::RefuseWhileWaiting() {
+    MiddleToast(Tr(seasonUnreachable ? "KEY_BATTLE_SERVER_UNREACHABLE" : "KEY_BATTLE_TRY_AGAIN_LATER"));
 }
 
 void Ctr_BattleUI::GetUserWeeklyBattleRank() {
@@ -189,6 +246,9 @@ void Ctr_BattleUI::RefreshUi() {
         (mgr->NowGameState() == InGameMgr::GameState::PLAYING ||
          mgr->NowGameState() == InGameMgr::GameState::MAKING)) {
         gameObject().SetActive(false);
+        // The battle buttons stay where they are during the tutorial: a tap says why nothing opens.
+        if (CommonUi* common = CommonUi::Instance())
+            common->ShowMsgTextPopup("KEY_TUTORIAL_TITLE", "KEY_TUTORIAL_AFTER_COMPLETE", CommonUi::MsgButtonType::OK);
         return;
     }
     gaugeTween_.Kill(false);
@@ -204,7 +264,11 @@ void Ctr_BattleUI::RefreshUi() {
     RefreshMode(false);
 
     if (SeasonReady()) {
+        seasonUnreachable = false;
+        SetActive(Obj_RetryBtn, false);
         RefreshSeason();
+    } else if (seasonUnreachable) {
+        ShowUnreachable();
     } else {
         const std::string loading = Tr("KEY_BATTLE_LOADING");
         SetText(Txt_SeasonTime, loading);
@@ -302,7 +366,7 @@ void Ctr_BattleUI::StartMatch(bool pvp) {
         return;
     }
     if (!SeasonReady()) {
-        MiddleToast(Tr("KEY_BATTLE_TRY_AGAIN_LATER"));
+        RefuseWhileWaiting();
         return;
     }
     AudioMgr::Instance().PlaySFX_Key("KEY_BATTLE_POPUP_START", false);
@@ -338,9 +402,30 @@ void Ctr_BattleUI::OnClickRanking() {
         ShowNoNetwork();
         return;
     }
-    Vexa_AppHelper::Instance().GPGS_AGC_ShowLeaderboardUI(kLeaderboardId);
-    if (SeasonReady()) AppServices::Get().Log_menu_move("battle_ranking");
-    else MiddleToast(Tr("KEY_BATTLE_TRY_AGAIN_LATER"));
+    Vexa_AppHelper* helper = Vexa_AppHelper::InstanceOrNull();
+    if (helper && helper->CanShowLeaderboardUI()) {
+        helper->GPGS_AGC_ShowLeaderboardUI(kLeaderboardId);
+        if (SeasonReady()) AppServices::Get().Log_menu_move("battle_ranking");
+        else RefuseWhileWaiting();
+        return;
+    }
+    // No overlay to show it (off a phone, or signed out): the game's own
+    // weekly and honour rankings, which need the season.
+    if (!SeasonReady()) {
+        RefuseWhileWaiting();
+        return;
+    }
+    AppServices::Get().Log_menu_move("battle_ranking");
+    InGameMgr* mgr = InGameMgr::Instance();
+    auto* ranking = mgr && mgr->UI_BattleRanking ? mgr->UI_BattleRanking->GetComponent<Ctr_BattleRankingUi>() : nullptr;
+    if (!ranking) {
+        LUMO_LOG_ERROR("Ctr_BattleUI: no battle rankings in the scene");
+        return;
+    }
+    if (!ranking->isInitialize)
+        ranking->Initialize(AppDataMgrTypes::Rank_CategoryID::battle, AppDataMgr::Instance().Data_BattleRanking.Battle,
+                            "game_battle_");
+    ranking->gameObject().SetActive(true);
 }
 
 void Ctr_BattleUI::OnClickLastResult() {
@@ -349,7 +434,7 @@ void Ctr_BattleUI::OnClickLastResult() {
         return;
     }
     if (!SeasonReady()) {
-        MiddleToast(Tr("KEY_BATTLE_TRY_AGAIN_LATER"));
+        RefuseWhileWaiting();
         return;
     }
     InGameMgr* mgr = InGameMgr::Instance();

@@ -4,7 +4,11 @@
 // "--"), the season's period and a live countdown to its end, and the PvP and
 // Survival entries with their unlock state. Until the season clock runs (the
 // first weekly board answer starts it) the entries are dimmed and every match
-// is refused. A first showing sets "SHOW_BATTLE_POPUP" for good.
+// is refused; a board that fails, or has not answered within
+// kSeasonWaitSeconds, is told on the season panel with a retry, and every
+// refused tap says the server cannot be reached. The ranking button opens the
+// games service's overlay where it has one, else the game's own battle
+// rankings. A first showing sets "SHOW_BATTLE_POPUP" for good.
 
 #include <functional>
 #include <string>
@@ -34,6 +38,9 @@ public:
     // The gauge fills at a constant speed: a whole gauge in 5 s.
     static constexpr float kGaugeFillPerSecond = 0.2f;
     static constexpr float kDimmedAlpha = 0.75f;
+    // How long the lobby waits for the weekly board before it says the
+    // server cannot be reached (the web queue's own time-out is 30 s).
+    static constexpr float kSeasonWaitSeconds = 8;
     // The games service's board the ranking button opens.
     static constexpr const char* kLeaderboardId = "BattleTotalScore";
 
@@ -53,6 +60,8 @@ public:
     platform::GameObject* Obj_SurvivalLockImg = nullptr;
     platform::Text* Txt_SeasonTime = nullptr;
     platform::Text* Txt_SeasonReset = nullptr;
+    // On the season panel while the weekly board cannot be had.
+    platform::GameObject* Obj_RetryBtn = nullptr;
     // The embedded battle rankings panel; handed its board at the first start.
     std::function<void()> initializeRankingPanel;
 
@@ -61,7 +70,9 @@ public:
     bool survivalOpend = false;
     bool getUserRank = false;
     bool playGauge = false;
+    bool seasonUnreachable = false;  // the weekly board failed or did not answer in time
     platform::TaskHandle taskWaitBattleInit;
+    platform::TaskHandle taskSeasonLimit;
     platform::TaskHandle taskRemainTimer;
     platform::DateTime dtLocalSeasonStart;
     platform::DateTime dtLocalSeasonEnd;
@@ -70,6 +81,9 @@ public:
     // board); the default asks the leaderboard client. Tests replace it.
     using RankAnswer = std::function<void(bool ok, const nlohmann::json& value)>;
     std::function<void(RankAnswer)> requestWeeklyRank;
+    // The weekly board request whose first answer starts the season clock;
+    // the default asks the battle boards. Tests replace it.
+    std::function<void(std::function<void(bool ok)>)> requestWeeklyBoard;
 
     Ctr_BattleUI();
 
@@ -82,6 +96,7 @@ public:
     void OnClickSurvival();
     void OnClickRanking();
     void OnClickLastResult();
+    void OnClickRetry();
     void OnResultPvpMatch(int code);
     void OnResultSurvivalMatch(int code);
     void OnCancelPvp() {}
@@ -105,7 +120,11 @@ private:
     void StartMatch(bool pvp);
     void AnimateGauge(float rate);
     void StopTasks();
+    void AskForSeason();
+    void ShowUnreachable();
+    void RefuseWhileWaiting();
     platform::Task WaitBattleInit();
+    platform::Task SeasonLimit();
     platform::Task RemainTimer();
 
     platform::tween::Tween gaugeTween_;

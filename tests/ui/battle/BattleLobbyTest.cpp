@@ -1,6 +1,7 @@
 // The battle lobby in the real game scene, headless: the gauge over frames,
-// the weekly rank, the season countdown, the locks and the refusals while the
-// season clock is not running.
+// the weekly rank, the season countdown, the locks, the refusals while the
+// season clock is not running, a server that cannot be reached and the way to
+// the battle rankings.
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/BattleRankBoards.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
@@ -50,6 +52,10 @@ protected:
         Lobby().requestWeeklyRank = [this](Ctr_BattleUI::RankAnswer answer) {
             ++rankRequests;
             pendingRank = std::move(answer);
+        };
+        Lobby().requestWeeklyBoard = [this](std::function<void(bool)> done) {
+            ++boardRequests;
+            pendingBoard = std::move(done);
         };
         BattleMatchEntry::StartPvp() = [this](BattleMatchEntry::ResultCallback done) {
             ++pvpStarts;
@@ -91,6 +97,8 @@ protected:
     OnlineServices services;
     int rankRequests = 0;
     Ctr_BattleUI::RankAnswer pendingRank;
+    int boardRequests = 0;
+    std::function<void(bool)> pendingBoard;
     int pvpStarts = 0, survivalStarts = 0;
     BattleMatchEntry::ResultCallback pvpDone;
 };
@@ -322,6 +330,30 @@ TEST_F(BattleLobbyTest, TheBattleButtonsOpenTheLobby) {
     EXPECT_TRUE(Shown());
 }
 
+// During the tutorial the HUD's battle button opens nothing, and says why.
+TEST_F(BattleLobbyTest, TheBattleButtonDuringTheTutorialSaysWhyNothingOpens) {
+    Data().battleConfig.pvp.unlock = 1;
+    // The game menu is not over the board during the tutorial (it would say so itself).
+    if (Game().Obj_PanGamesPopupUi) Game().Obj_PanGamesPopupUi->SetActive(false);
+    Frames(1);
+    if (Common().isShowMgsPopup()) Common().HideMsgPopup();
+    Playing().NowGameMode = AppDefine::GameMode::Tutorial;
+    Game().SetNowGameState(InGameMgr::GameState::PLAYING);
+    auto& hud = *screens.hud;
+    hud.gameObject().SetActive(true);
+    hud.RefreshBottomMenu();
+    platform::Button* battle = nullptr;
+    for (platform::Button* button : hud.Obj_BattleButton.front()->GetComponentsInChildren<platform::Button>())
+        if (button->gameObject().name() != "Locked") battle = button;
+    ASSERT_NE(battle, nullptr);
+    ASSERT_FALSE(Common().isShowMgsPopup());
+    battle->Press();
+    Frames(1);
+    EXPECT_FALSE(Shown());
+    ASSERT_TRUE(Common().isShowMgsPopup());
+    EXPECT_EQ(Common().lbl_msgText->text(), "You can use this after finishing the tutorial.");
+}
+
 // The game menu stays open under the lobby it opened: its battle badge goes
 // at the lobby's first showing, as the HUD's does, and stays gone.
 TEST_F(BattleLobbyTest, TheGameMenusBattleBadgeGoesWithTheFirstShowing) {
@@ -346,4 +378,78 @@ TEST_F(BattleLobbyTest, TheGameMenusBattleBadgeGoesWithTheFirstShowing) {
     menu.gameObject().SetActive(true);
     Frames(1);
     EXPECT_FALSE(menu.Obj_Battle_Notice->activeInHierarchy());
+}
+
+// A weekly board that is refused, or that does not answer within the lobby's
+// wait, is told on the season panel with a retry; each tap that needs the
+// season then says why it is refused rather than "try again in a moment".
+TEST_F(BattleLobbyTest, AServerThatCannotBeReachedIsToldWithARetry) {
+    Data().battleConfig.pvp.unlock = 1;
+    Data().battleConfig.survival.unlock = 1;
+    const std::string unreachable = "The battle server cannot be reached.";
+    struct Case {
+        const char* name;
+        bool refused;  // answered at once with a failure; else never answered
+    };
+    const Case cases[] = {{"refused at once", true}, {"never answered", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = boardRequests;
+        Open();
+        ASSERT_EQ(boardRequests, before + 1);
+        if (c.refused) {
+            pendingBoard(false);
+        } else {
+            Frames(static_cast<int>((Ctr_BattleUI::kSeasonWaitSeconds - 1) * 60));
+            EXPECT_EQ(Lobby().Txt_SeasonTime->text(), "Loading...") << "still within the wait";
+            EXPECT_FALSE(Lobby().Obj_RetryBtn->activeInHierarchy());
+            Frames(70);
+        }
+        EXPECT_EQ(Lobby().Txt_SeasonTime->text(), unreachable);
+        EXPECT_EQ(Lobby().Txt_SeasonReset->text(), "");
+        EXPECT_TRUE(Lobby().Obj_RetryBtn->activeInHierarchy());
+        const std::pair<const char*, void (Ctr_BattleUI::*)()> taps[] = {
+            {"PvP", &Ctr_BattleUI::OnClickPVP},
+            {"Survival", &Ctr_BattleUI::OnClickSurvival},
+            {"last season", &Ctr_BattleUI::OnClickLastResult},
+            {"ranking", &Ctr_BattleUI::OnClickRanking},
+        };
+        for (const auto& [name, tap] : taps) {
+            Common().ShowMiddleToastMSG("");
+            (Lobby().*tap)();
+            EXPECT_EQ(MiddleToast(), unreachable) << name;
+        }
+        EXPECT_EQ(pvpStarts + survivalStarts, 0);
+        Close();
+    }
+
+    // A retry asks again and waits again; the answer lights the lobby.
+    Open();
+    pendingBoard(false);
+    const int before = boardRequests;
+    Click(Lobby().Obj_RetryBtn);
+    EXPECT_EQ(boardRequests, before + 1);
+    EXPECT_EQ(Lobby().Txt_SeasonTime->text(), "Loading...");
+    EXPECT_FALSE(Lobby().Obj_RetryBtn->activeInHierarchy());
+    StartSeason(3 * 86'400);
+    pendingBoard(true);
+    Frames(2);
+    EXPECT_FLOAT_EQ(Lobby().cavgrpPvp->alpha, 1.0f);
+    EXPECT_FALSE(Lobby().Obj_RetryBtn->activeInHierarchy());
+    EXPECT_NE(Lobby().Txt_SeasonReset->text().find("71:59:5"), std::string::npos);
+    Lobby().OnClickPVP();
+    EXPECT_EQ(pvpStarts, 1);
+}
+
+// Out of the box no leaderboard is set: the lobby's own request to the battle
+// boards is refused at once, and the lobby says so.
+TEST_F(BattleLobbyTest, WithNoServerSetTheLobbySaysItCannotBeReached) {
+    BattleRankBoards::Instance().Reset();
+    Lobby().requestWeeklyBoard = [](std::function<void(bool)> done) {
+        BattleRankBoards::Instance().RefreshBattleWeekRank(std::move(done));
+    };
+    Open();
+    Frames(2);
+    EXPECT_EQ(Lobby().Txt_SeasonTime->text(), "The battle server cannot be reached.");
+    EXPECT_TRUE(Lobby().Obj_RetryBtn->activeInHierarchy());
 }

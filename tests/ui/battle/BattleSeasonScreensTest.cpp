@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "services/BattleRankBoards.h"
@@ -24,6 +25,7 @@
 #include "ui/battle/BattleResultScreens.h"
 #include "ui/battle/Ctr_BattleRankItems.h"
 #include "ui/battle/Ctr_BattleRankingUi.h"
+#include "ui/battle/Ctr_BattleResultUi.h"
 #include "ui/battle/Ctr_BattleSeasonResultPopup.h"
 
 using namespace ui_test;
@@ -279,6 +281,68 @@ TEST_F(BattleSeasonScreensTest, TheRankingsShowBothBoardsWithTheOwnRows) {
     EXPECT_EQ(ranking->HonorRows().size(), 1u);
     EXPECT_EQ(ranking->Txt_MyHonorRank->text(), "50+");
     EXPECT_EQ(ranking->Txt_MyHonorValue->text(), "9");
+}
+
+// Off a phone the games service has no overlay: the lobby's and the result
+// screen's ranking buttons open the battle rankings, drawn over both.
+TEST_F(BattleSeasonScreensTest, TheRankingButtonsOpenTheBattleRankingsWhereNoOverlayShowsThem) {
+    StartSeason();
+    auto pressRanking = [](platform::GameObject& screen) {
+        for (platform::Button* button : screen.GetComponentsInChildren<platform::Button>()) {
+            platform::Transform* parent = button->transform().parent();
+            if (button->gameObject().name() == "Ranking" || (parent && parent->gameObject().name() == "Ranking")) {
+                button->Press();
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<platform::GameObject&()> open;
+    };
+    const Case cases[] = {
+        {"the lobby",
+         [this]() -> platform::GameObject& {
+             Game().ShowBattleMode();
+             return Game().UI_BattlePopup->ScreenObject();
+         }},
+        {"the battle result screen",
+         [this]() -> platform::GameObject& {
+             built.result->SetPvpResult(1, true);
+             built.result->gameObject().SetActive(true);
+             return built.result->gameObject();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::GameObject& host = c.open();
+        Frames(1);
+        ASSERT_TRUE(host.activeInHierarchy());
+        ASSERT_TRUE(pressRanking(host));
+        Frames(1);
+        ASSERT_TRUE(ranking->gameObject().activeInHierarchy());
+        EXPECT_TRUE(ranking->Obj_PageWeekly->activeSelf());
+        // The rankings ask for the weekly board and list its rows.
+        auto week = Request("/lb/17/board/list");
+        ASSERT_TRUE(week);
+        Answer(*week, true,
+               Accepted({{"ranks", Json::array({Row("a", 1, 350, c.name)})},
+                         {"startDt", std::to_string(kSeasonStart)}, {"endDt", std::to_string(kSeasonEnd)}}));
+        while (auto own = Request("/lb/17/board/me")) Answer(*own, true, Accepted(nullptr));
+        ASSERT_EQ(ranking->WeeklyRows().size(), 1u);
+        EXPECT_EQ(ranking->WeeklyRows()[0]->Txt_Name->text(), c.name);
+        EXPECT_NE(ranking->Txt_WeeklyPeriod->text().find("~"), std::string::npos) << ranking->Txt_WeeklyPeriod->text();
+        // Over the screen that opened it: a later canvas, or a later child of the same one.
+        const platform::Transform* hostParent = host.transform().parent();
+        if (hostParent == ranking->transform().parent()) {
+            EXPECT_GT(ranking->transform().GetSiblingIndex(), host.transform().GetSiblingIndex());
+        }
+        ranking->OnClickOK();
+        EXPECT_FALSE(ranking->gameObject().activeSelf());
+        host.SetActive(false);
+        Frames(1);
+    }
 }
 
 TEST_F(BattleSeasonScreensTest, ASeasonEndOnScreenReloadsWithABackOffUntilTheNewWeekAndHidingStopsIt) {
