@@ -76,6 +76,42 @@ std::optional<std::string> RandomHex(size_t bytes) {
     return hex;
 }
 
+// The games service's key pair, made by the server program: the signing key
+// into the games' settings, the public key into the server's.
+bool ReadOrMakeKeyPair(const fs::path& program, const fs::path& gameFile, const fs::path& serverFile,
+                       LocalServer& server, std::string* error) {
+    auto signingKey = [&] {
+        const nlohmann::json game = nlohmann::json::parse(ReadFile(gameFile), nullptr, false);
+        const nlohmann::json* key = game.is_object() && game.contains("gamesvc") && game["gamesvc"].is_object() &&
+                                            game["gamesvc"].contains("signing_key")
+                                        ? &game["gamesvc"]["signing_key"]
+                                        : nullptr;
+        return key && key->is_string() ? key->get<std::string>() : std::string();
+    };
+    const nlohmann::json settings = nlohmann::json::parse(ReadFile(serverFile), nullptr, false);
+    const bool hasPublic = settings.is_object() && settings.contains("gamesvc") && settings["gamesvc"].is_object() &&
+                           settings["gamesvc"].contains("public_key");
+    server.signingKey = signingKey();
+    if (hasPublic && !server.signingKey.empty()) return true;
+
+    std::vector<std::string> args = {program.string(), "keygen", gameFile.string(), serverFile.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail(error, "cannot make the games service's key pair with " + program.string());
+    server.signingKey = signingKey();
+    if (server.signingKey.empty()) return Fail(error, "no signing key in " + gameFile.string());
+    return true;
+}
+
 // The server's settings: the leaderboard's client key and secret the game
 // signs with. Made on the first start; other keys in the file are kept.
 bool ReadOrMakeSecrets(const fs::path& file, LocalServer& server, std::string* error) {
@@ -265,7 +301,8 @@ std::optional<LocalServer> LocalServer::Ensure(const fs::path& folder, const fs:
         return Fail(error, "cannot lock " + (folder / "lock").string()), std::nullopt;
     }
     LocalServer server;
-    bool ok = ReadOrMakeSecrets(folder / "settings.json", server, error);
+    bool ok = ReadOrMakeSecrets(folder / "settings.json", server, error) &&
+              ReadOrMakeKeyPair(program, folder / "game-settings.json", folder / "settings.json", server, error);
     if (ok && !FindRunning(folder, server)) ok = Start(folder, program, idleSeconds, server, error);
     ::close(lock);
     if (!ok) return std::nullopt;
@@ -277,6 +314,7 @@ void LocalServer::Apply() const {
     ::setenv("LUMO_SETTING_LEADERBOARD_URL", url.c_str(), 1);
     ::setenv("LUMO_SETTING_VEXA_SRV_CLIENTKEY", clientKey.c_str(), 1);
     ::setenv("LUMO_SETTING_VEXA_SRV_CLIENTSECRET", clientSecret.c_str(), 1);
+    ::setenv("LUMO_SETTING_GAMESVC_SIGNING_KEY", signingKey.c_str(), 1);
 }
 
 }  // namespace Lumo

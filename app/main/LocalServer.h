@@ -2,8 +2,10 @@
 // A lumo-server on this machine, shared by every game of one user that asks
 // for it (`lumo --local-server`, which scripts/run passes): the first game
 // starts it, the next ones find it running. Its folder holds the embedded
-// store, its settings with the leaderboard's client key and secret (made on
-// the first start, owner-only, never logged), "server.json" (the address and
+// store, its settings with the leaderboard's client key and secret and the
+// games service's public key, the games' settings with the matching signing
+// key (all made on the first start, owner-only, never logged; the key pair
+// by `lumo-server keygen`), "server.json" (the address and
 // process id of the running server), its log, and a lock held while a game
 // looks for the server or starts it, so that two games starting together
 // start one server.
@@ -25,6 +27,7 @@ struct LocalServer {
     std::string url;  // http://127.0.0.1:PORT
     std::string clientKey;
     std::string clientSecret;
+    std::string signingKey;  // the games service's, for the player sign-in's assertion
 
     // $XDG_DATA_HOME/lumo-solitaire/local-server, else under ~/.local/share:
     // the default data folder's, whatever data folder a game plays in, so the
@@ -41,8 +44,9 @@ struct LocalServer {
                                              const std::filesystem::path& program, std::string* error,
                                              double idleSeconds = kIdleSeconds);
 
-    // Points this run's settings at the server: the cloud, the leaderboard
-    // and its client key and secret (as LUMO_SETTING_* of this process).
+    // Points this run's settings at the server: the cloud, the leaderboard,
+    // its client key and secret and the games service's signing key (as
+    // LUMO_SETTING_* of this process).
     void Apply() const;
 };
 

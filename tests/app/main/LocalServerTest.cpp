@@ -97,17 +97,26 @@ TEST(LocalServer, TheSecondGameFindsTheFirstGamesServerAndTheSecretIsTheOwners) 
     EXPECT_EQ(second->url, first->url);
     EXPECT_EQ(second->clientKey, first->clientKey);
     EXPECT_EQ(second->clientSecret, first->clientSecret);
+    EXPECT_FALSE(first->signingKey.empty());
+    EXPECT_EQ(second->signingKey, first->signingKey);
 
     // The key the game signs with is the server's, kept where only the owner reads it.
     std::ifstream in(folder / "settings.json");
     const auto settings = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(settings.is_object());
     EXPECT_EQ(settings["vexa"]["SRV_ClientSecret"], first->clientSecret);
+    EXPECT_TRUE(settings["gamesvc"]["public_key"].is_string()) << "the server checks the games' sign-ins";
+    std::ifstream gameIn(folder / "game-settings.json");
+    const auto game = nlohmann::json::parse(gameIn, nullptr, false);
+    ASSERT_TRUE(game.is_object());
+    EXPECT_EQ(game["gamesvc"]["signing_key"], first->signingKey);
     EXPECT_EQ(ModeOf(folder / "settings.json"), 0600u);
+    EXPECT_EQ(ModeOf(folder / "game-settings.json"), 0600u);
     EXPECT_EQ(ModeOf(folder), 0700u);
     std::ostringstream log;
     log << std::ifstream(folder / "server.log").rdbuf();
     EXPECT_EQ(log.str().find(first->clientSecret), std::string::npos) << "the secret is never logged";
+    EXPECT_EQ(log.str().find(first->signingKey), std::string::npos) << "nor the signing key";
 }
 
 TEST(LocalServer, TheServerEndsAfterTheLastGameAndTheNextGameStartsAnother) {
