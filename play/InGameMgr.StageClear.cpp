@@ -217,6 +217,8 @@ platform::Task InGameMgr::DoStageClear(bool showTween) {
     UpdateStatisticsForWin();
     bookingClear = false;
     data.SaveClearBooking();
+    // The options' best scores list every classic clear kept on this device.
+    if (mode != GameMode::Tutorial) data.AddGameRecord(game.score, platform::DateTime::Now());
     if (!IsCrossPromotionActivated) CheckCrossPromotionActivateCondition();
     const bool tierUp = tierBefore != data.NowUserTier();
     ReportClear(mode, game, bests, earnStar, tierUp);

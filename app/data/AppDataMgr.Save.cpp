@@ -34,9 +34,21 @@ void AppDataMgr::SaveClearBooking() {
 }
 
 void AppDataMgr::SaveGameRecordData() {
-    std::sort(Data_ListGameRecord.begin(), Data_ListGameRecord.end(),
-              [](const AppDefine::GameRecordData& a, const AppDefine::GameRecordData& b) { return a.score > b.score; });
+    std::stable_sort(Data_ListGameRecord.begin(), Data_ListGameRecord.end(),
+                     [](const AppDefine::GameRecordData& a, const AppDefine::GameRecordData& b) { return a.score > b.score; });
     AppUtil::SaveBinaryFile(Data_ListGameRecord, Save::GameRecord);
+}
+
+void AppDataMgr::AddGameRecord(int score, const platform::DateTime& date) {
+    AppDefine::GameRecordData record;
+    record.score = score;
+    record.date = date;
+    Data_ListGameRecord.push_back(record);
+    // Highest first; of equal scores the earlier stays above.
+    std::stable_sort(Data_ListGameRecord.begin(), Data_ListGameRecord.end(),
+                     [](const AppDefine::GameRecordData& a, const AppDefine::GameRecordData& b) { return a.score > b.score; });
+    if (Data_ListGameRecord.size() > kGameRecordsKept) Data_ListGameRecord.resize(kGameRecordsKept);
+    SaveGameRecordData();
 }
 
 void AppDataMgr::SaveRankingData() { AppUtil::SaveBinaryFile(Data_Ranking, Save::Ranking); }

@@ -82,6 +82,10 @@ public:
     // clear is never half kept. Then the cloud step, as SaveUserData.
     void SaveClearBooking();
     void SaveGameRecordData();
+    // A cleared classic game's score joins the best scores kept on this
+    // device (the highest kGameRecordsKept), which are then saved.
+    static constexpr size_t kGameRecordsKept = 20;
+    void AddGameRecord(int score, const platform::DateTime& date);
     void SaveRankingData();
     void SaveRankUploadData();
     void SaveBattleRankUploadData();

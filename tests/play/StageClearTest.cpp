@@ -350,6 +350,8 @@ TEST_F(StageClearTest, AWinCountsItsStatisticsAndTheTutorialCountsNone) {
     EXPECT_EQ(Data().Data_User.Cloud_Statistics.Cnt_TotalWon.Number(), 1);
     EXPECT_EQ(platform::Preferences::GetInt(Keys::EVT_FIRST_PLAY_UNDO), 1);
     EXPECT_EQ(platform::Preferences::GetInt(Keys::EVT_TUTORIAL_COMPLETE), 0);
+    ASSERT_EQ(Data().Data_ListGameRecord.size(), 1u) << "the clear joins the best scores";
+    EXPECT_EQ(Data().Data_ListGameRecord[0].score, Playing().score);
 
     Restart();
     Data().Data_User.LastClearLevel.SetNumber(12);
@@ -359,6 +361,23 @@ TEST_F(StageClearTest, AWinCountsItsStatisticsAndTheTutorialCountsNone) {
     EXPECT_EQ(Data().Data_User.Cloud_Statistics.Sec_AccPlayTime.Number(), 0);
     EXPECT_EQ(Data().Data_User.LastClearLevel.Number(), 12);
     EXPECT_EQ(platform::Preferences::GetInt(Keys::EVT_TUTORIAL_COMPLETE), 1);
+    EXPECT_TRUE(Data().Data_ListGameRecord.empty()) << "the tutorial is no best score";
+}
+
+TEST_F(StageClearTest, TheBestScoresKeepTheHighestTwentyHighestFirst) {
+    AppDataMgr& data = Data();
+    data.Data_ListGameRecord.clear();
+    const int scores[] = {300, 900, 100, 900, 500};
+    for (int i = 0; i < 5; ++i) data.AddGameRecord(scores[i], platform::DateTime(2024, 3, 1 + i));
+    ASSERT_EQ(data.Data_ListGameRecord.size(), 5u);
+    EXPECT_EQ(data.Data_ListGameRecord[0].score, 900);
+    EXPECT_EQ(data.Data_ListGameRecord[0].date.Day(), 2) << "of equal scores the earlier stays above";
+    EXPECT_EQ(data.Data_ListGameRecord[1].date.Day(), 4);
+    EXPECT_EQ(data.Data_ListGameRecord[4].score, 100);
+    for (int i = 0; i < 30; ++i) data.AddGameRecord(1000 + i, platform::DateTime(2024, 4, 1));
+    ASSERT_EQ(data.Data_ListGameRecord.size(), AppDataMgr::kGameRecordsKept);
+    EXPECT_EQ(data.Data_ListGameRecord.front().score, 1029);
+    EXPECT_EQ(data.Data_ListGameRecord.back().score, 1010);
 }
 
 TEST_F(StageClearTest, EveryNthWinMovesTheDifficulty) {

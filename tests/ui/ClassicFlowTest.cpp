@@ -1,6 +1,7 @@
 // A whole classic game as a person plays it: the game menu starts a winning
 // deal, taps on the solver's path clear it, the result screen runs its
-// presentation, and its button starts the next deal.
+// presentation, the clear joins the best scores of the options, and the
+// result's button starts the next deal.
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,10 @@
 #include "ui/Ctr_GameMainUi.h"
 #include "ui/Ctr_GamePopupUi.h"
 #include "ui/Ctr_GameResultUi.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "ui/options/Ctr_OptGameScoreItem.h"
+#include "ui/options/Ctr_OptGameScoreUi.h"
 
 using namespace ui_test;
 using AppDefine::GameMode;
@@ -94,6 +99,17 @@ TEST_F(ClassicFlowTest, MenuDealClearResultAndTheNextDeal) {
     EXPECT_NE(shownScore.find(','), std::string::npos) << shownScore;
     EXPECT_NE(screens.hud->List_Txt_Score.front()->text().find(shownScore), std::string::npos)
         << screens.hud->List_Txt_Score.front()->text() << " vs " << shownScore;
+
+    // The clear is now among the best scores the options list.
+    Ctr_OptGameScoreUi& scores = *screens.options.scores;
+    scores.gameObject().SetActive(true);
+    Frames(2);
+    ASSERT_EQ(scores.Scroll_Record->content->childCount(), 1);
+    const auto* row = scores.Scroll_Record->content->GetChild(0).gameObject().GetComponent<Ctr_OptGameScoreItem>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbl_rank->text(), "1");
+    EXPECT_EQ(row->lbl_score->text(), shownScore);
+    scores.gameObject().SetActive(false);
 
     Click(&result.Obj_WinningBtns->transform().GetChild(0).gameObject());
     EXPECT_FALSE(result.gameObject().activeSelf());
