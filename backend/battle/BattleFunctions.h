@@ -42,6 +42,11 @@ struct PvpOptions {
     // A queue entry its device has not entered or asked again for within this is a ghost: the
     // device asks again after 2 s and leaves 2 s after an answer without a room.
     double queueWaitSeconds = 4;
+    // A device whose entry is still unpaired this long after entering falls back to a game
+    // against AI (asking again after 2 s, leaving 2 s later): an entry left or gone unpaired
+    // after it, asked again for on the way, counts as that game, no more often than one
+    // game's start and length allow (this plus gameSeconds).
+    double fallbackSeconds = 4;
     // A room not in play this long after it was made is removed: the devices give up on its
     // set-up after 15 s and on its start 10 s later.
     double openSeconds = 45;

@@ -40,6 +40,8 @@ public:
         for (const auto& [id, entry] : queue.items()) {
             if (id == uid || !entry.is_object()) continue;
             if (IsGhost(entry, ghosts)) {
+                if (ghosts.leaving)
+                    if (Error error = ghosts.leaving(id, entry)) return error;
                 gone.push_back(id);
                 continue;
             }
@@ -116,12 +118,18 @@ private:
             "SELECT path FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> $3 "
             "AND value IS NOT NULL AND jsonb_typeof(value::jsonb) = 'object' ";
         PgResult ghostRows = m_store.Exec(
-            entries + "AND " + seenAt + " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END "
+            "SELECT path, value" + entries.substr(std::string("SELECT path").size()) + "AND " + seenAt + " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END "
                       "FOR UPDATE SKIP LOCKED",
             {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)});
         if (!ghostRows.ok()) return failed;
-        for (int row = 0; row < ghostRows.rows(); ++row)
-            if (Error error = db.Remove(ghostRows.text(row, 0))) return error;
+        for (int row = 0; row < ghostRows.rows(); ++row) {
+            const std::string path = ghostRows.text(row, 0);
+            if (ghosts.leaving) {
+                const json entry = json::parse(ghostRows.text(row, 1), nullptr, false);
+                if (Error error = ghosts.leaving(path.substr(queueRoot.size() + 1), entry)) return error;
+            }
+            if (Error error = db.Remove(path)) return error;
+        }
         // The oldest waiting entry no other server is pairing just now.
         std::vector<std::string> params = {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore)};
         std::string sql = "SELECT path, value" + entries.substr(std::string("SELECT path").size()) +

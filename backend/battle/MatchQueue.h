@@ -25,6 +25,8 @@ namespace backend::battle {
 struct QueueGhosts {
     double waitingBefore = 0;  // an entry still waiting
     double pairedBefore = 0;   // an entry paired already ("muid"), kept a while for a repeated entry
+    // Told of each ghost (its uid and entry) before it is removed; an error keeps it.
+    std::function<platform::cloud::Error(const std::string& uid, const nlohmann::json& entry)> leaving;
 };
 
 class MatchQueue {

@@ -101,7 +101,11 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                         {"state", ""}};
         };
         const double now = scheduler.Wall();
-        const QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds};
+        QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds};
+        // A wait gone unpaired without its device leaving ends as the leave would have.
+        ghosts.leaving = [&](const std::string& id, const json& entry) {
+            return CountFallback(ctx.database, id, entry);
+        };
         // The earlier entry owns the room and gives its grade.
         return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, grade, ghosts,
                                    [&](const json& partner, const json& me) {
@@ -296,6 +300,21 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         return Arm(ctx.database, path, options.gameSeconds + options.playSlackSeconds, "play");
     }
 
+    // The queue entry of `uid` leaving (left, entered anew, or removed as a ghost): one that
+    // waited out the queue alone, unpaired and asked again for, ended in the game against AI
+    // its device falls back to, which counts as a battle.
+    platform::cloud::Error CountFallback(Database& db, const std::string& uid, const json& entry) {
+        if (!platform::cloud::IsValidKey(uid) || !entry.is_object() || entry.contains("muid")) return {};
+        const json entered = entry.value("enteredAt", json()), seen = entry.value("seenAt", json());
+        if (!entered.is_number() || !seen.is_number() || seen.get<double>() <= entered.get<double>()) return {};
+        const double now = scheduler.Wall();
+        if (now - entered.get<double>() < options.fallbackSeconds) return {};
+        auto ms = [](double seconds) { return static_cast<int64_t>(seconds * 1000); };
+        bool counted = false;
+        return RecordAiBattle(db, uid, ms(entered.get<double>()), ms(now),
+                              ms(options.fallbackSeconds + options.gameSeconds), counted);
+    }
+
     void Register(platform::cloud::Functions& f) {
         // Each handler keeps the state alive as long as the registry holds it.
         auto keep = shared_from_this();
@@ -311,6 +330,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                 if (room.is_object() && room.value("state", "") == "open" && room["players"].contains(ctx.callerId))
                     return Ok(reply, 0, {{"muid", muid}});
             }
+            // An entry of a former wait that went unpaired without its device leaving (the leave
+            // lost on the way) ends here.
+            if (auto error = CountFallback(ctx.database, ctx.callerId, entry)) return Failed(reply, ctx, error);
             const double now = scheduler.Wall();
             if (auto error = ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
                                               {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
@@ -331,8 +353,12 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
-        f.Register("pvp-callExitMatchQueue", [](const CallContext& ctx, const json&, Reply reply) {
-            if (auto error = ctx.database.Remove(ctx.Path("pvpqueue/" + ctx.callerId))) return Failed(reply, ctx, error);
+        f.Register("pvp-callExitMatchQueue", [this, keep](const CallContext& ctx, const json&, Reply reply) {
+            // The device leaves the queue when it is paired, gives up, or falls back to AI.
+            const std::string entry = ctx.Path("pvpqueue/" + ctx.callerId);
+            if (auto error = CountFallback(ctx.database, ctx.callerId, ctx.database.Get(entry)))
+                return Failed(reply, ctx, error);
+            if (auto error = ctx.database.Remove(entry)) return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 

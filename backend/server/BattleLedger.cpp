@@ -30,6 +30,30 @@ platform::cloud::Error RecordBattle(platform::cloud::Database& database, const s
     return database.Set(day + "/" + battle, true);
 }
 
+platform::cloud::Error RecordAiBattle(platform::cloud::Database& database, const std::string& uid, int64_t enteredMs,
+                                      int64_t nowMs, int64_t spacingMs, bool& counted) {
+    counted = false;
+    if (!platform::cloud::IsValidKey(uid))
+        return platform::cloud::MakeError(platform::cloud::ErrorCode::InvalidPath, "no battle of " + uid);
+    // The spacing is far less than a day: the last two days hold the one counted last.
+    const std::string prefix = "pvpai-";
+    for (const int64_t day : {nowMs / kDayMs - 1, nowMs / kDayMs}) {
+        const nlohmann::json marks = database.Get(BattleDaysPath(uid) + "/" + std::to_string(day));
+        if (!marks.is_object()) continue;
+        for (const auto& [name, unused] : marks.items()) {
+            if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 15 ||
+                name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+                continue;
+            const int64_t other = std::stoll(name.substr(prefix.size()));
+            if (other > enteredMs - spacingMs && other < enteredMs + spacingMs) return {};
+        }
+    }
+    if (platform::cloud::Error error = RecordBattle(database, uid, prefix + std::to_string(enteredMs), nowMs))
+        return error;
+    counted = true;
+    return {};
+}
+
 std::map<int64_t, int64_t> BattleDays(const platform::cloud::Database& database, const std::string& uid) {
     std::map<int64_t, int64_t> days;
     if (!platform::cloud::IsValidKey(uid)) return days;

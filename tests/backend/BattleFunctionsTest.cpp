@@ -251,6 +251,79 @@ TEST_F(BattleFunctionsTest, ABattleCountsOnlyWhenItsRoomStarts) {
     EXPECT_EQ(battles("D"), 1);
 }
 
+// Alone in the queue, the device asks again after 2 s and falls back to a game against AI 2 s
+// later, leaving the queue: that wait, waited out unpaired, counts as a battle; so does one whose
+// leave was lost, when its player enters again. A shorter wait, or one never asked again for, is none.
+TEST_F(BattleFunctionsTest, AQueueWaitedOutAloneCountsAsTheGameAgainstAIItFallsBackTo) {
+    auto battles = [&](const std::string& uid) {
+        int64_t count = 0;
+        for (const auto& [day, n] : backend::BattleDays(backend.database(), uid)) count += n;
+        return count;
+    };
+    struct Walk {
+        const char* what;
+        double askAfter;    // the widened request this long after entering; < 0: none
+        double leaveAfter;  // then the leave (or the next entry) this long after entering
+        int leaves;         // leave calls; 0: the leave lost, the player enters again
+        int64_t battles;
+    };
+    const Walk walks[] = {
+        {"waited out and left at the fallback", 2, 4, 1, 1},
+        {"the leave repeated", 2, 4, 2, 1},
+        {"the leave lost, entered again later", 2, 4, 0, 1},
+        {"left at once", -1, 0, 1, 0},
+        {"asked again, left before the wait ended", 2, 3.5, 1, 0},
+        {"never asked again", -1, 4, 1, 0},
+        {"never asked again, the leave lost", -1, 30, 0, 0},
+    };
+    int n = 0;
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        const std::string uid = "W" + std::to_string(++n);
+        Game game(backend, uid);
+        const json enter = {{"uid", uid}, {"username", "Wy"}, {"grade", 1}};
+        ASSERT_EQ(Call(game, "pvp-callEnterMatchQueue", enter)["muid"], "");
+        double waited = 0;
+        if (w.askAfter >= 0) {
+            clock.Advance(w.askAfter);
+            waited = w.askAfter;
+            ASSERT_EQ(Call(game, "pvp-callSetMatchAll", {{"uid", uid}})["code"], 0);
+        }
+        clock.Advance(w.leaveAfter - waited);
+        for (int i = 0; i < w.leaves; ++i) ASSERT_EQ(Call(game, "pvp-callExitMatchQueue", {{"uid", uid}})["code"], 0);
+        if (w.leaves == 0) {
+            clock.Advance(100);
+            Call(game, "pvp-callEnterMatchQueue", enter);
+            Call(game, "pvp-callExitMatchQueue", {{"uid", uid}});
+        }
+        EXPECT_EQ(battles(uid), w.battles);
+    }
+
+    // Waits waited out back to back count no faster than games can be played: one a game's
+    // start and length (4 + 60 s).
+    Game a(backend, "A"), b(backend, "B");
+    auto fallBack = [&] {
+        Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
+        clock.Advance(2);
+        Call(a, "pvp-callSetMatchAll", {{"uid", "A"}});
+        clock.Advance(2);
+        Call(a, "pvp-callExitMatchQueue", {{"uid", "A"}});
+    };
+    for (int i = 0; i < 16; ++i) fallBack();
+    EXPECT_EQ(battles("A"), 1) << "sixteen waits inside one game's length";
+    fallBack();
+    EXPECT_EQ(battles("A"), 2) << "the first wait once a game's length has passed";
+
+    // A wait that ends paired counts as its room, once.
+    const std::string muid = Playing(a, b);
+    ASSERT_EQ(Room(muid)["state"], "play");
+    clock.Advance(4);
+    Call(a, "pvp-callExitMatchQueue", {{"uid", "A"}});
+    Call(b, "pvp-callExitMatchQueue", {{"uid", "B"}});
+    EXPECT_EQ(battles("A"), 3);
+    EXPECT_EQ(battles("B"), 1);
+}
+
 TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByTheServersClock) {
     {
         Game a(backend, "A"), b(backend, "B");
@@ -851,6 +924,22 @@ TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKep
     const std::string muid = Call("D", "pvp-callEnterMatchQueue", {{"uid", "D"}, {"username", "D"}, {"grade", 2}})["muid"];
     EXPECT_FALSE(muid.empty());
     EXPECT_EQ(Get("pvpqueue/C/muid"), muid);
+
+    // A ghost that had waited out the queue alone (its leave lost) fell back to a game against
+    // AI, counted as it goes; one never asked again for (A's) is no battle.
+    auto battles = [&](const std::string& uid) {
+        int64_t count = 0;
+        for (const auto& [day, n] : backend::BattleDays(server->database(), uid)) count += n;
+        return count;
+    };
+    EXPECT_EQ(Call("E", "pvp-callEnterMatchQueue", {{"uid", "E"}, {"username", "E"}, {"grade", 3}})["muid"], "");
+    clock->Advance(2);
+    EXPECT_EQ(Call("E", "pvp-callSetMatchAll", {{"uid", "E"}})["muid"], "");
+    clock->Advance(5);
+    EXPECT_EQ(Call("F", "pvp-callEnterMatchQueue", {{"uid", "F"}, {"username", "F"}, {"grade", 4}})["muid"], "");
+    EXPECT_TRUE(Get("pvpqueue/E").is_null());
+    EXPECT_EQ(battles("E"), 1);
+    EXPECT_EQ(battles("A"), 0);
 }
 
 // No room outlives its game: a room never started goes at its open deadline, a room left in

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -191,6 +193,25 @@ inline bool EnterAndLeaveQueue(int port, const std::string& token, const std::st
         auto left = http.Post("/functions/pvp-callExitMatchQueue", auth, nlohmann::json{{"uid", uid}}.dump(),
                               "application/json");
         if (!left || left->status != 200) return false;
+    }
+    return true;
+}
+
+// `count` PvP queue waits of `uid` waited out alone as the device waits them before it falls
+// back to a game against AI: entered, asked again after 2 s, left 2 s later.
+inline bool WaitOutQueue(int port, const std::string& token, const std::string& uid, int count) {
+    httplib::Client http("127.0.0.1", port);
+    const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    auto call = [&](const std::string& name, const nlohmann::json& params) {
+        auto answer = http.Post("/functions/" + name, auth, params.dump(), "application/json");
+        return answer && answer->status == 200;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (!call("pvp-callEnterMatchQueue", {{"uid", uid}, {"grade", 1}, {"username", "P"}})) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        if (!call("pvp-callSetMatchAll", {{"uid", uid}})) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        if (!call("pvp-callExitMatchQueue", {{"uid", uid}})) return false;
     }
     return true;
 }

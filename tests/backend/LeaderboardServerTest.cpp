@@ -207,6 +207,7 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
         const char* score;
         int status;
         int queueOnlyFirst = 0;  // match requests left again before any room
+        int waitedOutFirst = 0;  // queue waits waited out alone, each ending in a game against AI
     };
     // The built-in rewards: 45 points a battle at most (40 and its video's 5), 100 honour a season.
     const Case cases[] = {
@@ -223,11 +224,14 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
         {"another player's battles do not count", &cara, "cara", 0, 17, "1", 403},
         {"the install's guest battles count for its player", &dan, "dan", 0, 17, "90", 200},
         {"and no more", &dan, "dan", 0, 17, "91", 403},
+        {"a queue waited out alone: the game against AI is a battle", &guest, guestId, 0, 17, "135", 200, 0, 1},
+        {"and no more", &guest, guestId, 0, 17, "136", 403},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(leaderboard_test::EnterAndLeaveQueue(server->port(), c.client->token, c.uid, c.queueOnlyFirst));
         ASSERT_TRUE(leaderboard_test::PlayBattles(server->port(), c.client->token, c.uid, c.battlesFirst));
+        ASSERT_TRUE(leaderboard_test::WaitOutQueue(server->port(), c.client->token, c.uid, c.waitedOutFirst));
         auto form = UploadForm(c.group, c.uid, "battle", c.score, "DESC");
         form.emplace_back("overwrite", "True");
         EXPECT_EQ(c.client->Post(Prefix() + "lb/" + std::to_string(c.group) + "/" + c.uid, form).status, c.status);
@@ -247,7 +251,7 @@ TEST_P(LeaderboardServerTest, BattleBoardUploadsAreBoundByTheBattlesThisServerSt
     auto form = UploadForm(17, "cara", "battle", "45", "DESC");
     EXPECT_EQ(cara.Post(Prefix() + "lb/17/cara", form).status, 200);
     EXPECT_EQ(Rows(List(cara, "lb", 17, "category=battle&minRank=1&maxRank=50&direction=DESC")),
-              (std::vector<std::pair<std::string, int64_t>>{{guestId, 90}, {"dan", 90}, {"cara", 45}}));
+              (std::vector<std::pair<std::string, int64_t>>{{guestId, 135}, {"dan", 90}, {"cara", 45}}));
 }
 
 TEST_P(LeaderboardServerTest, RefusesForgedStaleReplayedAndOutOfRangeRequests) {
