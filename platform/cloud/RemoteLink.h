@@ -32,7 +32,9 @@ public:
         double requestTimeoutSeconds = 10;  // every request, reads, writes and calls
         double keepAliveSeconds = 15;       // the server's keep-alive period
         double minBackoffSeconds = 0.2;
-        double maxBackoffSeconds = 10;
+        // At most a second between tries: a server back from a restart is found within a
+        // second, well inside the 10 s a battle goes on offline.
+        double maxBackoffSeconds = 1;
     };
     struct Credentials {
         std::string installId;

@@ -1,6 +1,8 @@
 // Two PvP matches in one process over lumo-server, in real time: with every
 // answer 2 s late (the server's delay flag), and with the server restarted
-// mid-game, both still end in one result they agree on.
+// mid-game, both still end in one result they agree on; a server down for
+// 7 s mid-game is found again by the game's own link well inside the game's
+// offline limit, and the game goes on.
 
 #include <chrono>
 #include <thread>
@@ -18,8 +20,9 @@ using State = PvpMode::State;
 
 // One networked device: its link to lumo-server and its match.
 struct NetSide {
-    NetSide(const std::string& url, platform::Engine& engine, const std::string& uid, const std::string& name)
-        : net(url) {
+    NetSide(const platform::cloud::RemoteLink::Options& link, platform::Engine& engine, const std::string& uid,
+            const std::string& name)
+        : net(link) {
         signedIn = net.SignIn(uid);
         auto owned = std::make_unique<TestPlayer>(uid, name, &net.functions);
         player = owned.get();
@@ -30,7 +33,6 @@ struct NetSide {
         mode->SetHooks(&game, &overlay);
     }
     State state() const { return mode->currentState(); }
-
     server_test::NetGame net;
     bool signedIn = false;
     TestPlayer* player = nullptr;
@@ -85,8 +87,14 @@ protected:
         a.mode->OnGameOverByTimeout();
     }
 
-    NetSide& Add(const std::string& uid, const std::string& name) {
-        sides.push_back(std::make_unique<NetSide>(server->url(), *engine, uid, name));
+    // With the link options of the tests (quick back-off), or of the game (`gameLink`).
+    NetSide& Add(const std::string& uid, const std::string& name, bool gameLink = false) {
+        platform::cloud::RemoteLink::Options link = server_test::NetGame::Options(server->url());
+        if (gameLink) {
+            link = {};
+            link.baseUrl = server->url();
+        }
+        sides.push_back(std::make_unique<NetSide>(link, *engine, uid, name));
         return *sides.back();
     }
 
@@ -123,6 +131,45 @@ TEST_F(PvpNetworkMatchTest, AServerRestartMidGameStillEndsInOneAgreedResult) {
         << "A " << PvpMode::StateName(a.state()) << ", B " << PvpMode::StateName(b.state());
     EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, b.mode->info->pvpSync.roomData.winner.uid);
     EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, "pA");
+}
+
+// The server killed mid-game and back 7 s later on its port: the game's own links (their
+// back-off as the game has it) find it again within a second or two, so neither device was
+// offline for the 10 s that lose a battle, and the game goes on to one result.
+TEST_F(PvpNetworkMatchTest, AServerBackWithinTheOfflineLimitKeepsTheGameGoing) {
+    constexpr double kBattleOfflineSeconds = 10;  // the game's limit (InGameMgr)
+    server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string());
+    NetSide& a = Add("pA", "Ann", true);
+    NetSide& b = Add("pB", "Bo", true);
+    ASSERT_TRUE(a.signedIn && b.signedIn);
+    PlayUntilBothPlay(a, b);
+    server->Kill(SIGKILL);
+    double offlineA = 0, offlineB = 0;
+    auto step = [&](float dt) {
+        engine->Step(dt);
+        if (!a.net.connection.IsConnected()) offlineA += dt;
+        if (!b.net.connection.IsConnected()) offlineB += dt;
+    };
+    server_test::StepAtWallPace(step, [] { return false; }, 7);
+    EXPECT_FALSE(a.net.connection.IsConnected());
+    server->StartAgain();
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server_test::StepAtWallPace(
+        step, [&] { return a.net.connection.IsConnected() && b.net.connection.IsConnected(); }, 15));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count(), 2.5)
+        << "the links find the server back within a second or so";
+    EXPECT_LT(offlineA, kBattleOfflineSeconds);
+    EXPECT_LT(offlineB, kBattleOfflineSeconds);
+    EXPECT_EQ(a.state(), State::PLAY);
+    EXPECT_EQ(b.state(), State::PLAY);
+
+    PlayAFewAndStop(a, 6);
+    ASSERT_TRUE(RunUntil([&] { return a.state() == State::RESULT && b.state() == State::RESULT; }, 30))
+        << "A " << PvpMode::StateName(a.state()) << ", B " << PvpMode::StateName(b.state());
+    EXPECT_EQ(a.mode->info->pvpSync.roomData.winner.uid, "pA");
+    EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, "pA");
+    EXPECT_EQ(b.game.calls, (std::vector<std::string>{"PlayPVP", "OnRecvGameOver", "PvpFinish"}))
+        << "B played on until A's result";
 }
 
 TEST_F(PvpNetworkMatchTest, AServerRestartInTheQueueStillEndsInAGame) {

@@ -82,6 +82,8 @@ public:
         Kill(SIGTERM);
         Start(m_port);
     }
+    // Starts it again on the same port and data folder after a Kill.
+    void StartAgain() { Start(m_port); }
 
 private:
     void Start(int port) {
@@ -163,8 +165,9 @@ inline bool StepAtWallPace(const std::function<void(float)>& step, const std::fu
 
 // One networked game instance: link, database and functions clients.
 struct NetGame {
-    explicit NetGame(const std::string& url)
-        : link(Options(url), connection), db(link), functions(link) {}
+    explicit NetGame(const std::string& url) : NetGame(Options(url)) {}
+    explicit NetGame(const platform::cloud::RemoteLink::Options& options)
+        : link(options, connection), db(link), functions(link) {}
 
     static platform::cloud::RemoteLink::Options Options(const std::string& url) {
         platform::cloud::RemoteLink::Options options;
