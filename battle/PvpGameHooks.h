@@ -26,6 +26,9 @@ public:
     virtual void PlayPVP(PvpMode& mode) = 0;
     // The room says "gameover": the other side ended the game.
     virtual void OnRecvGameOver() = 0;
+    // The opponent left the room (quit, or its device fell silent and the server
+    // left it); told once a match, the game over or the rematch's close follows.
+    virtual void OnOpponentLeft() {}
     // The match entered RESULT: the room's winner is in info->pvpSync.roomData.winner.
     virtual void PvpFinish() = 0;
     // Win streak: n > 0 after n wins in a row, -n after n losses, 0 otherwise.

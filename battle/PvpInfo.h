@@ -87,6 +87,7 @@ struct Info {
     int32_t aiDifficulty = 0;
     bool aiCleared = false;
     bool rematchDisabled = false;
+    bool opponentLeft = false;  // the opponent's room entry says it left
     std::string prevRematch;
     std::vector<AiCardActionInfo> aiSolution;
 };

@@ -16,6 +16,7 @@
 #include "platform/cloud/DatabaseClient.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 using State = PvpMode::State;
 using Battle::PvP::PlayerSync;
@@ -216,6 +217,9 @@ void PvpMode::OnEnterPlay() {
     info->pvpSync.myActions = {};
     m_stream->Begin(firebaseDB, Path("pvpmatch/" + info->muid + "/playersAction/" + m_player->BattleUUID()));
     StartPvp();
+    if (m_currentState != State::PLAY) return;
+    m_lastSentAt = platform::Time::realtimeSinceStartup() - SEC_HEARTBEAT;  // the first beat at once
+    KeepHeartBeat();
 }
 
 void PvpMode::OnValueChangeOtherPlay(const platform::cloud::ValueChangedEvent& event) {
@@ -250,6 +254,7 @@ void PvpMode::OnValueChangeOtherPlay(const platform::cloud::ValueChangedEvent& e
 }
 
 void PvpMode::OnRoomDataPlay() {
+    CheckOpponentLeft();
     const std::string& state = info->pvpSync.roomData.state;
     if (state != "gameover" && state != "result") return;
     if (PvpGame* game = Game()) game->OnRecvGameOver();
@@ -267,6 +272,7 @@ void PvpMode::OnEnterWaitResult() {
         SelectWinnerByLocalData();
     });
     if (info->pvpSync.roomData.state == "result") return ChangeState(State::RESULT);
+    KeepHeartBeat();
     // The server judges the result by the own stream: the report goes once
     // the last action has been written.
     const uint64_t serial = m_stateSerial;
@@ -292,6 +298,7 @@ void PvpMode::SendResult() {
 }
 
 void PvpMode::OnRoomDataWaitResult() {
+    CheckOpponentLeft();
     if (info->pvpSync.roomData.state == "result") ChangeState(State::RESULT);
 }
 
@@ -306,9 +313,11 @@ void PvpMode::OnEnterResult() {
     if (PvpGame* game = Game()) game->PvpFinish();
     if (m_currentState != State::RESULT) return;
     prevRematchState = info->pvpSync.roomData.rematch.state;
+    KeepHeartBeat();  // the rematch offer stands only while both are here
 }
 
 void PvpMode::OnRoomDataResult() {
+    CheckOpponentLeft();
     const auto& rematch = info->pvpSync.roomData.rematch;
     if (rematch.state == prevRematchState) return;
     prevRematchState = rematch.state;

@@ -5,6 +5,8 @@
 
 #include "battle/PvpMode.h"
 
+#include <algorithm>
+
 #include "app/define/GamePlayingData.h"
 #include "battle/FirebaseDBSubscriber.h"
 #include "battle/PvpActionStream.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 
 using State = PvpMode::State;
@@ -166,6 +169,34 @@ void PvpMode::PvpSyncToServer(AiCardActionInfo action) {
     if (const AppDefine::GamePlayingData* playing = m_player->Playing()) now = SnapshotOf(*playing);
     m_stream->Push(action, now);
     info->pvpSync.myActions = m_stream->myActions();
+    m_lastSentAt = platform::Time::realtimeSinceStartup();  // a growing stream tells the server we are here
+}
+
+void PvpMode::KeepHeartBeat() {
+    KillWait(idTimerHeartBeat);
+    platform::cloud::FunctionsClient* functions = m_player->Functions();
+    if (!info || info->isVersusAI || info->muid.empty() || !functions) return;
+    if (platform::Time::realtimeSinceStartup() - m_lastSentAt >= SEC_HEARTBEAT) {
+        m_lastSentAt = platform::Time::realtimeSinceStartup();
+        const std::string name = m_player->DevMode()
+                                     ? std::string(MatchManager::PATH_DEV_FIREBASE_FUNC) + "pvp-callHeartBeat"
+                                     : std::string("pvp-callHeartBeat");
+        // The answer changes nothing here: what the server makes of a silence reaches us in the room node.
+        functions->Call(name, {{"uid", m_player->BattleUUID()}, {"muid", info->muid}},
+                        [](const platform::cloud::FunctionResult&) {});
+    }
+    const float wait = SEC_HEARTBEAT - (platform::Time::realtimeSinceStartup() - m_lastSentAt);
+    idTimerHeartBeat = ArmWait(std::max(wait, 0.0f), m_currentState, [this] {
+        idTimerHeartBeat = -1;
+        KeepHeartBeat();
+    });
+}
+
+void PvpMode::CheckOpponentLeft() {
+    if (!info || info->opponentLeft || info->pvpSync.roomData.otherData.state != "exit") return;
+    info->opponentLeft = true;
+    info->rematchDisabled = true;
+    if (PvpGame* game = Game()) game->OnOpponentLeft();
 }
 
 // ---- calls out
@@ -236,7 +267,7 @@ void PvpMode::UnsubscribeAllListener() { subscriber->UnsubscribeAll(); }
 void PvpMode::KillAllTimer() {
     simpleTimer->KillAllTimer();
     idTimerGradeUp = idTimerWaitInQueueTimeOver = idTimerFirstRoomDataSync = idTimerWaitRoomDataInit =
-        idTimerWaitGamePlay = idTimerWaitAllResult = idTimerJoinRequest = -1;
+        idTimerWaitGamePlay = idTimerWaitAllResult = idTimerJoinRequest = idTimerHeartBeat = -1;
 }
 
 void PvpMode::ClearPvpMode() {

@@ -94,6 +94,10 @@ public:
     static constexpr float SEC_WAIT_ROOMDATA_SYNC = 15;
     static constexpr float SEC_WAIT_GAME_PLAY = 10;
     static constexpr float SEC_DEFAULT_TIMEOUT = 5;
+    // In its room, from play to the result screen, the device tells the server it is still
+    // there when it has sent no action for this long; the server takes a player silent much
+    // longer for gone and leaves the room on its behalf.
+    static constexpr float SEC_HEARTBEAT = 2;
     // Rematches allowed in a row with one opponent.
     static constexpr int32_t kRematchLimit = 6;
 
@@ -161,7 +165,7 @@ public:
     std::string dbPathQueue, dbPathRoomData, dbPathOtherPlay;
     int32_t idTimerGradeUp = -1, idTimerWaitInQueueTimeOver = -1, idTimerFirstRoomDataSync = -1,
             idTimerWaitRoomDataInit = -1, idTimerWaitGamePlay = -1, idTimerWaitAllResult = -1,
-            idTimerJoinRequest = -1;
+            idTimerJoinRequest = -1, idTimerHeartBeat = -1;
     std::string prevRematchState;
 
     const PvpActionStream* actionStream() const { return m_stream; }
@@ -214,6 +218,10 @@ private:
     int32_t ArmWait(float sec, State expected, std::function<void()> onExpiry);
     bool Still(uint64_t serial) const;
     void SendResult();
+    // Beats while the room needs this device's presence; each re-arms itself in the current state.
+    void KeepHeartBeat();
+    // The opponent's entry says it left the room: the game is told once, no rematch follows.
+    void CheckOpponentLeft();
     std::string Path(std::string_view path) const;
     void OnValueChangeQueue(const platform::cloud::ValueChangedEvent& event);
     void OnValueChangeRoom(const platform::cloud::ValueChangedEvent& event);
@@ -237,4 +245,5 @@ private:
     uint64_t m_stateSerial = 0;  // one more on every state change
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_setUpWaitArmed = false;  // the set-up wait of this room was armed
+    float m_lastSentAt = 0;         // frame clock of the last action or beat sent
 };

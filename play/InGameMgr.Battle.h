@@ -44,6 +44,7 @@ public:
     // PvpGame
     void PlayPVP(PvpMode& mode) override;
     void OnRecvGameOver() override;
+    void OnOpponentLeft() override;
     void PvpFinish() override;
     int32_t PvpWinState() const override;
     void SetPvpStartType(int32_t type) override;

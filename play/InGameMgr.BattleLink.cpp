@@ -35,6 +35,10 @@ void PvpGameLink::OnRecvGameOver() {
     if (game) game->OnRecvGameOver();
 }
 
+void PvpGameLink::OnOpponentLeft() {
+    if (game) game->OnPvpOpponentLeft();
+}
+
 void PvpGameLink::PvpFinish() {
     if (game) game->PvpFinish();
 }

@@ -149,6 +149,9 @@ platform::Task InGameMgr::StartPVPGame() {
         AbandonFailedStart();
         co_return;
     }
+    // The game is on disk from its start: a device that dies in it (no quit, no pause) finds it
+    // unfinished at the next start and ends it as the flight a quit would have been.
+    AppDataMgr::Instance().SavePlayingData();
     if (pvpGameBoard)
         pvpGameBoard->Initialize(
             stageRawData, [this] { return SpawnCard(); }, [this](CardCtr* card) { DespawnCard(card); });
@@ -517,6 +520,11 @@ void InGameMgr::OnRecvGameOver() {
     if (NowGameState() != GameState::PLAYING) return;
     StopPvpPlay();
     SetNowGameState(GameState::PVP_FINISH_WAIT);
+}
+
+void InGameMgr::OnPvpOpponentLeft() {
+    if (CommonUi* common = CommonUi::Instance())
+        common->ShowMiddleToastMSG(CommonUi::GetLocalizeTextCheckString("KEY_BATTLE_OPPONENT_LEFT"));
 }
 
 void InGameMgr::OnAIClearStage() {

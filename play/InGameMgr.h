@@ -594,6 +594,8 @@ public:
     void OnPvpTimeout();
     void EndPvpPlay(void (IPvpMatch::*tell)());
     void OnRecvGameOver();
+    // The opponent left the room: the player is told (a toast); the result follows as usual.
+    void OnPvpOpponentLeft();
     void OnAIClearStage();
     void StopPvpPlay();
     void StopPvpAI();

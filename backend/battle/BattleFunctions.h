@@ -76,6 +76,15 @@ struct SurvivalOptions {
 // (a room without one gets the deadline its phase and times give).
 void RegisterPvp(platform::cloud::Functions& functions, Scheduler& scheduler, PvpOptions options = {},
                  platform::cloud::Database* resume = nullptr);
+// A PvP player heard from neither by a heartbeat nor by a growing action stream for this
+// long has gone. The game beats every 2 s when it sends no action, and keeps a game through
+// 10 s offline or paused, back within a second of its link's return: 15 s leaves it that.
+inline constexpr double kPvpSilentSeconds = 15;
+// "pvp-callHeartBeat" and the watch that leaves a room for a player gone silent
+// (backend/battle/PvpSilence.cpp). With `resume`, the rooms a former run left in play or
+// with an open rematch are watched again once the scheduler runs.
+void RegisterPvpSilenceWatch(platform::cloud::Functions& functions, Scheduler& scheduler,
+                             double silentSeconds = kPvpSilentSeconds, platform::cloud::Database* resume = nullptr);
 // With `resume`, the rooms a former run left in play are watched for silence again, and the others'
 // deadlines armed again, once the scheduler runs.
 void RegisterSurvival(platform::cloud::Functions& functions, Scheduler& scheduler, SurvivalOptions options = {},

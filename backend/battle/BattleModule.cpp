@@ -51,6 +51,7 @@ void BattleModule::Install(ServerContext& context) {
     // Servers sharing a PostgreSQL database pair in it.
     if (context.pg) pvp.queue = battle::MakePgMatchQueue(*context.pg);
     battle::RegisterPvp(context.functions, *m_scheduler, pvp, &context.database);
+    battle::RegisterPvpSilenceWatch(context.functions, *m_scheduler, battle::kPvpSilentSeconds, &context.database);
     battle::RegisterSurvival(context.functions, *m_scheduler, {}, &context.database);
 }
 

@@ -45,6 +45,7 @@ protected:
         CloudTest::SetUp();
         backend_test::UseGameStageLists();
         backend::battle::RegisterPvp(backend.functions(), clock);
+        backend::battle::RegisterPvpSilenceWatch(backend.functions(), clock);
         backend::battle::RegisterSurvival(backend.functions(), clock);
     }
 
@@ -349,6 +350,110 @@ TEST_F(BattleFunctionsTest, LateResultsAPeerWhoQuitsAndUnansweredRematchesEndByT
     EXPECT_EQ(Room(muid)["state"], "result");
     EXPECT_EQ(Room(muid)["winner"]["uid"], "B");
     EXPECT_EQ(Room(muid)["rematch"]["state"], "close");
+}
+
+// A player heard from neither by a beat nor by a growing stream for 15 s has gone: the server
+// leaves the room for it, so its game is lost as a flight, the other wins and sees it leave, and
+// no rematch stays open with it. Each second of the case A beats (A's device plays on).
+TEST_F(BattleFunctionsTest, APlayerSilentInItsRoomIsLeftForByTheServer) {
+    struct Case {
+        const char* name;
+        int beatEvery;    // seconds between B's beats, 0: none
+        int writeEvery;   // seconds between B's stream growing by one action, 0: never
+        bool bothResults; // the game ended and both reported before B's silence: the rematch offer is open
+        bool left;        // B is left for within 16 s of its last sign of life
+    };
+    const Case cases[] = {
+        {"silent from the start of play", 0, 0, false, true},
+        {"beating every 2 s", 2, 0, false, false},
+        {"beating every 14 s, inside the limit", 14, 0, false, false},
+        {"playing without beats, a move every 5 s", 0, 5, false, false},
+        {"silent on the result screen with the rematch open", 0, 0, true, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.database().Remove("pvpqueue");
+        Game a(backend, "A" + std::to_string(round)), b(backend, "B" + std::to_string(round));
+        ++round;
+        const std::string A = a.connection.identity().uid, B = b.connection.identity().uid;
+        Call(a, "pvp-callEnterMatchQueue", {{"uid", A}, {"username", "Ann"}, {"grade", 2}});
+        const std::string muid = Call(b, "pvp-callEnterMatchQueue", {{"uid", B}, {"username", "Bo"}, {"grade", 2}})["muid"];
+        Call(a, "pvp-callSetRoomData", {{"uid", A}, {"muid", muid}, {"stage", 3}, {"seed", 77}, {"difficult", 2}});
+        Call(a, "pvp-callSetPlayerReady", {{"uid", A}, {"muid", muid}, {"name", "Ann"}, {"grade", 2}});
+        Call(b, "pvp-callSetPlayerReady", {{"uid", B}, {"muid", muid}, {"name", "Bo"}, {"grade", 2}});
+        ASSERT_EQ(Room(muid)["state"], "play");
+        if (c.bothResults) {
+            ASSERT_EQ(Call(a, "pvp-callSetResult", {{"uid", A}, {"muid", muid}, {"remainSec", 0.0}, {"remainCard", 28}, {"score", 0}})["code"], 0);
+            ASSERT_EQ(Call(b, "pvp-callSetResult", {{"uid", B}, {"muid", muid}, {"remainSec", 0.0}, {"remainCard", 28}, {"score", 0}})["code"], 0);
+            ASSERT_EQ(Room(muid)["state"], "result");
+            ASSERT_EQ(Room(muid)["rematch"]["state"], "open");
+        }
+        const std::string stream = "pvpmatch/" + muid + "/playersAction/" + B;
+        int written = 0;
+        for (int second = 1; second <= 40; ++second) {
+            clock.Advance(1);
+            Call(a, "pvp-callHeartBeat", {{"uid", A}, {"muid", muid}});
+            if (c.beatEvery && second % c.beatEvery == 0) Call(b, "pvp-callHeartBeat", {{"uid", B}, {"muid", muid}});
+            if (c.writeEvery && second % c.writeEvery == 0) ASSERT_EQ(Write(b, stream, Stream(FirstActions(++written))), "");
+            const json room = Room(muid);
+            const bool gone = room["players"][B].value("state", "") == "exit";
+            if (second < 15) {
+                EXPECT_FALSE(gone) << "after " << second << " s";
+            }
+            if (second == 17) {
+                EXPECT_EQ(gone, c.left);
+            }
+            if (gone && room["state"] == "gameover") {
+                // B's flight is the game over A's device hears: A's result follows at once.
+                EXPECT_TRUE(room["players"][B]["result"].value("fled", false));
+                EXPECT_EQ(room["rematch"]["state"], "close");
+                EXPECT_EQ(Call(a, "pvp-callSetResult", {{"uid", A}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 28}, {"score", 0}})["code"], 0);
+            }
+        }
+        const json room = Room(muid);
+        if (!c.left) {
+            EXPECT_EQ(room["state"], "play");
+            continue;
+        }
+        EXPECT_EQ(room["rematch"]["state"], "close");
+        if (c.bothResults) {
+            EXPECT_EQ(room["state"], "result");
+            EXPECT_FALSE(room["players"][B]["result"].value("fled", false)) << "a result reported stays";
+            continue;
+        }
+        EXPECT_EQ(room["state"], "result");
+        EXPECT_EQ(room["winner"]["uid"], A);
+        EXPECT_EQ(Call(a, "pvp-callHeartBeat", {{"uid", A}, {"muid", muid}})["code"], 1) << "the room is settled";
+    }
+}
+
+// The beats outlive a restart, and so does the watch: a room left in play is watched again by
+// the next run, which counts silence from its own start, since nobody could reach it before.
+TEST_F(BattleFunctionsTest, TheSilenceWatchResumesAfterARestartCountingFromTheRestart) {
+    Game a(backend, "A"), b(backend, "B");
+    const std::string muid = Playing(a, b);
+    const std::string beats = "_battle/pvpmatch/" + muid + "/beat";
+    backend.database().Set(beats, {{"A", clock.Wall() - 100}, {"B", clock.Wall() - 100}});
+    backend.database().Update("pvpmatch/" + muid + "/roomData", {{"playAt", clock.Wall() - 120}});
+
+    // The next run: its own registry on the same database.
+    platform::cloud::Functions next(backend.database());
+    backend::battle::RegisterPvp(next, clock);
+    backend::battle::RegisterPvpSilenceWatch(next, clock, backend::battle::kPvpSilentSeconds, &backend.database());
+    clock.Advance(14);
+    EXPECT_EQ(Room(muid)["state"], "play") << "not judged on the silence of the server's own absence";
+    bool beat = false;
+    next.Invoke("pvp-callHeartBeat", "A", {{"uid", "A"}, {"muid", muid}}, [&](platform::cloud::FunctionResult r) {
+        beat = !r.error;
+    });
+    EXPECT_TRUE(beat);
+    clock.Advance(2.1);
+    const json room = Room(muid);
+    EXPECT_EQ(room["players"]["B"]["state"], "exit");
+    EXPECT_TRUE(room["players"]["B"]["result"].value("fled", false));
+    EXPECT_NE(room["players"]["A"].value("state", ""), "exit");
+    EXPECT_EQ(room["state"], "gameover");
 }
 
 // A deadline is worked under its room's lock, on the room as stored: a result or a rematch

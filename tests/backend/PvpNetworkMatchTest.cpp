@@ -27,17 +27,27 @@ struct NetSide {
         auto owned = std::make_unique<TestPlayer>(uid, name, &net.functions);
         player = owned.get();
         game.player = player;
-        auto& object = engine.scenes().ActiveScene().CreateGameObject("MatchManager");
-        mode = &object.AddComponent<PvpMode>();
+        object = &engine.scenes().ActiveScene().CreateGameObject("MatchManager");
+        mode = &object->AddComponent<PvpMode>();
         mode->Initialize(&net.db, std::move(owned));
         mode->SetHooks(&game, &overlay);
     }
     State state() const { return mode->currentState(); }
+    // The device dies mid-game: nothing more of it reaches the server (its link stays open, as a
+    // frozen process's would), and its match is gone.
+    void Die(platform::Engine& engine) {
+        player->functions = nullptr;
+        net.connection.SetConnected(false);
+        engine.Destroy(*object);
+        mode = nullptr;
+    }
+
     server_test::NetGame net;
     bool signedIn = false;
     TestPlayer* player = nullptr;
     FakeGame game;
     FakeOverlay overlay;
+    platform::GameObject* object = nullptr;
     PvpMode* mode = nullptr;
 };
 
@@ -170,6 +180,22 @@ TEST_F(PvpNetworkMatchTest, AServerBackWithinTheOfflineLimitKeepsTheGameGoing) {
     EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, "pA");
     EXPECT_EQ(b.game.calls, (std::vector<std::string>{"PlayPVP", "OnRecvGameOver", "PvpFinish"}))
         << "B played on until A's result";
+}
+
+// A device killed mid-game says nothing more: lumo-server's silence watch leaves the room for
+// it, so the one left is told, plays no further against nobody, wins, and no rematch stays open.
+TEST_F(PvpNetworkMatchTest, ADeviceThatDiesMidGameLosesItAndTheOneLeftIsToldAndWins) {
+    server = std::make_unique<server_test::ServerProcess>((dir.path() / "server").string());
+    NetSide& a = Add("pA", "Ann");
+    NetSide& b = Add("pB", "Bo");
+    ASSERT_TRUE(a.signedIn && b.signedIn);
+    PlayUntilBothPlay(a, b);
+    a.Die(*engine);
+    ASSERT_TRUE(RunUntil([&] { return b.state() == State::RESULT; }, 25)) << PvpMode::StateName(b.state());
+    EXPECT_EQ(b.game.calls, (std::vector<std::string>{"PlayPVP", "OnOpponentLeft", "OnRecvGameOver", "PvpFinish"}));
+    EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, "pB");
+    EXPECT_EQ(b.mode->info->pvpSync.roomData.rematch.state, "close");
+    EXPECT_TRUE(b.mode->info->rematchDisabled);
 }
 
 TEST_F(PvpNetworkMatchTest, AServerRestartInTheQueueStillEndsInAGame) {

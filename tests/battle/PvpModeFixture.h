@@ -45,11 +45,13 @@ class FaultyServer {
 public:
     static constexpr const char* kNames[] = {
         "pvp-callEnterMatchQueue", "pvp-callExitMatchQueue", "pvp-callSetMatchAll", "pvp-callSetRoomData",
-        "pvp-callSetPlayerReady",  "pvp-callSetResult",      "pvp-callRematchReq",  "pvp-callExitRoom"};
+        "pvp-callSetPlayerReady",  "pvp-callSetResult",      "pvp-callRematchReq",  "pvp-callExitRoom",
+        "pvp-callHeartBeat"};
 
     FaultyServer(platform::cloud::Backend& backend, FrameScheduler& clock, backend::battle::PvpOptions options)
         : m_inner(backend.database()), m_clock(clock) {
         backend::battle::RegisterPvp(m_inner, clock, options);
+        backend::battle::RegisterPvpSilenceWatch(m_inner, clock);
         for (const char* name : kNames) {
             backend.functions().Register(name, [this, name = std::string(name)](
                                                    const platform::cloud::CallContext& ctx, const json& params,
@@ -138,6 +140,7 @@ public:
         player->SetCardsLeft(28);
     }
     void OnRecvGameOver() override { calls.push_back("OnRecvGameOver"); }
+    void OnOpponentLeft() override { calls.push_back("OnOpponentLeft"); }
     void PvpFinish() override { calls.push_back("PvpFinish"); }
     int32_t PvpWinState() const override { return winState; }
     void SetPvpStartType(int32_t type) override { startType = type; }
@@ -194,6 +197,12 @@ struct Side {
     void Leave(platform::Engine& engine) {
         engine.Destroy(*object);
         left = true;
+    }
+    // The device dies (killed, its power gone): nothing more of it reaches the server.
+    void Die(platform::Engine& engine) {
+        player->functions = nullptr;
+        client.connection.SetConnected(false);
+        Leave(engine);
     }
     void Record() {
         if (left || mode->currentState() == State::UNKNOWN) return;

@@ -611,6 +611,71 @@ TEST_F(PvpMatchTest, TheMatchLeavesItsQueueOrRoomWhenItsSceneGoes) {
     EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, "pB");
 }
 
+// However the opponent goes mid-game, by a quit (its scene goes and it leaves the room) or with
+// its device (nothing more is heard of it, so the server leaves the room for it once it has
+// been silent 15 s), it loses as a flight; the one left is told, wins, and is offered no rematch.
+TEST_F(PvpMatchTest, AnOpponentGoneMidGameLosesAndTheOneLeftIsToldAndWins) {
+    struct Case {
+        const char* name;
+        bool dies;
+        float toldWithin;  // seconds
+    };
+    Serve();
+    int round = 0;
+    for (const Case& c : {Case{"a quit", false, 1}, Case{"its device dies", true, 17}}) {
+        SCOPED_TRACE(c.name);
+        Side& a = Add("pA" + std::to_string(round), "Ann");
+        Side& b = Add("pB" + std::to_string(round), "Bo");
+        ++round;
+        PairAndStart(a, b);
+        const std::string muid = a.mode->info->muid, gone = a.player->uid;
+        Seconds(3);
+        if (c.dies) a.Die(*engine);
+        else a.Leave(*engine);
+        const float told = SecondsUntil([&] { return !b.game.calls.empty() && b.game.calls.back() != "PlayPVP"; }, 20);
+        EXPECT_GE(told, 0);
+        EXPECT_LE(told, c.toldWithin);
+        ASSERT_TRUE(RunUntil([&] { return b.state() == State::RESULT; }, 10)) << PvpMode::StateName(b.state());
+        EXPECT_EQ(b.game.calls, (std::vector<std::string>{"PlayPVP", "OnOpponentLeft", "OnRecvGameOver", "PvpFinish"}));
+        EXPECT_EQ(b.mode->info->pvpSync.roomData.winner.uid, b.player->uid);
+        EXPECT_TRUE(b.mode->info->opponentLeft);
+        EXPECT_TRUE(b.mode->info->rematchDisabled);
+        const json room = Room(muid);
+        EXPECT_EQ(room["players"][gone]["state"], "exit");
+        EXPECT_TRUE(room["players"][gone]["result"].value("fled", false));
+        EXPECT_EQ(room["rematch"]["state"], "close");
+        b.mode->QuitPvp();
+        Frames(5);
+    }
+}
+
+// A device in its room tells the server it is there only when it has sent nothing for 2 s:
+// while its player moves, the growing stream says so.
+TEST_F(PvpMatchTest, ADeviceBeatsOnlyWhenItHasSentNoActionFor2s) {
+    Serve();
+    Side& a = Add("pA", "Ann");
+    Side& b = Add("pB", "Bo");
+    PairAndStart(a, b);
+    Seconds(1);
+    int before = server->calls["pvp-callHeartBeat"];
+    Seconds(10);
+    const int idle = server->calls["pvp-callHeartBeat"] - before;
+    EXPECT_GE(idle, 8) << "two devices idle for 10 s";
+    EXPECT_LE(idle, 12);
+    before = server->calls["pvp-callHeartBeat"];
+    for (int i = 0; i < 10; ++i) {
+        for (Side* side : {&a, &b}) {
+            AiCardActionInfo draw;
+            draw.type = 1;
+            side->mode->PvpSyncToServer(draw);
+        }
+        Seconds(1);
+    }
+    EXPECT_EQ(server->calls["pvp-callHeartBeat"] - before, 0) << "a move a second from each";
+    EXPECT_EQ(a.state(), State::PLAY);
+    EXPECT_EQ(b.state(), State::PLAY);
+}
+
 TEST_F(PvpMatchTest, CancelOnTheOverlayQuitsAndAnAppQuitLeavesTheRoom) {
     Serve();
     Side& a = Add("pA", "Ann");

@@ -8,10 +8,13 @@
 
 #include <map>
 
+#include "app/ui/CommonUi.h"
 #include "app/util/GameUtils.h"
 #include "backend/battle/PvpReplay.h"
+#include "battle/PvpGameHooks.h"
 #include "app/ui/BattleScreenInterfaces.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/Text.h"
 #include "play/BattleResultScreen.h"
 #include "engine/data/StageListLoader.h"
 #include "tests/play/GameSceneFixture.h"
@@ -443,6 +446,16 @@ TEST_F(PvpGameTest, OfflineForMoreThanTenSecondsLosesAsAFlight) {
     EXPECT_TRUE(FinishedWith(BattleResult::FLEE));
 }
 
+// The match tells the game its opponent left: the player reads so at once.
+TEST_F(PvpGameTest, TheOneLeftReadsThatItsOpponentLeft) {
+    StartPvp(false);
+    CommonUi& common = *CommonUi::Instance();
+    EXPECT_FALSE(common.Pan_MiddleToastPopup->activeSelf());
+    PvpHooks::Game()->OnOpponentLeft();
+    EXPECT_TRUE(common.Pan_MiddleToastPopup->activeSelf());
+    EXPECT_EQ(common.lbl_MiddleToastMsg->text(), "Your opponent left the game.");
+}
+
 TEST_F(PvpGameTest, UndoCostsOneStepMoreEachTimeAndIsRefusedBelowItsPrice) {
     StartPvp(false);
     TapCard(*Game().listStockCards.front(), 30);
@@ -617,23 +630,36 @@ TEST_F(PvpGameTest, AFailedDealLeavesTheRoomAndReturnsToTheMenu) {
     EXPECT_TRUE(standIns.gamesMenu->activeSelf());
 }
 
-TEST_F(PvpGameTest, AGameInterruptedByQuittingEndsAsAFlightAtTheNextStart) {
-    StartPvp(false);
-    TapCard(*Game().listStockCards.front(), 30);
-    engine->SendApplicationPause(true);  // the snapshot is saved; the app is then killed
-    Shutdown();
-    PrepareFolder(dir.path());
-    AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
-        result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
-        result->gameObject().SetActive(false);
-        game.UI_BattleResult = &result->gameObject();
-    });
-    Boot();
-    ASSERT_TRUE(FinishedWith(BattleResult::FLEE));
-    EXPECT_FALSE(result->againstAI) << "no match after a restart: counted as against a person";
-    EXPECT_TRUE(result->gameObject().activeSelf());
-    EXPECT_EQ(Game().pvpWinState, 0);
-    EXPECT_TRUE(Game().listPlayCards.empty());
+// However the game was left, by a quit (the app paused, which saves the snapshot, then gone) or
+// killed in play with nothing saved since its start, the next start ends it as a flight.
+TEST_F(PvpGameTest, AGameInterruptedEndsAsAFlightAtTheNextStartHoweverItWasLeft) {
+    struct Case {
+        const char* name;
+        bool pausedFirst;
+    };
+    for (const Case& c : {Case{"quit", true}, Case{"killed", false}}) {
+        SCOPED_TRACE(c.name);
+        StartPvp(false);
+        TapCard(*Game().listStockCards.front(), 30);
+        if (c.pausedFirst) engine->SendApplicationPause(true);  // the snapshot is saved; the app is then killed
+        Shutdown();
+        PrepareFolder(dir.path());
+        AddInGameSceneBuilder([this](platform::Scene& scene, InGameMgr& game) {
+            result = &scene.CreateGameObject("BattleResult").AddComponent<RecordingResult>();
+            result->gameObject().SetActive(false);
+            game.UI_BattleResult = &result->gameObject();
+        });
+        Boot();
+        ASSERT_TRUE(FinishedWith(BattleResult::FLEE));
+        EXPECT_FALSE(result->againstAI) << "no match after a restart: counted as against a person";
+        EXPECT_TRUE(result->gameObject().activeSelf());
+        EXPECT_EQ(Game().pvpWinState, 0);
+        EXPECT_TRUE(Game().listPlayCards.empty());
+        // The next case starts afresh on the same data folder, with the test's HUD and banners.
+        Shutdown();
+        match.info = std::make_shared<Battle::PvP::Info>();
+        SetUp();
+    }
 }
 
 TEST_F(PvpGameTest, EachResultShowsItsBannerPicture) {
