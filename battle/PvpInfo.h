@@ -88,6 +88,9 @@ struct Info {
     bool aiCleared = false;
     bool rematchDisabled = false;
     bool opponentLeft = false;  // the opponent's room entry says it left
+    // The real clock (Time::realtimeSinceStartup) when the room's "play" reached this device;
+    // none before. Both clocks of a game against a person count from it.
+    std::optional<float> playStartedAt;
     std::string prevRematch;
     std::vector<AiCardActionInfo> aiSolution;
 };

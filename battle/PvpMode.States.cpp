@@ -199,6 +199,8 @@ void PvpMode::OnEnterRoomWaitForStart() {
 void PvpMode::OnRoomDataRoomWaitForStart() {
     if (info->pvpSync.roomData.state != "play") return;
     KillWait(idTimerWaitGamePlay);
+    // Both devices hear the room start at once: their clocks count from here.
+    info->playStartedAt = platform::Time::realtimeSinceStartup();
     ChangeState(State::PLAY);
 }
 

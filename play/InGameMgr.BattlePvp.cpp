@@ -260,6 +260,15 @@ void InGameMgr::OnPvpStockOpen(const AppDefine::CardData& cardData) {
 
 void InGameMgr::StartPvpTimer() {
     StartNetworkChecker();
+    // Against a person the clock counts from the room's start as this device heard it (the
+    // other device heard it at the same moment): the start's deal, however long it took
+    // here, is already off it, and both clocks run out together.
+    if (pvpInfo && !pvpInfo->isVersusAI && pvpInfo->playStartedAt) {
+        const float since = platform::Time::realtimeSinceStartup() - *pvpInfo->playStartedAt;
+        Playing().pvpRemainSec = std::clamp(kPvpGameSeconds - since, 0.0f, kPvpGameSeconds);
+        if (Ui_MainMenu) Ui_MainMenu->RefreshPvpRemainTime(Playing().pvpRemainSec);
+    }
+    pvpClockSteppedAt = platform::Time::realtimeSinceStartup();
     StopTask(timerPvpGame);
     timerPvpGame = StartTask(PvpTimer());
 }
@@ -274,7 +283,10 @@ platform::Task InGameMgr::PvpTimer() {
     while (true) {
         co_await platform::NextFrame();
         AppDefine::GamePlayingData& playing = Playing();
-        playing.pvpRemainSec -= platform::Time::deltaTime();
+        // Real seconds, stalls included: a slow frame here takes no time off the other's clock.
+        const float now = platform::Time::realtimeSinceStartup();
+        playing.pvpRemainSec -= now - pvpClockSteppedAt;
+        pvpClockSteppedAt = now;
         if (playing.pvpRemainSec <= kPvpAlarmSeconds) PlayPvpAlarm(AlarmState::TIME);
         if (Ui_MainMenu) Ui_MainMenu->RefreshPvpRemainTime(playing.pvpRemainSec);
         if (playing.pvpRemainSec <= 0) break;
@@ -519,6 +531,12 @@ void InGameMgr::EndPvpPlay(void (IPvpMatch::*tell)()) {
 void InGameMgr::OnRecvGameOver() {
     if (NowGameState() != GameState::PLAYING) return;
     StopPvpPlay();
+    // The other clock ran out a moment before ours: ours is out too, not cut short.
+    AppDefine::GamePlayingData& playing = Playing();
+    if ((!pvpInfo || !pvpInfo->opponentLeft) && playing.pvpRemainSec <= kPvpClockSkewSeconds) {
+        playing.pvpRemainSec = 0;
+        if (Ui_MainMenu) Ui_MainMenu->RefreshPvpRemainTime(0);
+    }
     SetNowGameState(GameState::PVP_FINISH_WAIT);
 }
 

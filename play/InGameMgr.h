@@ -550,6 +550,10 @@ public:
     static constexpr float kPvpAlarmSeconds = 10;     // the clock's alarm from here down
     static constexpr float kBattleOfflineSeconds = 10;  // offline or paused longer than this loses
     static constexpr int kPvpCardAlarmCards = 3;      // the opponent's cards left that sound the alarm
+    // Both clocks of a game against a person count from the room's start as each device
+    // heard it, so they end this close together at most: a game over from the other side
+    // that comes within it of our own clock's end is our clock's end too.
+    static constexpr float kPvpClockSkewSeconds = 0.5f;
     std::shared_ptr<Battle::PvP::Info> pvpInfo;  // the running match, shared with the match flow; none after a scene load
     int32_t pvpWinState = 0;               // n wins in a row > 0, n losses in a row < 0
     GameBoard* pvpGameBoard = nullptr;
@@ -571,6 +575,7 @@ public:
     std::optional<int64_t> pauseStart;  // the monotonic clock at the pause, ms; none without a pause
     bool onlineWhenPaused = false;
     float disconnectedTime = 0;    // seconds offline so far
+    float pvpClockSteppedAt = 0;   // Time::realtimeSinceStartup() at the clock's last step
     bool isDisconnected = false;
     int gamePlayCountInSession = 0;
     platform::TaskHandle timerPvpGame;

@@ -12,6 +12,10 @@ void Time::BeginFrame(float unscaledDelta) {
     ++s_frameCount;
 }
 
+void Time::PassUnsteppedRealtime(float seconds) {
+    if (seconds > 0) s_realtime += seconds;
+}
+
 void Time::Reset() {
     s_deltaTime = s_unscaledDeltaTime = s_time = s_unscaledTime = s_realtime = 0;
     s_frameCount = 0;

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/scene/Engine.h"
@@ -189,7 +190,9 @@ bool Window::RunFrame() {
     // stall is still cut short.
     const float longest = kMaxFrameDelta + static_cast<float>(slept_);
     slept_ = 0;
-    engine_->Step(std::clamp(delta, 0.0f, longest));
+    const float stepped = std::clamp(delta, 0.0f, longest);
+    Time::PassUnsteppedRealtime(delta - stepped);  // the real clock (a battle's) keeps the whole stall
+    engine_->Step(stepped);
     ++frames_;
     // What input set off may go on after the tasks stage (a click's handler
     // hides a panel in LateUpdate, say): tasks waiting on a condition are

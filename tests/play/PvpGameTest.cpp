@@ -146,7 +146,8 @@ protected:
 
     // A room as the match flow leaves it when play starts.
     // settle false returns on the frame play starts, before the AI's first move.
-    void StartPvp(bool versusAI, bool settle = true) {
+    // `heardStartAgo` >= 0: the room's "play" reached this device that many seconds before the game.
+    void StartPvp(bool versusAI, bool settle = true, float heardStartAgo = -1) {
         auto loaded = Lumo::Data::StageListLoader::Instance().Load(Lumo::GAME_MODE::BATTLE);
         ASSERT_TRUE(loaded.list && !loaded.list->m_listStage.empty());
         const Lumo::Data::DataStageInfo& stage = loaded.list->m_listStage.front();
@@ -161,6 +162,7 @@ protected:
         match.info->aiDifficulty = 1;
         match.info->undoPrice = undoStep;
         Data().battleConfig.pvp.undo = undoStep;
+        if (heardStartAgo >= 0) match.info->playStartedAt = platform::Time::realtimeSinceStartup() - heardStartAgo;
         Game().PlayPVP();
         ASSERT_TRUE(RunUntil([&] { return Game().NowGameState() == State::PLAYING; })) << "the game never started";
         AppServices::Set(&services);  // the start's analytics installed the facade in its place
@@ -444,6 +446,62 @@ TEST_F(PvpGameTest, OfflineForMoreThanTenSecondsLosesAsAFlight) {
     Frames(20);
     EXPECT_EQ(match.pauseTimeouts, 1);
     EXPECT_TRUE(FinishedWith(BattleResult::FLEE));
+}
+
+// Against a person the clock counts from the room's start as the device heard it, however long
+// its own start took: two devices that heard it together show the same seconds. Against the AI
+// there is no room: the clock starts at 60 with play.
+TEST_F(PvpGameTest, TheClockCountsFromTheRoomsStartAsTheDeviceHeardIt) {
+    struct Case {
+        const char* name;
+        bool versusAI;
+        float heardAgo;  // seconds before the game's start task; -1: not heard (AI)
+    };
+    for (const Case& c : {Case{"heard as the game starts", false, 0}, Case{"heard 3 s before", false, 3},
+                          Case{"against the AI", true, -1}}) {
+        SCOPED_TRACE(c.name);
+        match.info = std::make_shared<Battle::PvP::Info>();
+        const float before = platform::Time::realtimeSinceStartup();
+        StartPvp(c.versusAI, false, c.heardAgo);
+        if (HasFatalFailure()) return;
+        const float started = c.versusAI ? platform::Time::realtimeSinceStartup() : before - c.heardAgo;
+        ASSERT_GT(platform::Time::realtimeSinceStartup() - before, 1) << "the start's deal takes its time";
+        Frames(30);
+        const float expected = 60 - (platform::Time::realtimeSinceStartup() - started);
+        EXPECT_NEAR(hud->shownSeconds, expected, 0.05f);
+        EXPECT_NEAR(Playing().pvpRemainSec, expected, 0.05f);
+        Game().StopPvpPlay();
+        Game().StopPvpAI();
+    }
+}
+
+// The two clocks end together: a game over from the other side that comes within half a
+// second of our own clock's end is our time-up as well, and the result reads both scores;
+// earlier it cuts our game short, and so does the opponent's leaving, which keeps our seconds.
+TEST_F(PvpGameTest, AGameOverFromTheOtherSideAtTheClocksEndIsOurTimeUpToo) {
+    struct Case {
+        const char* name;
+        float left;
+        bool opponentLeft;
+        float after;
+    };
+    for (const Case& c : {Case{"0.3 s left", 0.3f, false, 0}, Case{"5 s left", 5, false, 5},
+                          Case{"0.3 s left, the opponent gone", 0.3f, true, 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        match.info = std::make_shared<Battle::PvP::Info>();
+        StartPvp(false, true, 0);
+        if (HasFatalFailure()) return;
+        Playing().pvpRemainSec = c.left;
+        match.info->opponentLeft = c.opponentLeft;
+        PvpHooks::Game()->OnRecvGameOver();
+        EXPECT_EQ(Game().NowGameState(), State::PVP_FINISH_WAIT);
+        EXPECT_NEAR(Playing().pvpRemainSec, c.after, 1e-4f);
+        if (c.after == 0) {
+            EXPECT_EQ(hud->shownSeconds, 0);
+        }
+        Frames(10);
+        EXPECT_NEAR(Playing().pvpRemainSec, c.after, 1e-4f) << "the clock stopped";
+    }
 }
 
 // The match tells the game its opponent left: the player reads so at once.

@@ -1,7 +1,8 @@
 // The desktop window on SDL's dummy video driver (no display): the software
 // renderer it falls back to claims vsync, yet its present never waits, so the
 // frame loop must pace itself rather than trust it; and a frame that handled
-// input is followed by another before the loop may rest.
+// input is followed by another before the loop may rest; a stall stepped short
+// still passes whole on the real clock.
 
 #include "platform/window/Window.h"
 
@@ -9,9 +10,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 
+#include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
 
@@ -50,6 +54,22 @@ TEST(WindowTest, AFrameThatHandledInputIsFollowedByAnotherBeforeARest) {
     EXPECT_EQ(window->engine().SecondsUntilNextChange(), 0) << "the frame after the tap must run";
     ASSERT_TRUE(window->RunFrame());
     EXPECT_EQ(window->engine().SecondsUntilNextChange(), atRest) << "one frame only";
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A stall (a slow frame, the process held up) is stepped as a short frame so timers and tweens
+// do not leap, but the real clock keeps all of it: a battle's clock counts real seconds.
+TEST(WindowTest, AStallSteppedShortStillPassesWholeOnTheRealClock) {
+    auto window = OpenDummyWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetAlwaysStep(true);
+    ASSERT_TRUE(window->RunFrame());
+    const float frameTime = platform::Time::unscaledTime(), realTime = platform::Time::realtimeSinceStartup();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(window->RunFrame());
+    EXPECT_LE(platform::Time::unscaledTime() - frameTime, platform::Window::kMaxFrameDelta + 1e-3f);
+    EXPECT_GE(platform::Time::realtimeSinceStartup() - realTime, 0.6f);
     window.reset();
     unsetenv("SDL_VIDEODRIVER");
 }
