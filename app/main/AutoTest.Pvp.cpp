@@ -206,7 +206,7 @@ void PlayTheBattle(AutoTest::Script& script, std::shared_ptr<BattleSeen> battle,
                 if (game->listPlayCards.empty() || game->listStockCards.empty())
                     return t.Fail("the player's board is not dealt");
                 battle->clockFirst = ClockShown(*game);
-                if (battle->clockFirst < 55 || battle->clockFirst > 60)
+                if (battle->clockFirst < battle->clockFloor || battle->clockFirst > 60)
                     return t.Fail("the clock reads " + std::to_string(battle->clockFirst) + " at the start");
                 std::string error;
                 if (!autotest::ClearingPath(*game, battle->path, error)) return t.Fail(error);

@@ -34,6 +34,9 @@ struct BattleSeen {
     int opponentCardsFirst = -1, opponentCardsLast = -1;
     int opponentWasteFirst = -1, opponentWasteLast = -1;
     float clockFirst = -1, clockLast = -1;
+    // The least the clock may read when play starts: it counts from the room's start, so the
+    // start's deal is already off it (and so is a wait before the first tap).
+    float clockFloor = 45;
     bool alarmSeen = false;
     bool playing = false;
     bool cleared = false;  // the player's board emptied
