@@ -10,6 +10,7 @@
 
 #include "app/data/AppDataMgr.h"
 #include "app/define/PlayerPrefsKey.h"
+#include "platform/core/DateTime.h"
 #include "platform/scene/GameObject.h"
 #include "platform/window/HeadlessWindow.h"
 #include "play/InGameMgr.h"
@@ -56,6 +57,9 @@ bool Shoot(const std::filesystem::path& outDir, const char* suffix, int width, i
     stats.TotalScore.SetNumber(12 * 9650);
     stats.Cnt_Pvp_TotalPlay.SetNumber(8);
     stats.Cnt_Pvp_TotalWon.SetNumber(5);
+    // The clears behind the best scores.
+    const int bests[] = {18420, 15310, 12875, 9960, 7420, 5105};
+    for (int i = 0; i < 6; ++i) data.AddGameRecord(bests[i], platform::DateTime(2024, 3, 2 + 3 * i, 18, 5, 0));
 
     screens.options.option->gameObject().SetActive(true);
     window.RunFrames(30);
