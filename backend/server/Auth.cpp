@@ -14,45 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/DatabasePath.h"
+#include "platform/core/Base64Url.h"
 #include "platform/gamesvc/Assertion.h"
 
 namespace backend {
 namespace {
 
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-std::string Base64Url(std::string_view bytes) {
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out += kB64[(buffer >> bits) & 63];
-        }
-    }
-    if (bits > 0) out += kB64[(buffer << (6 - bits)) & 63];
-    return out;
-}
-
-std::optional<std::string> FromBase64Url(std::string_view text) {
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        const char* at = std::char_traits<char>::find(kB64, 64, c);
-        if (!at) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<uint32_t>(at - kB64);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
+using platform::Base64Url;
+using platform::FromBase64Url;
 
 std::string Hmac(std::string_view key, std::string_view data) {
     unsigned char mac[EVP_MAX_MD_SIZE];

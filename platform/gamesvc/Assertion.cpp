@@ -6,48 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Base64Url.h"
+
 namespace platform::gamesvc {
 namespace {
 
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kSignatureBytes = 64;
 constexpr size_t kMostAssertionChars = 4096;
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-std::string Base64Url(std::string_view bytes) {
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (unsigned char c : bytes) {
-        buffer = (buffer << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out += kB64[(buffer >> bits) & 63];
-        }
-    }
-    if (bits > 0) out += kB64[(buffer << (6 - bits)) & 63];
-    return out;
-}
-
-// Only the text Base64Url writes: no padding, no bits left over.
-std::optional<std::string> FromBase64Url(std::string_view text) {
-    std::string out;
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        const char* at = std::char_traits<char>::find(kB64, 64, c);
-        if (!at) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<uint32_t>(at - kB64);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    if (bits >= 6 || (buffer & ((1u << bits) - 1)) != 0) return std::nullopt;
-    return out;
-}
 
 std::string Hex(const unsigned char* bytes, size_t count) {
     static const char digits[] = "0123456789abcdef";

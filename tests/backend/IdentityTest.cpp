@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include "platform/core/Base64Url.h"
 #include "ServerProcess.h"
 #include "support/TempDir.h"
 
@@ -44,19 +45,6 @@ protected:
     }
     static std::string ClaimBody(const std::string& assertion) { return json{{"assertion", assertion}}.dump(); }
 
-    static std::string Base64Url(std::string_view bytes) {
-        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        std::string out;
-        uint32_t buffer = 0;
-        int bits = 0;
-        for (unsigned char c : bytes) {
-            buffer = (buffer << 8) | c;
-            bits += 8;
-            while (bits >= 6) out += alphabet[(buffer >> (bits -= 6)) & 63];
-        }
-        if (bits > 0) out += alphabet[(buffer << (6 - bits)) & 63];
-        return out;
-    }
     // `token` with the first character of its signature changed (its first byte flipped).
     static std::string FlipSignature(std::string token) {
         const size_t at = token.find('.') + 1;
@@ -65,7 +53,7 @@ protected:
     }
     // Claims of the attacker's choosing under the signature of a real token.
     static std::string ForgeClaims(const std::string& token, const json& claims) {
-        return Base64Url(claims.dump()) + token.substr(token.find('.'));
+        return platform::Base64Url(claims.dump()) + token.substr(token.find('.'));
     }
 
     testing_support::TempDir dir;
