@@ -23,6 +23,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/window/HeadlessWindow.h"
 #include "support/EnvGuard.h"
+#include "tests/app/main/HeadlessStartTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -79,24 +80,10 @@ void WriteOversized(const fs::path& file) {
     fs::resize_file(file, (17u << 20));
 }
 
-class DamagedFilesTest : public ::testing::TestWithParam<std::tuple<DamagedFile, Damage>> {
+class DamagedFilesTest : public HeadlessStartTest<::testing::TestWithParam<std::tuple<DamagedFile, Damage>>> {
 protected:
-    void SetUp() override {
-        env.Set("LANG", "en_US.UTF-8");
-        env.Set("LC_ALL", std::nullopt);
-        env.Set("LUMO_HEADLESS", "1");
-        platform::DataFolder::Set(data.path());
-    }
-    void TearDown() override {
-        run.reset();
-        platform::Settings::Reset();
-        platform::Preferences::ResetForTests(data.path());
-        platform::DataFolder::Reset();
-        platform::Resources::ResetRoot();
-    }
-
     fs::path Place(const DamagedFile& file) {
-        if (!file.shipped) return data.path() / file.file;
+        if (!file.shipped) return dir.path() / file.file;
         const fs::path copy = assets.path() / "assets";
         fs::copy(LUMO_DEFAULT_ASSETS_DIR, copy, fs::copy_options::recursive);
         env.Set("LUMO_ASSETS_DIR", copy.string());
@@ -104,10 +91,7 @@ protected:
         return copy / file.file;
     }
 
-    EnvGuard env;
-    testing_support::TempDir data;
     testing_support::TempDir assets;
-    std::unique_ptr<Lumo::HeadlessRun> run;
 };
 
 TEST_P(DamagedFilesTest, TheGameStartsOnItsDefaultsAndSaysWhy) {
@@ -121,7 +105,7 @@ TEST_P(DamagedFilesTest, TheGameStartsOnItsDefaultsAndSaysWhy) {
     }
 
     LogCapture log;
-    platform::Preferences::ResetForTests(data.path());
+    platform::Preferences::ResetForTests(dir.path());
     run = Lumo::HeadlessRun::Start(360, 640);
     ASSERT_TRUE(run);
     Lumo::AutoTest autotest(run->window().engine(),

@@ -14,6 +14,7 @@
 #include "app/main/AutoTest.h"
 #include "app/main/GameScenes.h"
 #include "app/main/HeadlessRun.h"
+#include "tests/app/main/HeadlessStartTest.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
@@ -28,21 +29,8 @@ namespace {
 
 namespace Key = AppDefine::PlayerPrefsKey;
 
-class GameStartTest : public ::testing::Test {
+class GameStartTest : public HeadlessStartTest<> {
 protected:
-    void SetUp() override {
-        env.Set("LANG", "en_US.UTF-8");
-        env.Set("LC_ALL", std::nullopt);
-        env.Set("LUMO_HEADLESS", "1");
-        platform::DataFolder::Set(dir.path());
-    }
-    void TearDown() override {
-        run.reset();
-        platform::Settings::Reset();
-        platform::Preferences::ResetForTests(dir.path());
-        platform::DataFolder::Reset();
-    }
-
     // One start of the program with its self-test; true when it finished.
     bool StartAndPlay(const std::string& goal) {
         platform::Preferences::ResetForTests(dir.path());  // as a new run reads them
@@ -55,9 +43,6 @@ protected:
         return run->RunUntil([this] { return autotest->done(); }, 30000);
     }
 
-    EnvGuard env;
-    testing_support::TempDir dir;
-    std::unique_ptr<Lumo::HeadlessRun> run;
     std::unique_ptr<Lumo::AutoTest> autotest;
 };
 

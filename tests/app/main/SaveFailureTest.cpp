@@ -25,26 +25,18 @@
 #include "platform/ui/Text.h"
 #include "platform/window/HeadlessWindow.h"
 #include "support/EnvGuard.h"
+#include "tests/app/main/HeadlessStartTest.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveFailureTest : public ::testing::Test {
+class SaveFailureTest : public HeadlessStartTest<> {
 protected:
-    void SetUp() override {
-        env.Set("LANG", "en_US.UTF-8");
-        env.Set("LC_ALL", std::nullopt);
-        env.Set("LUMO_HEADLESS", "1");
-        platform::DataFolder::Set(dir.path());
-    }
     void TearDown() override {
         platform::storage::SimulateWriteFailure(0);
-        run.reset();
-        platform::Settings::Reset();
-        platform::Preferences::ResetForTests(dir.path());
-        platform::DataFolder::Reset();
+        HeadlessStartTest::TearDown();
     }
 
     // Whether the box now on screen tells that progress cannot be saved.
@@ -55,9 +47,6 @@ protected:
                    platform::Localization::Instance().GetTranslation(SaveFailureNotice::kTermKey);
     }
 
-    EnvGuard env;
-    testing_support::TempDir dir;
-    std::unique_ptr<Lumo::HeadlessRun> run;
 };
 
 TEST_F(SaveFailureTest, ANewPlayerOnAFullDiskIsToldOnceAndTheQuitSavesWhatWaited) {
