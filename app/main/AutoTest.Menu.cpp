@@ -3,6 +3,7 @@
 // With --hold the game then stays open at rest (scripts/idle-cpu).
 
 #include "app/main/AutoTest.h"
+#include "platform/scene/GameObject.h"
 #include "play/InGameMgr.h"
 #include "ui/Ctr_GameMainUi.h"
 
@@ -15,12 +16,10 @@ LUMO_AUTOTEST_GOAL(menu, "resume level 1 (after newplayer) and open the game men
         if (Lumo::AutoTest::Shows(game->Obj_PanGamesPopupUi)) return t.Pass("the game menu is open");
         auto* hud = dynamic_cast<Ctr_GameMainUi*>(game->Ui_MainMenu);
         if (!hud) return t.Fail("the HUD is missing");
-        for (const platform::GameObject* button : hud->List_BtnOtherGames) {
-            if (!Lumo::AutoTest::Shows(button)) continue;
-            t.TapWidget(*button);
-            t.RestartLook();
-            return false;
-        }
+        const platform::GameObject* button = Lumo::AutoTest::ShownButton(hud->ScreenObject().transform(), "Games");
+        if (!button) return t.Fail("the HUD shows no games button");
+        t.TapWidget(*button);
+        t.RestartLook();
         return false;
     });
 }
