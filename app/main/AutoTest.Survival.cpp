@@ -21,6 +21,8 @@
 // Progress lines start with "survival:" and carry the player's battle id;
 // one "out toast" line per toast seen; the last one is "survival: rank R of
 // N" as the result screen shows it, with the count of toasts.
+//
+// Its held variant "survivalplay" stops once the board is dealt.
 
 #include <cmath>
 #include <cstdlib>
@@ -347,15 +349,11 @@ int ShownRank(InGameMgr& game) {
     return 0;
 }
 
-}  // namespace
-
-LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battle lobby to the rank it shows") {
-    auto run = std::make_shared<Run>();
-    run->drawsLeft = static_cast<int>(EnvNumber("LUMO_AUTOTEST_DRAWS", 0));
-    const char* meetEnv = std::getenv("LUMO_AUTOTEST_MEET_FILE");
-    const std::string meetFile = meetEnv ? meetEnv : "";
-    const bool mustBeRoom = EnvNumber("LUMO_AUTOTEST_ROOM", 0) == 1;
-
+// From an empty data folder to the Survival board dealt with one gauge per
+// participant: consent, the tutorial, the lobby, Survival tapped at the
+// agreed time, the room's wait and the start notice.
+void ToTheSurvivalBoard(AutoTest::Script& script, std::shared_ptr<Run> run, const std::string& meetFile,
+                        bool mustBeRoom) {
     Lumo::autotest::AgreeOnConsent(script);
     Lumo::autotest::WaitForGameScene(script);
     Lumo::autotest::PlayTutorial(script);
@@ -460,6 +458,15 @@ LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battl
                (hud->txtRemainPlayers ? hud->txtRemainPlayers->text() : std::string("?")));
         return true;
     });
+}
+
+}  // namespace
+
+LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battle lobby to the rank it shows") {
+    auto run = std::make_shared<Run>();
+    run->drawsLeft = static_cast<int>(EnvNumber("LUMO_AUTOTEST_DRAWS", 0));
+    const char* meetEnv = std::getenv("LUMO_AUTOTEST_MEET_FILE");
+    ToTheSurvivalBoard(script, run, meetEnv ? meetEnv : "", EnvNumber("LUMO_AUTOTEST_ROOM", 0) == 1);
 
     // The player draws its cards, then plays on as the drain wins: nothing
     // more is tapped. A member that the server names owner mid-game says so.
@@ -498,4 +505,14 @@ LUMO_AUTOTEST_GOAL(survival, "a new player plays a Survival match from the battl
         if (rank > run->participants) return t.Fail("a rank below the last place");
         return true;
     }, kGameFrames);
+}
+
+// The goal above up to its board dealt, alone on the server: the room's
+// wait runs out and the game is against AI actors. With --hold the game then
+// goes on untouched, the drain taking the player's hit points
+// (scripts/idle-cpu).
+LUMO_AUTOTEST_GOAL(survivalplay, "the goal survival up to its board dealt, the player then resting as the drain runs") {
+    auto run = std::make_shared<Run>();
+    ToTheSurvivalBoard(script, run, "", false);
+    script.Then("rest on the board", [run](AutoTest& t) { return t.Pass(run->who + " in play"); });
 }

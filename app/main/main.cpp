@@ -1,7 +1,9 @@
 // lumo: the game in a window, from the title scene.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/define/PlayerPrefsKey.h"
@@ -11,6 +13,7 @@
 #include "app/main/LocalServer.h"
 #include "platform/core/Settings.h"
 #include "platform/l10n/Localization.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -18,6 +21,13 @@
 #include "platform/window/Window.h"
 
 namespace {
+
+// Where a held self-test began to hold: the window's counts then.
+struct HeldFrames {
+    std::chrono::steady_clock::time_point since;
+    long long frames = 0;
+    long long presented = 0;
+};
 
 // The title scene applies the stored language choice, so a language asked
 // for on the command line is stored as that choice.
@@ -96,12 +106,14 @@ int main(int argc, char** argv) {
 
     const std::string goal = options.autotestGoal.empty() ? Lumo::AutoTest::kDefaultGoal : options.autotestGoal;
     platform::Window* shown = window.get();
+    std::optional<HeldFrames> held;
     Lumo::AutoTest autotest(
         window->engine(), [shown](platform::Vector2 screen) { shown->InjectTap(screen); },
-        [shown, hold = options.hold] {
+        [shown, hold = options.hold, &held] {
             if (!hold) return platform::Window::RequestQuit();
             // Held: the game goes on at rest until the window is closed.
             shown->SetAlwaysStep(false);
+            held = HeldFrames{std::chrono::steady_clock::now(), shown->frames(), shown->renderer().presentedFrames()};
             std::fflush(stdout);
         },
         goal);
@@ -110,5 +122,12 @@ int main(int argc, char** argv) {
     // The self-test acts on frame counts, so its frames never rest.
     window->SetAlwaysStep(options.autotest);
     window->Run();
+    if (held) {
+        // How the held state ran, for scripts/idle-cpu.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - held->since).count();
+        std::printf("lumo: held %.1f s: %.1f frames a second stepped, %.1f presented\n", seconds,
+                    static_cast<double>(window->frames() - held->frames) / seconds,
+                    static_cast<double>(window->renderer().presentedFrames() - held->presented) / seconds);
+    }
     return options.autotest ? autotest.exitCode() : 0;
 }
