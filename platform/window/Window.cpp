@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -90,6 +91,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         return nullptr;
     }
     KeepFrameSizedBlocks();
+    // Mesa's software rasteriser spreads each frame over a thread per core;
+    // a frame here is a few damaged areas and the picture's copy, which one
+    // thread draws in time, while waking the others cost more than the
+    // drawing (a quarter of a PvP game's CPU time went to their barriers). A
+    // value set by whoever started the game wins; other drivers ignore it.
+    setenv("LP_NUM_THREADS", "1", 0);
     std::unique_ptr<Window> self(new Window());
     self->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(1, settings.width), std::max(1, settings.height),
