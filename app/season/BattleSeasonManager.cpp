@@ -118,6 +118,13 @@ platform::TimeSpan BattleSeasonManager::RemainSecondCurrentSeason() const {
     return platform::TimeSpan::FromTicks(static_cast<int64_t>(std::trunc(remain)) * platform::TimeSpan::TicksPerSecond);
 }
 
+double BattleSeasonManager::SecondsToNextRemainChange() const {
+    const double remain = realTimeCurrentSeasonEnd - RealTimeNow();
+    if (remain <= 0) return 0;
+    const double part = remain - std::floor(remain);
+    return part > 0 ? part : 1.0;
+}
+
 int BattleSeasonManager::GetTodaysCountInBattleSeason() const {
     return (platform::Clock::UtcNow() - dtCurrentSeasonStart).Days() + 1;
 }
@@ -151,9 +158,12 @@ void BattleSeasonManager::OnSeasonFinish() {
     if (AppDataMgr::isExist()) AppDataMgr::Instance().ResetBattlePoint();
 }
 
+// A condition wait, not a wait of a frame: it is tested on every frame the
+// game steps, and a window at rest (whose longest rest is a second) is not
+// kept stepping for it.
 platform::Task BattleSeasonManager::DoBattleSeasonTimer() {
     while (true) {
-        if (RemainSecondCurrentSeason().TotalSeconds() <= 0) OnSeasonFinish();
-        co_await platform::NextFrame();
+        co_await platform::WaitUntil([this] { return RemainSecondCurrentSeason().TotalSeconds() <= 0; });
+        OnSeasonFinish();
     }
 }

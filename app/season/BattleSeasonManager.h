@@ -60,6 +60,8 @@ public:
     void SavePrevSeasonRewarded();
     // Whole seconds (truncated) until the current season ends.
     platform::TimeSpan RemainSecondCurrentSeason() const;
+    // Real seconds until RemainSecondCurrentSeason next changes (0 once the season is over).
+    double SecondsToNextRemainChange() const;
     // Day of the current season, from 1.
     int GetTodaysCountInBattleSeason() const;
     bool NeedToShowSeasonResultPopup() const;

@@ -346,7 +346,8 @@ platform::Task Ctr_BattleUI::RemainTimer() {
             InitView();  // the next season
             co_return;
         }
-        co_await platform::NextFrame();
+        // The text changes when the seconds left do: a window at rest sleeps until then.
+        co_await platform::WaitSecondsRealtime(static_cast<float>(season.SecondsToNextRemainChange()));
     }
 }
 
