@@ -6,6 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace platform::cloud {
 
 void Database::Load() {
@@ -16,17 +19,42 @@ void Database::Load() {
         return;
     }
     if (m_options.file.empty()) return;
-    auto read = ReadJsonFile(m_options.file);
-    if (read.fault == JsonFault::Missing) return;  // first run: an empty tree
-    nlohmann::json parsed = std::move(read.value);
-    if (!read || !parsed.is_object() || !tree::HasValidKeys(parsed)) {
-        LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + (read ? "" : " (" + read.reason + ")") +
-                       ", starting empty");
+    std::string why;
+    auto stored = ReadFileTree(m_options.file, m_options, why);
+    if (!stored) {
+        if (why.empty()) return;  // first run: an empty tree
+        LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + " (" + why + "), starting empty");
         storage::KeepAside(m_options.file);
         return;
     }
-    parsed = tree::Normalised(std::move(parsed));
-    m_root = parsed.is_null() ? nlohmann::json::object() : std::move(parsed);
+    m_root = stored->is_null() ? nlohmann::json::object() : std::move(*stored);
+}
+
+std::optional<nlohmann::json> Database::ReadFileTree(const std::filesystem::path& file, const Options& options,
+                                                     std::string& why) {
+    why.clear();
+    const tree::Limits stored = tree::StoredLimits(options.maxPathKeys, options.limits);
+    // No size bound: the file holds what the writes added up to. The nesting
+    // is checked before the parse, so nothing deeper is ever built.
+    JsonLimits bounds;
+    bounds.maxBytes = std::numeric_limits<std::uint64_t>::max();
+    bounds.maxDepth = stored.maxDepth;
+    auto read = ReadJsonFile(file, bounds);
+    if (read.fault == JsonFault::Missing) return std::nullopt;
+    if (!read) {
+        why = read.reason;
+        return std::nullopt;
+    }
+    nlohmann::json parsed = std::move(read.value);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        why = "not a JSON object";
+        return std::nullopt;
+    }
+    if (const std::string refused = tree::CheckValue(parsed, stored); !refused.empty()) {
+        why = refused;
+        return std::nullopt;
+    }
+    return tree::Normalised(std::move(parsed));
 }
 
 bool Database::Flush() {

@@ -124,6 +124,13 @@ public:
     // Why the store could not be read at start; empty when it was.
     const std::string& loadError() const { return m_loadError; }
 
+    // The tree a database file holds, normalised, read back as written: no
+    // limit of one write applies, only the depth that writes can reach (read
+    // without recursion). Nothing when the file is missing (`why` empty) or
+    // is not such a tree (`why` says why).
+    static std::optional<nlohmann::json> ReadFileTree(const std::filesystem::path& file, const Options& options,
+                                                      std::string& why);
+
 private:
     struct Touched {
         uint64_t id;

@@ -1,6 +1,7 @@
 #include "platform/cloud/JsonTree.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -153,6 +154,16 @@ std::string CheckValue(const json& value, const Limits& limits) {
 }
 
 bool HasValidKeys(const json& value) { return CheckValue(value).empty(); }
+
+Limits StoredLimits(size_t maxPathKeys, const Limits& writeLimits) {
+    Limits stored;
+    stored.maxDepth = static_cast<int>(maxPathKeys) + writeLimits.maxDepth + 1;
+    stored.maxStringBytes = std::numeric_limits<size_t>::max();
+    stored.maxChildren = std::numeric_limits<size_t>::max();
+    stored.maxNodes = std::numeric_limits<size_t>::max();
+    stored.maxWriteBytes = std::numeric_limits<size_t>::max();
+    return stored;
+}
 
 json Normalised(json value) {
     if (value.is_object()) {

@@ -38,6 +38,11 @@ std::string CheckValue(const nlohmann::json& value, const Limits& limits = {});
 // value passes CheckValue with the default limits.
 bool HasValidKeys(const nlohmann::json& value);
 
+// What a store may read back of what it wrote itself: the limits bound what
+// one write may add, never how much the writes add up to, so only the depth
+// stays bounded (a path's keys plus a value's levels, and the root).
+Limits StoredLimits(size_t maxPathKeys, const Limits& writeLimits);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
