@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "backend/server/PgStore.h"
+#include "backend/server/SqliteStore.h"
 #include "platform/cloud/DatabasePath.h"
 #include "platform/core/Log.h"
 #include "platform/gamesvc/Assertion.h"
+#include "platform/storage/FileIO.h"
 
 namespace backend {
 namespace {
@@ -35,6 +37,21 @@ int HeadRefusal(const httplib::Request& request, std::string* why) {
         return 400;
     }
     return 0;
+}
+
+// The tree file an older server kept in its data folder: taken into the
+// store once, then kept aside as database.json.imported, never deleted.
+bool ImportOldFile(SqliteStore& store, const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    auto tree = platform::cloud::Database::ReadFileTree(file, {}, why);
+    if (!tree && !why.empty()) return false;  // left where it is: nothing is lost
+    if (!store.ImportOnce(file.filename().string(), tree && tree->is_object() ? *tree : nlohmann::json::object(), why))
+        return false;
+    LUMO_LOG_INFO("lumo-server: took in " + file.string());
+    if (!platform::storage::KeepAside(file, ".imported"))
+        LUMO_LOG_ERROR("lumo-server: " + file.string() + " was taken in but could not be renamed");
+    return true;
 }
 
 }  // namespace
@@ -78,8 +95,12 @@ bool Server::Start(std::string* error) {
         const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();
         key = Auth::LoadOrCreateKey(keyFile);
         if (!key) return fail("cannot read or make the token key " + keyFile);
-        dbOptions.file = std::filesystem::path(m_options.dataDir) / "database.json";
-        dbOptions.durableWrites = true;
+        const std::filesystem::path folder(m_options.dataDir);
+        std::string why;
+        auto store = SqliteStore::Open(folder / "database.sqlite", why);
+        if (!store) return fail("cannot open the database: " + why);
+        if (!ImportOldFile(*store, folder / "database.json", why)) return fail("cannot take in database.json: " + why);
+        dbOptions.store = std::move(store);
     }
     m_database = std::make_unique<platform::cloud::Database>(dbOptions);
     if (!m_database->loadError().empty()) return fail("cannot read the database: " + m_database->loadError());
