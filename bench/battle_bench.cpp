@@ -75,7 +75,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
 #ifdef LUMO_BENCH_PG
     std::unique_ptr<testing_support::PgCluster> cluster;
     if (postgres) {
-        cluster = std::make_unique<testing_support::PgCluster>();
+        cluster = std::make_unique<testing_support::PgCluster>(testing_support::PgCluster::Durability::On);
         if (!cluster->ok()) {
             state.SkipWithError(("PostgreSQL: " + cluster->error()).c_str());
             return;

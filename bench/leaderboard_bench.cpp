@@ -57,7 +57,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     std::string error;
     std::unique_ptr<BoardStore> store;
     if (postgres) {
-        setup->cluster = std::make_unique<testing_support::PgCluster>();
+        setup->cluster = std::make_unique<testing_support::PgCluster>(testing_support::PgCluster::Durability::On);
         if (!setup->cluster->ok()) return setup;
         store = OpenPostgresStore(setup->cluster->ConnectionString(), 8, &error);
     } else {

@@ -95,8 +95,8 @@ bool Exec(PGconn* conn, const std::string& sql, std::string& error) {
 
 }  // namespace
 
-PgCluster::PgCluster() {
-    if (!Start()) {
+PgCluster::PgCluster(Durability durability) {
+    if (!Start(durability)) {
         ADD_FAILURE() << "PostgreSQL test cluster: " << m_error;
         Stop();
     }
@@ -108,7 +108,7 @@ std::string PgCluster::UriFor(const std::string& database) const {
     return "postgresql:///" + database + "?host=" + m_root + "&user=" + kUser;
 }
 
-bool PgCluster::Start() {
+bool PgCluster::Start(Durability durability) {
     m_bin = FindBinaries();
     if (m_bin.empty()) {
         m_error = "no PostgreSQL server under /usr/lib/postgresql/*/bin (scripts/deps installs it)";
@@ -142,10 +142,11 @@ bool PgCluster::Start() {
         m_error = "initdb failed:\n" + Tail(initLog);
         return false;
     }
-    // Nothing here needs to survive the machine: skip the flushes.
+    const std::string flush = durability == Durability::On ? "on" : "off";
     const std::string serverLog = m_root + "/postgres.log";
-    m_postmaster = Spawn({m_bin + "/postgres", "-D", data, "-k", m_root, "-c", "listen_addresses=", "-c", "fsync=off",
-                          "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "max_connections=200"},
+    m_postmaster = Spawn({m_bin + "/postgres", "-D", data, "-k", m_root, "-c", "listen_addresses=", "-c", "fsync=" + flush,
+                          "-c", "synchronous_commit=" + flush, "-c", "full_page_writes=" + flush, "-c",
+                          "max_connections=200"},
                          serverLog, true);
     if (m_postmaster < 0) {
         m_error = "cannot start postgres";

@@ -18,7 +18,12 @@ namespace testing_support {
 
 class PgCluster {
 public:
-    PgCluster();
+    // Tests need no flushes: nothing there must survive the machine.
+    // Benchmarks flush as a production server would (fsync, synchronous
+    // commit, full page writes), so that their figures compare with the
+    // embedded store's, which syncs every commit.
+    enum class Durability { Off, On };
+    explicit PgCluster(Durability durability = Durability::Off);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -32,7 +37,7 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
-    bool Start();
+    bool Start(Durability durability);
     void Stop();
     std::string UriFor(const std::string& database) const;
 
