@@ -100,6 +100,17 @@ bool Server::Start(std::string* error) {
         auto store = SqliteStore::Open(folder / "database.sqlite", why);
         if (!store) return fail("cannot open the database: " + why);
         if (!ImportOldFile(*store, folder / "database.json", why)) return fail("cannot take in database.json: " + why);
+        // The writes of one round of the loop share one commit; the round's
+        // answers wait for it. A commit that fails undoes the round: the
+        // tree is read again and those answers are never given.
+        store->GroupCommits(true);
+        m_loop.SetSync([this, store = store.get()] {
+            if (store->Sync()) return true;
+            std::string unread;
+            if (auto stored = store->LoadAll(unread); stored && m_database) m_database->Refresh({}, std::move(*stored));
+            return false;
+        });
+        m_sqlite = store;
         dbOptions.store = std::move(store);
     }
     m_database = std::make_unique<platform::cloud::Database>(dbOptions);

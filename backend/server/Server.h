@@ -14,6 +14,8 @@
 
 namespace backend {
 
+class SqliteStore;
+
 class Server {
 public:
     explicit Server(ServerOptions options);
@@ -38,6 +40,7 @@ private:
     ServerLoop m_loop;
     Activity m_activity;
     std::shared_ptr<PgStore> m_pg;  // with --db: the store under the database
+    std::shared_ptr<SqliteStore> m_sqlite;  // without: the embedded store
     std::unique_ptr<platform::cloud::Database> m_database;
     std::unique_ptr<platform::cloud::Functions> m_functions;
     std::unique_ptr<Auth> m_auth;

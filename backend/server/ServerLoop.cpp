@@ -32,6 +32,19 @@ void ServerLoop::Cancel(uint64_t id) {
     }
 }
 
+void ServerLoop::Answer(std::function<void(bool synced)> answer) {
+    if (m_sync) m_held.push_back(std::move(answer));
+    else answer(true);
+}
+
+void ServerLoop::SyncRound() {
+    if (!m_sync) return;
+    const bool synced = m_sync();
+    std::vector<std::function<void(bool)>> held;
+    held.swap(m_held);
+    for (auto& answer : held) answer(synced);
+}
+
 double ServerLoop::Now() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
 
 bool ServerLoop::Stopping() const {
@@ -78,8 +91,10 @@ void ServerLoop::Run() {
             }
         }
         platform::Dispatch::Drain();
+        SyncRound();
     }
     platform::Dispatch::Drain();
+    SyncRound();
 }
 
 }  // namespace backend

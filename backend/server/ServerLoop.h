@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace backend {
 
@@ -29,15 +30,27 @@ public:
     // or `timeout` passes first.
     template <class T>
     std::optional<T> Ask(std::function<void(std::function<void(T)> done)> work, std::chrono::milliseconds timeout) {
-        auto promise = std::make_shared<std::promise<T>>();
+        auto promise = std::make_shared<std::promise<std::optional<T>>>();
         auto once = std::make_shared<std::once_flag>();
-        std::future<T> future = promise->get_future();
-        Post([work = std::move(work), promise, once] {
-            work([promise, once](T value) { std::call_once(*once, [&] { promise->set_value(std::move(value)); }); });
+        std::future<std::optional<T>> future = promise->get_future();
+        Post([this, work = std::move(work), promise, once] {
+            work([this, promise, once](T value) {
+                Answer([promise, once, value = std::make_shared<T>(std::move(value))](bool synced) {
+                    std::call_once(*once, [&] {
+                        promise->set_value(synced ? std::optional<T>(std::move(*value)) : std::nullopt);
+                    });
+                });
+            });
         });
         if (future.wait_for(timeout) != std::future_status::ready) return std::nullopt;
         return future.get();
     }
+
+    // Before Run: a store that groups its commits. `sync` runs after each
+    // round of work (tasks, timers, the dispatch queue) and the answers Ask
+    // was given in the round wait for it, so that no write is answered
+    // before it is durable; when it fails, those Asks answer nothing.
+    void SetSync(std::function<bool()> sync) { m_sync = std::move(sync); }
 
     // Loop thread only: `task` runs once `seconds` have passed.
     uint64_t After(double seconds, Task task);
@@ -52,6 +65,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // Loop thread: gives an answer now, or after the round's sync.
+    void Answer(std::function<void(bool synced)> answer);
+    void SyncRound();
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
@@ -59,6 +75,8 @@ private:
     std::multimap<Clock::time_point, std::pair<uint64_t, Task>> m_timers;  // loop thread only
     uint64_t m_nextTimer = 1;
     Clock::time_point m_start = Clock::now();
+    std::function<bool()> m_sync;
+    std::vector<std::function<void(bool)>> m_held;  // loop thread only
 };
 
 }  // namespace backend

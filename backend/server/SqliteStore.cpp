@@ -77,6 +77,7 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
 SqliteStore::SqliteStore(sqlite3* db) : m_db(db) {}
 
 SqliteStore::~SqliteStore() {
+    Sync();
     m_statements.clear();
     sqlite3_close(m_db);
 }
@@ -89,6 +90,12 @@ bool SqliteStore::Exec(const char* sql, std::string* error) {
     if (error) *error = why;
     LUMO_LOG_ERROR("database store: " + why);
     return false;
+}
+
+bool SqliteStore::Run(Statement* statement) {
+    const bool done = statement->Step() == SQLITE_DONE;
+    statement->Reset();
+    return done;
 }
 
 bool SqliteStore::Prepare(std::string& error) {
@@ -109,7 +116,11 @@ bool SqliteStore::Prepare(std::string& error) {
     m_begin = make("BEGIN IMMEDIATE");
     m_commit = make("COMMIT");
     m_rollback = make("ROLLBACK");
-    return m_find && m_delete && m_deleteBelow && m_insert && m_begin && m_commit && m_rollback;
+    m_savepoint = make("SAVEPOINT write");
+    m_release = make("RELEASE write");
+    m_rollbackTo = make("ROLLBACK TO write");
+    return m_find && m_delete && m_deleteBelow && m_insert && m_begin && m_commit && m_rollback && m_savepoint &&
+           m_release && m_rollbackTo;
 }
 
 std::optional<json> SqliteStore::LoadAll(std::string& error) {
@@ -207,8 +218,8 @@ Error SqliteStore::Commit(const std::vector<platform::cloud::Database::Change>& 
     if (inside) {
         if (Error refused = inside({})) return refused;
     }
-    const bool begun = m_begin->Step() == SQLITE_DONE;
-    m_begin->Reset();
+    if (m_group && !m_open) m_open = Run(m_begin);
+    const bool begun = m_group ? m_open && Run(m_savepoint) : Run(m_begin);
     if (!begun) {
         LUMO_LOG_ERROR(std::string("database store: cannot begin a write: ") + sqlite3_errmsg(m_db));
         return StoreFailed();
@@ -217,19 +228,37 @@ Error SqliteStore::Commit(const std::vector<platform::cloud::Database::Change>& 
     for (const auto& [keys, value] : changes) {
         if (!(written = WriteChange(keys, value))) break;
     }
-    if (written) {
-        written = m_commit->Step() == SQLITE_DONE;
-        m_commit->Reset();
-    }
+    if (written) written = Run(m_group ? m_release : m_commit);
     if (!written) {
         LUMO_LOG_ERROR(std::string("database store: write failed: ") + sqlite3_errmsg(m_db));
-        if (sqlite3_get_autocommit(m_db) == 0) {
-            m_rollback->Step();
-            m_rollback->Reset();
+        if (m_group) {
+            // This write is undone and the group's others stand, unless
+            // the transaction went with it: then the round's sync fails.
+            const bool gone = sqlite3_get_autocommit(m_db) != 0;
+            if (gone || !(Run(m_rollbackTo) && Run(m_release))) {
+                if (!gone) Run(m_rollback);
+                m_open = false;
+                m_lost = true;
+            }
+        } else if (sqlite3_get_autocommit(m_db) == 0) {
+            Run(m_rollback);
         }
         return StoreFailed();
     }
     return {};
+}
+
+bool SqliteStore::Sync() {
+    if (m_lost) {
+        m_lost = false;
+        return false;
+    }
+    if (!m_open) return true;
+    m_open = false;
+    if (Run(m_commit)) return true;
+    LUMO_LOG_ERROR(std::string("database store: commit failed: ") + sqlite3_errmsg(m_db));
+    if (sqlite3_get_autocommit(m_db) == 0) Run(m_rollback);
+    return false;
 }
 
 bool SqliteStore::ImportOnce(const std::string& name, const json& tree, std::string& error) {

@@ -6,11 +6,12 @@
 // path (objects are the paths between them, never rows), so a write deletes
 // the rows at and below its path, inserts the rows of its value and costs
 // what it changes; a write below a scalar or an array rewrites that one row.
-// No row lies above another. A write is one transaction, answered once
-// SQLite has committed it with synchronous=FULL: the WAL is synced at every
-// commit, so an answered write survives a killed process and a lost machine
-// alike, as the fsynced file before it did. Statements are prepared once and
-// always take their values as bound parameters.
+// No row lies above another. Writes are answered once SQLite has committed
+// them with synchronous=FULL: the WAL is synced at every commit, so an
+// answered write survives a killed process and a lost machine alike, as the
+// fsynced file before it did. The server groups the writes of one round of
+// its loop into one commit (one sync for all of them). Statements are
+// prepared once and always take their values as bound parameters.
 //
 // Loop thread only.
 
@@ -41,6 +42,13 @@ public:
     platform::cloud::Error Commit(const std::vector<platform::cloud::Database::Change>& changes,
                                   const Inside& inside) override;
 
+    // Group commit (the server's loop): writes join one open transaction,
+    // each in a savepoint of its own, until Sync commits them all with one
+    // sync of the log. Off: every Commit is a transaction of its own.
+    void GroupCommits(bool on) { m_group = on; }
+    // Commits the open group; false, with all of it undone, when it cannot.
+    bool Sync();
+
     // Takes in the tree of an older server's JSON file, once: the file's
     // name is recorded in the same transaction, so a second call with it
     // does nothing. Refused when the store already holds other data.
@@ -51,6 +59,7 @@ private:
     struct Statement;
     bool Prepare(std::string& error);
     bool Exec(const char* sql, std::string* error = nullptr);
+    bool Run(Statement* statement);
     bool WriteChange(const platform::cloud::PathKeys& keys, const nlohmann::json& value);
     bool DeleteAtAndBelow(const std::string& path);
     bool InsertRows(const platform::cloud::PathKeys& keys, const nlohmann::json& value);
@@ -65,6 +74,12 @@ private:
     Statement* m_begin = nullptr;
     Statement* m_commit = nullptr;
     Statement* m_rollback = nullptr;
+    Statement* m_savepoint = nullptr;
+    Statement* m_release = nullptr;
+    Statement* m_rollbackTo = nullptr;
+    bool m_group = false;
+    bool m_open = false;  // a group's transaction is open
+    bool m_lost = false;  // a group was undone whole since the last Sync
 };
 
 }  // namespace backend
