@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "backend/server/PgStore.h"
@@ -44,7 +46,8 @@ int HeadRefusal(const httplib::Request& request, std::string* why) {
 bool ImportOldFile(SqliteStore& store, const std::filesystem::path& file, std::string& why) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
-    auto tree = platform::cloud::Database::ReadFileTree(file, {}, why);
+    // No size bound: the file holds whatever the older server's writes added up to.
+    auto tree = platform::cloud::Database::ReadFileTree(file, {}, std::numeric_limits<std::uint64_t>::max(), why);
     if (!tree && !why.empty()) return false;  // left where it is: nothing is lost
     if (!store.ImportOnce(file.filename().string(), tree && tree->is_object() ? *tree : nlohmann::json::object(), why))
         return false;

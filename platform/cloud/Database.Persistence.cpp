@@ -6,9 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace platform::cloud {
 
 void Database::Load() {
@@ -19,8 +16,10 @@ void Database::Load() {
         return;
     }
     if (m_options.file.empty()) return;
+    // One game's own cloud file: the bound of every JSON file the game reads
+    // is far above anything it writes there.
     std::string why;
-    auto stored = ReadFileTree(m_options.file, m_options, why);
+    auto stored = ReadFileTree(m_options.file, m_options, kJsonMaxBytes, why);
     if (!stored) {
         if (why.empty()) return;  // first run: an empty tree
         LUMO_LOG_ERROR("cloud database: unreadable file " + m_options.file.string() + " (" + why + "), starting empty");
@@ -31,13 +30,12 @@ void Database::Load() {
 }
 
 std::optional<nlohmann::json> Database::ReadFileTree(const std::filesystem::path& file, const Options& options,
-                                                     std::string& why) {
+                                                     std::uint64_t maxBytes, std::string& why) {
     why.clear();
     const tree::Limits stored = tree::StoredLimits(options.maxPathKeys, options.limits);
-    // No size bound: the file holds what the writes added up to. The nesting
-    // is checked before the parse, so nothing deeper is ever built.
+    // The nesting is checked before the parse, so nothing deeper is ever built.
     JsonLimits bounds;
-    bounds.maxBytes = std::numeric_limits<std::uint64_t>::max();
+    bounds.maxBytes = maxBytes;
     bounds.maxDepth = stored.maxDepth;
     auto read = ReadJsonFile(file, bounds);
     if (read.fault == JsonFault::Missing) return std::nullopt;

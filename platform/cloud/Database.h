@@ -126,10 +126,10 @@ public:
 
     // The tree a database file holds, normalised, read back as written: no
     // limit of one write applies, only the depth that writes can reach (read
-    // without recursion). Nothing when the file is missing (`why` empty) or
-    // is not such a tree (`why` says why).
+    // without recursion) and the file's size (`maxBytes`). Nothing when the
+    // file is missing (`why` empty) or is not such a tree (`why` says why).
     static std::optional<nlohmann::json> ReadFileTree(const std::filesystem::path& file, const Options& options,
-                                                      std::string& why);
+                                                      std::uint64_t maxBytes, std::string& why);
 
 private:
     struct Touched {
