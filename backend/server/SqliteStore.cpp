@@ -250,7 +250,10 @@ Error SqliteStore::Commit(const std::vector<platform::cloud::Database::Change>& 
 
 bool SqliteStore::Sync() {
     if (m_lost) {
+        // The round's writes after the loss are undone with it.
         m_lost = false;
+        if (m_open) Run(m_rollback);
+        m_open = false;
         return false;
     }
     if (!m_open) return true;
