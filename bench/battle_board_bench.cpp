@@ -55,7 +55,7 @@ Setup* Shared() {
     if (setup) return setup.get();
     setup = std::make_unique<Setup>();
     std::string error;
-    auto store = OpenFileStore((setup->dir.m_path / "leaderboard").string(), &error);
+    auto store = OpenSqliteStore((setup->dir.m_path / "database.sqlite").string(), (setup->dir.m_path / "leaderboard").string(), 8, &error);
     if (!store) return setup.get();
     LeaderboardSettings settings = LeaderboardSettings::Defaults();
     settings.clientKey = leaderboard_test::kKey;

@@ -61,7 +61,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
         if (!setup->cluster->ok()) return setup;
         store = OpenPostgresStore(setup->cluster->ConnectionString(), 8, &error);
     } else {
-        store = OpenFileStore((setup->dir.path() / "leaderboard").string(), &error);
+        store = OpenSqliteStore((setup->dir.path() / "database.sqlite").string(), (setup->dir.path() / "leaderboard").string(), 8, &error);
     }
     if (!store) return setup;
     // The 10,000 rows go in through the store: the bench measures requests, not sign-ins.

@@ -41,9 +41,12 @@ public:
     virtual bool ForgetClaims(int64_t nowMs) = 0;
 };
 
-// The file store in `folder` (made when missing); nothing with `error` set
-// when a board file cannot be read or the folder cannot be made.
-std::unique_ptr<BoardStore> OpenFileStore(const std::string& folder, std::string* error);
+// The embedded store: tables of lumo-server's SQLite `file` (made when
+// missing), with `connections` connections; the older file store's folder
+// `oldFolder`, when there, is taken in once and kept aside. Nothing with
+// `error` set when the file cannot be opened or the folder taken in.
+std::unique_ptr<BoardStore> OpenSqliteStore(const std::string& file, const std::string& oldFolder, int connections,
+                                            std::string* error);
 // The PostgreSQL store over `conninfo`, its schema made when missing, with
 // `connections` connections. `error` never repeats the connection string.
 std::unique_ptr<BoardStore> OpenPostgresStore(const std::string& conninfo, int connections, std::string* error);

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     server.AddModule(std::make_unique<backend::BattleModule>());
     std::string error;
     auto boards = options.db.empty()
-                      ? backend::leaderboard::OpenFileStore((std::filesystem::path(options.dataDir) / "leaderboard").string(), &error)
+                      ? backend::leaderboard::OpenSqliteStore((std::filesystem::path(options.dataDir) / "database.sqlite").string(),
+                                                            (std::filesystem::path(options.dataDir) / "leaderboard").string(), 8, &error)
                       : backend::leaderboard::OpenPostgresStore(options.db, 8, &error);
     if (!boards) {
         std::cerr << "lumo-server: leaderboard store: " << error << "\n";

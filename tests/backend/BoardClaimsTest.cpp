@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "ServerProcess.h"
 #include "backend/leaderboard/BoardStore.h"
 #include "support/TempDir.h"
@@ -16,7 +21,7 @@ protected:
     std::unique_ptr<BoardStore> Open() {
         std::string error;
         auto store = GetParam() == server_test::Store::Embedded
-                         ? OpenFileStore((dir.path() / "leaderboard").string(), &error)
+                         ? OpenSqliteStore((dir.path() / "database.sqlite").string(), (dir.path() / "leaderboard").string(), 2, &error)
                          : OpenPostgresStore(conninfo, 2, &error);
         EXPECT_TRUE(store) << error;
         return store;
@@ -63,8 +68,59 @@ TEST_P(BoardClaimsTest, ASignatureIsTakenOnceUntilItsTimeHasPassed) {
     }
     // The second signature went with the first: nothing is kept past its time.
     EXPECT_EQ(store->Claim(second, kUntil), std::optional<bool>(true));
-    // Text that is no signature is refused by the file store's names, not taken.
+    // Text that is no signature is refused by the embedded store's keys, not taken.
     if (GetParam() == server_test::Store::Embedded) EXPECT_EQ(store->Claim("../x", kUntil), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// The older file store's folder (a JSON file per board, a file per claimed
+// signature) is taken into the embedded store once, nothing lost, and kept aside.
+TEST(EmbeddedBoardStore, AnOlderFileStoresBoardsAndClaimsAreTakenInOnce) {
+    using namespace backend::leaderboard;
+    using nlohmann::json;
+    testing_support::TempDir dir;
+    const auto folder = dir.path() / "leaderboard";
+    std::filesystem::create_directories(folder / "claims");
+    std::ofstream(folder / "9-level_challenge-all.json")
+        << json{{"group", 9}, {"category", "level_challenge"}, {"period", "all"}, {"order", "ASC"},
+                {"rows", {{"ann", 90, 5, "{\"nickname\":\"Ann\"}"}, {"bob", 95, 4, "{}"}}}}
+               .dump();
+    std::ofstream(folder / "claims" / "q0FB-_xYZ0123") << 1'800'000'300'000;
+    const BoardId board{9, "level_challenge", "all"};
+
+    std::string error;
+    auto open = [&] {
+        auto store = OpenSqliteStore((dir.path() / "database.sqlite").string(), folder.string(), 2, &error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    };
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        const auto rows = store->Range(board, Order::ASC, 1, 10);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 2u);
+        EXPECT_EQ((*rows)[0].entry.uid, "ann");
+        EXPECT_EQ((*rows)[0].entry.payload, "{\"nickname\":\"Ann\"}");
+        EXPECT_EQ((*rows)[1].rank, 2);
+        EXPECT_EQ(store->Claim("q0FB+/xYZ0123=", 1'800'000'300'000), std::optional<bool>(false)) << "still claimed";
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "leaderboard.imported" / "9-level_challenge-all.json"));
+        ASSERT_TRUE(store->Submit(board, Order::ASC, {"cat", 80, "{}", 6}, false));
+    }
+    // A folder that turns up again is not taken in twice.
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "9-level_challenge-all.json")
+        << json{{"group", 9}, {"category", "level_challenge"}, {"period", "all"}, {"order", "ASC"}, {"rows", json::array()}}
+               .dump();
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto rows = store->Range(board, Order::ASC, 1, 10);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 3u);
 }
 
 }  // namespace

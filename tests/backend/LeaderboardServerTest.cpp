@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-// Each case runs on the embedded file store and on PostgreSQL (a throwaway cluster).
+// Each case runs on the embedded store and on PostgreSQL (a throwaway cluster).
 class LeaderboardServerTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -90,9 +90,9 @@ TEST_P(LeaderboardServerTest, UploadsMergeByDirectionListOwnEntryAndDelete) {
     EXPECT_EQ(times["ranks"][0]["rank"], 1);
     EXPECT_EQ(json::parse(times["ranks"][0]["payload"].get<std::string>()), json({{"nickname", "Ann"}, {"tier", 3}}));
     EXPECT_FALSE(times.contains("startDt"));
-    // The rows are where --db says: board files only without it.
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "server" / "leaderboard" / "9-level_challenge-all.json"),
-              std::string(GetParam()) == "file");
+    // The rows are where --db says: the server's SQLite file only without it, never board files.
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "server" / "database.sqlite"), std::string(GetParam()) == "file");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "server" / "leaderboard"));
 
     // Scores rank descending; the other category's board is its own.
     ASSERT_EQ(Upload(ann, 8, "ann", "daily_challenge", "800", "DESC").status, 200);
