@@ -30,7 +30,19 @@ constexpr const char* kChannel = "lumo_nodes";
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 
 // How many keys name a room: "pvpmatch/{muid}", or "Dev/pvpmatch/{muid}".
-size_t RoomDepth(const PathKeys& keys) { return !keys.empty() && keys[0] == "Dev" ? 3 : 2; }
+// An install, a player id and a player's battle counts are rows of their
+// own ("_auth/installs/{id}", "_auth/players/{pid}", "_battle/played/{uid}"),
+// never one row all sign-ups or battles rewrite.
+size_t RoomDepth(const PathKeys& keys) {
+    if (keys.empty()) return 2;
+    if (keys[0] == "Dev" || keys[0] == "_auth") return 3;
+    if (keys[0] == "_battle") {
+        const size_t dev = keys.size() > 1 && keys[1] == "Dev" ? 1 : 0;
+        const size_t played = keys.size() > 1 + dev && keys[1 + dev] == "played" ? 1 : 0;
+        return 2 + dev + played;
+    }
+    return 2;
+}
 
 PathKeys Prefix(const PathKeys& keys, size_t count) {
     return PathKeys(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(std::min(count, keys.size())));

@@ -3,9 +3,11 @@
 // servers share one tree and a restart loses nothing that was answered.
 //
 // The tree is stored as rows of "lumo_nodes" keyed by path: one row per room,
-// the node two keys down ("pvpmatch/{muid}", "pvpqueue/{uid}", "_auth/installs/
-// {id}"; three under "Dev/"), or a shallower row where a value that is not an
-// object sits higher up. A write locks the rows of the rooms it touches (an
+// the node two keys down ("pvpmatch/{muid}", "pvpqueue/{uid}"; three under
+// "Dev/" and for an install, a player id or a player's battle counts:
+// "_auth/installs/{id}", "_auth/players/{pid}", "_battle/played/{uid}"), or a
+// shallower row where a value that is not an object sits higher up. A tree
+// stored with shallower rows is split into these by its first write there. A write locks the rows of the rooms it touches (an
 // upsert of the row; a write above room level takes the whole tree), reads
 // them, lets the caller check its rules on them, writes them back and
 // NOTIFYs "lumo_nodes" with each changed path (never the value: a payload
