@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -28,20 +24,6 @@ namespace platform {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
-
-// A software GL driver (Mesa's, under a virtual display) takes a buffer the
-// size of the window from the heap on every present and frees it again. By
-// default the allocator gives such a block back to the system each time and
-// the next present faults fresh zeroed pages in: at 60 presents a second that
-// was about a third of the game's CPU time. Blocks of this size stay in the
-// heap and freed memory is kept, so each present reuses the last one's.
-void KeepFrameSizedBlocks() {
-#if defined(__GLIBC__)
-    constexpr int kBlockBytes = 32 << 20;  // the most the allocator takes; a 4K picture fits
-    mallopt(M_MMAP_THRESHOLD, kBlockBytes);
-    mallopt(M_TRIM_THRESHOLD, 2 * kBlockBytes);
-#endif
-}
 
 bool ParseSide(std::string_view text, int& out) {
     int value = 0;
@@ -90,7 +72,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         LUMO_LOG_ERROR(std::string("Window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;
     }
-    KeepFrameSizedBlocks();
     // Mesa's software rasteriser spreads each frame over a thread per core;
     // a frame here is a few damaged areas and the picture's copy, which one
     // thread draws in time, while waking the others cost more than the
