@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Hex.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -67,13 +69,7 @@ std::optional<std::string> RandomHex(size_t bytes) {
     std::ifstream in("/dev/urandom", std::ios::binary);
     std::vector<unsigned char> raw(bytes);
     if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) return std::nullopt;
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : raw) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return platform::Hex(raw.data(), raw.size());
 }
 
 // The games service's key pair, made by the server program: the signing key

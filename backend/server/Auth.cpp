@@ -15,6 +15,7 @@
 
 #include "platform/cloud/DatabasePath.h"
 #include "platform/core/Base64Url.h"
+#include "platform/core/Hex.h"
 #include "platform/gamesvc/Assertion.h"
 
 namespace backend {
@@ -31,16 +32,6 @@ std::string Hmac(std::string_view key, std::string_view data) {
     return std::string(reinterpret_cast<char*>(mac), length);
 }
 
-std::string Hex(const unsigned char* bytes, size_t count) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -51,13 +42,13 @@ std::string RandomHex(size_t bytes) {
     std::string raw(bytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
         throw std::runtime_error("no random bytes");
-    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
+    return platform::Hex(raw);
 }
 
 std::string Sha256Hex(std::string_view text) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    return Hex(digest, sizeof digest);
+    return platform::Hex(digest, sizeof digest);
 }
 
 Auth::Auth(platform::cloud::Database& database, std::string key, int64_t ttlSeconds, std::string gamesvcKey,

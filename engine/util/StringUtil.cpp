@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Format.h"
+#include "platform/core/Hex.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -33,13 +34,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
     });
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The shortest decimal text of a non-negative number, never in exponent form.
@@ -90,18 +84,12 @@ std::optional<std::vector<uint8_t>> StringUtil::ConvertHexStringToByteArray(std:
         LUMO_LOG_ERROR(platform::Format("The binary key cannot have an odd number of digits: {0}", hexString));
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(hexString.size() / 2);
-    for (size_t i = 0; i < hexString.size(); i += 2) {
-        const int high = HexDigit(hexString[i]);
-        const int low = HexDigit(hexString[i + 1]);
-        if (high < 0 || low < 0) {
-            LUMO_LOG_ERROR(platform::Format("The binary key holds a pair that is not hexadecimal: {0}", hexString));
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    const auto bytes = platform::FromHex(hexString);
+    if (!bytes) {
+        LUMO_LOG_ERROR(platform::Format("The binary key holds a pair that is not hexadecimal: {0}", hexString));
+        return std::nullopt;
     }
-    return bytes;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 std::string StringUtil::ToComma(std::string_view str) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Base64Url.h"
+#include "platform/core/Hex.h"
 
 namespace platform::gamesvc {
 namespace {
@@ -15,28 +16,9 @@ constexpr size_t kKeyBytes = 32;
 constexpr size_t kSignatureBytes = 64;
 constexpr size_t kMostAssertionChars = 4096;
 
-std::string Hex(const unsigned char* bytes, size_t count) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> KeyBytes(std::string_view hex) {
-    if (!IsKeyText(hex)) return std::nullopt;
-    std::string out;
-    for (size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
-    return out;
+    if (hex.size() != kKeyBytes * 2) return std::nullopt;
+    return FromHex(hex);
 }
 
 struct KeyFree {
@@ -58,12 +40,7 @@ Key RawKey(std::string_view hex, bool isPrivate) {
 
 }  // namespace
 
-bool IsKeyText(std::string_view key) {
-    if (key.size() != kKeyBytes * 2) return false;
-    for (char c : key)
-        if (HexDigit(c) < 0) return false;
-    return true;
-}
+bool IsKeyText(std::string_view key) { return KeyBytes(key).has_value(); }
 
 std::optional<KeyPair> NewKeyPair() {
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
