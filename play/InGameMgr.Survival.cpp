@@ -190,6 +190,10 @@ platform::Task InGameMgr::StartSurvivalGame(int level, int seed) {
     UpdateRemainActorCount();
     PlaySound("KEY_BATTLE_INGAME_START");
     playing.survivalTotalPlayer = playing.survivalRemainPlayer = static_cast<int32_t>(listActors.size());
+    // The game is on disk from its start, and again at each player out: a
+    // device that dies in it finds it unfinished at the next start and ends
+    // it as a flight at the rank it had reached.
+    AppDataMgr::Instance().SavePlayingData();
     if (uiSurvivalStartNotice) {
         auto finished = std::make_shared<bool>(false);
         uiSurvivalStartNotice->Show(playing.survivalTotalPlayer, [finished] { *finished = true; });
@@ -381,7 +385,11 @@ void InGameMgr::StopSurvivalAlarm() {
 
 void InGameMgr::UpdateRemainActorCount() {
     const auto alive = std::count_if(listActors.begin(), listActors.end(), [](DummyActor* a) { return !a->IsDead(); });
+    const bool changed = Playing().survivalRemainPlayer != static_cast<int32_t>(alive);
     Playing().survivalRemainPlayer = static_cast<int32_t>(alive);
+    // Booked while the player is still in: the rank of a player out is one below those left.
+    if (changed && NowGameState() == GameState::PLAYING && actorPlayer && !actorPlayer->IsDead())
+        AppDataMgr::Instance().SavePlayingData();
     if (uiSurvivalProgress) uiSurvivalProgress->SetRemainPlayerCount(static_cast<int>(alive));
 }
 

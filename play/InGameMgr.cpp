@@ -138,10 +138,10 @@ platform::Task InGameMgr::SceneLoad() {
 
     if (NowGameMode != GameMode::None && !data.Data_Playing->isClearProcessed) {
         if (IsBattleMode()) {
-            // A battle can't be resumed. A PvP game with battles on ends below
-            // as a flight; any other starts the scene without a game instead
+            // A battle can't be resumed. With battles on it ends below as a
+            // flight; with them off the scene starts without a game instead
             // of waiting in INIT.
-            if (NowGameMode != GameMode::Battle_PVP || !data.battleConfig.Common.activate) DropUnplayableSnapshot();
+            if (!data.battleConfig.Common.activate) DropUnplayableSnapshot();
         } else {
             co_await LoadGame();
             if (!lastLoadSucceeded) DropUnplayableSnapshot();
@@ -183,10 +183,13 @@ platform::Task InGameMgr::SceneLoad() {
         co_return;
     }
 
-    if (NowGameMode == GameMode::Battle_PVP) {
+    if (IsBattleMode()) {
         // The interrupted battle ends as a flight; no board is left to play on.
         ChangeGameState(GameState::IDLE);
-        OnPvpFlee();
+        if (NowGameMode == GameMode::Battle_PVP)
+            OnPvpFlee();
+        else
+            OnSurvivalFlee();
         co_return;
     }
     // A classic game was resumed: a board cleared before the save settles now.

@@ -47,10 +47,12 @@ protected:
         SurvivalMode::Install();
         SurvivalHudBuilder::Register();
         AddScreens();
-        Boot(540, 960, [](AppDataMgr& data) {
-            data.battleConfig.survival.undo = 5;
-            data.battleConfig.survival.dot = {{20, 1.0f}, {40, 6.0f}};
-        });
+        Boot(540, 960, Configure);
+    }
+    static void Configure(AppDataMgr& data) {
+        data.battleConfig.survival.undo = 5;
+        data.battleConfig.survival.dot = {{20, 1.0f}, {40, 6.0f}};
+        data.battleConfig.survival.rewardBP = {{1, 40}, {4, 5}, {5, -5}};
     }
     void TearDown() override {
         SurvivalMode::Hooks() = {};
@@ -89,6 +91,15 @@ protected:
             Frames(30);
         }
         return false;
+    }
+    // The game started again on the same data folder, as after the process was killed.
+    void Restart() {
+        engine.reset();
+        ClearInGameSceneBuilders();
+        SurvivalMode::Install();
+        SurvivalHudBuilder::Register();
+        AddScreens();
+        Boot(540, 960, Configure);
     }
     Ctr_GameMainUi& MainHud() { return *dynamic_cast<Ctr_GameMainUi*>(Game().Ui_MainMenu); }
     bool UndoShown() { return MainHud().Btn_BattleUndo->gameObject().activeSelf(); }
@@ -457,6 +468,52 @@ TEST_F(SurvivalResultTest, EachStartIsCountedAndLoggedWithHowItStarted) {
         EXPECT_EQ(Param("play_start", "replay"), c.replay);
         Game().TimeOutLoseSurvival(false);
         ASSERT_TRUE(RunUntil([&] { return results.result->gameObject().activeInHierarchy(); }, 600));
+    }
+}
+
+// A game left by a crash, with no pause to save it, ends at the next start as
+// a flight at the rank it had reached: last of all, or last of those still
+// in once others were out (fourth: points won, where last loses some).
+TEST_F(SurvivalResultTest, AGameKilledInPlayEndsAsAFlightAtTheNextStart) {
+    struct Case {
+        const char* name;
+        int stillIn;  // participants still in at the kill, the player among them; 0: everyone
+    };
+    for (const Case& c : {Case{"no one out yet", 0}, Case{"four still in", 4}}) {
+        SCOPED_TRACE(c.name);
+        StartPlaying();
+        if (HasFatalFailure()) return;
+        const int participants = static_cast<int>(Game().listActors.size());
+        const int rank = c.stillIn == 0 ? participants : c.stillIn;
+        int out = 0;
+        for (DummyActor* actor : Game().listActors)
+            if (actor != Game().actorPlayer && out < participants - rank) {
+                actor->ApplyDamage(1000);
+                ++out;
+            }
+        Frames(2);
+        PlayACard();
+        const int points = Data().GetSurvivalBattlePoint(rank);
+
+        // Killed: no pause, no quit, the scene simply gone.
+        Restart();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(RunUntil([&] { return results.result->gameObject().activeInHierarchy(); }, 600))
+            << "no result after the restart";
+        ASSERT_NE(points, 0);
+        EXPECT_EQ(results.result->Obj_Lose->activeSelf(), points < 0);
+        EXPECT_NE(results.result->txtEarnPoint->text().find(">" + std::to_string(points) + "<"), std::string::npos)
+            << results.result->txtEarnPoint->text() << " for rank " << rank;
+        EXPECT_TRUE(Game().listPlayCards.empty());
+        Frames(120);
+        results.result->OnClickClose();
+        Frames(30);
+        // The flight is booked once: the start after it opens no result.
+        Restart();
+        if (HasFatalFailure()) return;
+        Frames(120);
+        EXPECT_FALSE(results.result->gameObject().activeInHierarchy()) << "the flight booked twice";
+        EXPECT_EQ(Game().NowGameMode, AppDefine::GameMode::None);
     }
 }
 
