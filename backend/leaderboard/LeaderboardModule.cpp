@@ -1,7 +1,5 @@
 #include "backend/leaderboard/LeaderboardModule.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -46,18 +44,18 @@ int64_t NowMs() {
         .count();
 }
 
-void Reply(httplib::Response& response, json value) {
+void Reply(http::Response& response, json value) {
     SendJson(response, {{"resultCode", 0}, {"value", std::move(value)}});
 }
 
-void Refuse(httplib::Response& response, const Refusal& refusal) {
+void Refuse(http::Response& response, const Refusal& refusal) {
     SendJson(response, {{"resultCode", refusal.status}, {"message", refusal.message}}, refusal.status);
 }
 
 // Fields of a query or a form, each given at most once.
 class Fields {
 public:
-    static std::optional<Fields> Of(const httplib::Params& params) {
+    static std::optional<Fields> Of(const http::Params& params) {
         Fields fields;
         for (const auto& [name, value] : params)
             if (!fields.m_values.emplace(name, value).second) return std::nullopt;
@@ -144,11 +142,11 @@ void LeaderboardModule::Install(ServerContext& context) {
     RequestGuard* guard = &m_guard;
 
     // The signed headers, then the body's size.
-    auto admit = [guard, settings](const httplib::Request& request, const char* method) -> std::optional<Refusal> {
+    auto admit = [guard, settings](const http::Request& request, const char* method) -> std::optional<Refusal> {
         const std::string_view target = request.target.empty() ? request.path : request.target;
-        const Verdict verdict = guard->Check(request.get_header_value(std::string(platform::net::kClientKeyHeader).c_str()),
-                                             request.get_header_value(std::string(platform::net::kTimestampHeader).c_str()),
-                                             request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()),
+        const Verdict verdict = guard->Check(request.Header(std::string(platform::net::kClientKeyHeader).c_str()),
+                                             request.Header(std::string(platform::net::kTimestampHeader).c_str()),
+                                             request.Header(std::string(platform::net::kSignatureHeader).c_str()),
                                              method, platform::net::SignedPath(target), NowMs());
         switch (verdict) {
             case Verdict::Ok: break;
@@ -162,7 +160,7 @@ void LeaderboardModule::Install(ServerContext& context) {
     // A write about to be applied: counted for the token's player and install
     // (a caller over its rate is told to come back, 429), then its signature is
     // taken once (409 for a replay).
-    auto claim = [guard, ctx](const httplib::Request& request) -> std::optional<Refusal> {
+    auto claim = [guard, ctx](const http::Request& request) -> std::optional<Refusal> {
         const int64_t now = NowMs();
         const platform::cloud::Identity who = ctx->CallerOf(request).identity;
         // A guest's id is its install's: one key for both.
@@ -171,8 +169,8 @@ void LeaderboardModule::Install(ServerContext& context) {
         if (who.uid != who.deviceId) callers.push_back("player:" + who.uid);
         Verdict verdict = guard->Admit(callers, now);
         if (verdict == Verdict::Ok)
-            verdict = guard->Claim(request.get_header_value(std::string(platform::net::kSignatureHeader).c_str()),
-                                   request.get_header_value(std::string(platform::net::kTimestampHeader).c_str()), now);
+            verdict = guard->Claim(request.Header(std::string(platform::net::kSignatureHeader).c_str()),
+                                   request.Header(std::string(platform::net::kTimestampHeader).c_str()), now);
         switch (verdict) {
             case Verdict::Ok: return std::nullopt;
             case Verdict::Replay: return Refusal{409, VerdictText(verdict)};
@@ -219,7 +217,7 @@ void LeaderboardModule::Install(ServerContext& context) {
     };
 
     // The caller's token must name `uid`; on the battle boards its install's id serves too.
-    auto ownerCheck = [ctx](const httplib::Request& request, const Group& group,
+    auto ownerCheck = [ctx](const http::Request& request, const Group& group,
                             const std::string& uid) -> std::optional<Refusal> {
         const Caller caller = ctx->CallerOf(request);
         if (caller.refused || caller.identity.uid.empty()) return Refusal{401, "sign in first"};
@@ -230,7 +228,7 @@ void LeaderboardModule::Install(ServerContext& context) {
 
     // A battle board upload holds at most what the battles started here for the token's
     // ids (the player's and its install's, whose guest results it takes over) can earn.
-    auto battleBound = [ctx, settings, builtIn = m_builtIn](const httplib::Request& request, const Group& group,
+    auto battleBound = [ctx, settings, builtIn = m_builtIn](const http::Request& request, const Group& group,
                                                             int64_t score) -> std::optional<Refusal> {
         const platform::cloud::Identity who = ctx->CallerOf(request).identity;
         const int64_t now = NowMs();
@@ -292,8 +290,8 @@ void LeaderboardModule::Install(ServerContext& context) {
 
     const std::string prefix(platform::net::kLeaderboardPathPrefix);
 
-    context.http.Get(prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/list)",
-                     [=](const httplib::Request& request, httplib::Response& response) {
+    context.http.AddBlocking("GET", prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/list)",
+                     [=](const http::Request& request, http::Response& response) {
         if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
         const Group* group = groupOf(request.matches[2]);
         if (!group || request.matches[3] != "board") return Refuse(response, {404, "unknown board"});
@@ -321,8 +319,8 @@ void LeaderboardModule::Install(ServerContext& context) {
         Reply(response, std::move(value));
     });
 
-    context.http.Get(prefix + R"(lb/([^/]+)/([^/]+)/list-around/([^/]+))",
-                     [=](const httplib::Request& request, httplib::Response& response) {
+    context.http.AddBlocking("GET", prefix + R"(lb/([^/]+)/([^/]+)/list-around/([^/]+))",
+                     [=](const http::Request& request, http::Response& response) {
         if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
         const Group* group = groupOf(request.matches[1]);
         if (!group || request.matches[2] != "board") return Refuse(response, {404, "unknown board"});
@@ -348,8 +346,8 @@ void LeaderboardModule::Install(ServerContext& context) {
         Reply(response, json{{"ranks", std::move(ranks)}});
     });
 
-    context.http.Get(prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/([^/]+))",
-                     [=](const httplib::Request& request, httplib::Response& response) {
+    context.http.AddBlocking("GET", prefix + R"((lb|lb-prev)/([^/]+)/([^/]+)/([^/]+))",
+                     [=](const http::Request& request, http::Response& response) {
         if (auto refusal = admit(request, "GET")) return Refuse(response, *refusal);
         const Group* group = groupOf(request.matches[2]);
         if (!group || request.matches[3] != "board") return Refuse(response, {404, "unknown board"});
@@ -365,7 +363,7 @@ void LeaderboardModule::Install(ServerContext& context) {
         Reply(response, *own ? RowJson(**own) : json(nullptr));
     });
 
-    context.http.Post(prefix + R"(lb/([^/]+)/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+    context.http.AddBlocking("POST", prefix + R"(lb/([^/]+)/([^/]+))", [=](const http::Request& request, http::Response& response) {
         if (auto refusal = admit(request, "POST")) return Refuse(response, *refusal);
         const Group* group = groupOf(request.matches[1]);
         if (!group) return Refuse(response, {404, "unknown board"});
@@ -373,8 +371,8 @@ void LeaderboardModule::Install(ServerContext& context) {
         if (!IsValidId(uid)) return Refuse(response, {400, "bad user id"});
         if (auto refusal = ownerCheck(request, *group, uid)) return Refuse(response, *refusal);
         // The form is read from the body alone: a query cannot add fields to it.
-        httplib::Params form;
-        httplib::detail::parse_query_text(request.body, form);
+        http::Params form;
+        http::ParseQuery(request.body, form);
         const auto fields = Fields::Of(form);
         if (!fields) return Refuse(response, {400, "a field is given twice"});
         if (auto refusal = boardQuery(*group, *fields, true)) return Refuse(response, *refusal);
@@ -407,7 +405,7 @@ void LeaderboardModule::Install(ServerContext& context) {
         Reply(response, true);
     });
 
-    context.http.Delete(prefix + R"(lb/([^/]+)/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+    context.http.AddBlocking("DELETE", prefix + R"(lb/([^/]+)/([^/]+))", [=](const http::Request& request, http::Response& response) {
         if (auto refusal = admit(request, "DELETE")) return Refuse(response, *refusal);
         const Group* group = groupOf(request.matches[1]);
         if (!group) return Refuse(response, {404, "unknown board"});
@@ -429,12 +427,12 @@ void LeaderboardModule::Install(ServerContext& context) {
         Reply(response, *removed > 0);
     });
 
-    auto unknown = [](const httplib::Request&, httplib::Response& response) {
+    auto unknown = [](const http::Request&, http::Response& response) {
         Refuse(response, {404, "unknown leaderboard request"});
     };
-    context.http.Get(prefix + ".*", unknown);
-    context.http.Post(prefix + ".*", unknown);
-    context.http.Delete(prefix + ".*", unknown);
+    context.http.AddBlocking("GET", prefix + ".*", unknown);
+    context.http.AddBlocking("POST", prefix + ".*", unknown);
+    context.http.AddBlocking("DELETE", prefix + ".*", unknown);
 }
 
 }  // namespace backend

@@ -1,11 +1,15 @@
 // lumo-server: the cloud of the game over HTTP.
 //   lumo-server [--host 127.0.0.1] [--port N (0: any, printed)] [--data-dir D]
-//               [--db postgresql://...] [--threads N] [--keepalive S]
+//               [--db postgresql://...] [--threads N (I/O threads)] [--keepalive S]
 //               [--token-seconds S] [--max-body BYTES] [--call-timeout S]
+//               [--request-timeout S (a whole request's head and body)]
+//               [--max-connections-per-peer N (0: no cap)]
 //               [--settings FILE (default: settings.json in the data folder)]
 //               [--exit-when-idle S (stop after S seconds without a request or stream)]
 //   lumo-server keygen GAME_SETTINGS SERVER_SETTINGS
-// Plain HTTP: the host must be a loopback address. The settings file is the
+// Plain HTTP: the host must be a loopback address; with "tls.cert_file" and
+// "tls.key_file" (PEM files) in the settings the server speaks TLS and may
+// listen on any address. The settings file is the
 // game's kind (the leaderboard's client key and secret, its limits; the games
 // service's public key "gamesvc.public_key", without which player sign-ins
 // are refused, and "gamesvc.audience"). "keygen" makes the games service's
@@ -41,6 +45,7 @@ int Usage(const std::string& why) {
     std::cerr << "lumo-server: " << why << "\n"
               << "usage: lumo-server [--host H] [--port N] [--data-dir D] [--db postgresql://...] [--threads N]\n"
               << "                   [--keepalive S] [--token-seconds S] [--max-body BYTES] [--call-timeout S]\n"
+              << "                   [--request-timeout S] [--max-connections-per-peer N]\n"
               << "                   [--settings FILE] [--test-duplicate-calls] [--test-delay-calls S]\n"
               << "                   [--test-drop-calls SHARE] [--exit-when-idle S]\n"
               << "       lumo-server keygen GAME_SETTINGS SERVER_SETTINGS\n";
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
             else if (arg == "--token-seconds") options.tokenSeconds = std::stoll(value);
             else if (arg == "--max-body") options.maxBodyBytes = std::stoull(value);
             else if (arg == "--call-timeout") options.callTimeoutSeconds = std::stod(value);
+            else if (arg == "--request-timeout") options.requestSeconds = std::stod(value);
+            else if (arg == "--max-connections-per-peer") options.maxConnectionsPerPeer = std::stoi(value);
             else if (arg == "--settings") settingsFile = value;
             else if (arg == "--test-delay-calls") options.testDelayCallsSeconds = std::stod(value);
             else if (arg == "--test-drop-calls") options.testDropCalls = std::stod(value);
@@ -123,14 +130,18 @@ int main(int argc, char** argv) {
             return Usage("bad value for " + arg);
         }
     }
-    if (options.port < 0 || options.port > 65535 || options.threads < 2 || options.keepAliveSeconds <= 0 ||
-        options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0 ||
+    if (options.port < 0 || options.port > 65535 || options.threads < 0 || options.threads > 256 ||
+        options.keepAliveSeconds <= 0 || options.tokenSeconds <= 0 || options.callTimeoutSeconds <= 0 ||
+        options.requestSeconds <= 0 || options.maxConnectionsPerPeer < 0 ||
         options.testDelayCallsSeconds < 0 || options.testDropCalls < 0 || options.testDropCalls > 1 ||
         options.exitWhenIdleSeconds < 0)
         return Usage("a value is out of range");
-    if (!IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     if (settingsFile.empty()) settingsFile = (std::filesystem::path(options.dataDir) / "settings.json").string();
     platform::Settings::Instance().Load({}, settingsFile);
+    options.tlsCertFile = platform::Settings::Instance().GetString("tls.cert_file");
+    options.tlsKeyFile = platform::Settings::Instance().GetString("tls.key_file");
+    const bool tls = !options.tlsCertFile.empty() || !options.tlsKeyFile.empty();
+    if (!tls && !IsLoopback(options.host)) return Usage("plain HTTP listens on a loopback address only");
     options.gamesvcPublicKey = platform::Settings::Instance().GetString("gamesvc.public_key");
     options.gamesvcAudience =
         platform::Settings::Instance().GetString("gamesvc.audience", options.gamesvcAudience);
@@ -163,7 +174,8 @@ int main(int argc, char** argv) {
         std::cerr << "lumo-server: " << error << "\n";  // never the --db text: it may hold a password
         return 1;
     }
-    std::cout << "lumo-server listening on " << options.host << ":" << server.port() << std::endl;
+    std::cout << "lumo-server listening on " << options.host << ":" << server.port() << (tls ? " (TLS)" : "")
+              << std::endl;
 
     if (options.exitWhenIdleSeconds > 0) {
         // A stop signal, or long enough with nobody: looked at four times a second.

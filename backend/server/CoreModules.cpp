@@ -1,9 +1,6 @@
 #include "backend/server/CoreModules.h"
 
 #include <atomic>
-#include <thread>
-
-#include <httplib.h>
 
 #include "backend/server/BattleLedger.h"
 #include "backend/server/PgStore.h"
@@ -29,7 +26,7 @@ json TokenAnswer(const Token& token) {
             {"expiresAt", token.expiresAt}};
 }
 
-json BodyObject(const httplib::Request& request) {
+json BodyObject(const http::Request& request) {
     if (request.body.empty()) return json::object();
     json body = json::parse(request.body, nullptr, false);
     // Checked before any copy: copies of a deeply nested value recurse.
@@ -131,63 +128,76 @@ void Invoke(ServerContext& ctx, const std::string& name, const std::string& uid,
 
 void AuthModule::Install(ServerContext& context) {
     ServerContext* ctx = &context;
-    context.http.Post("/auth/install", [ctx](const httplib::Request&, httplib::Response& response) {
-        auto install = ctx->loop.Ask<std::optional<Auth::Install>>(
-            [ctx](auto done) { done(ctx->auth.NewInstall()); }, kAskTimeout);
-        if (!install || !*install) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));
-        SendJson(response, {{"installId", (*install)->installId}, {"secret", (*install)->secret}});
+    const Error busy = MakeError(ErrorCode::Disconnected, "server busy");
+    context.http.Post("/auth/install", [ctx, busy](const http::Request&, http::Reply reply) {
+        ReplyErrorWithin(reply, kAskTimeout, busy);
+        ctx->loop.Call<std::optional<Auth::Install>>(
+            [ctx](auto done) { done(ctx->auth.NewInstall()); },
+            [reply, busy](std::optional<std::optional<Auth::Install>> install) {
+                if (!install || !*install) return ReplyError(reply, busy);
+                ReplyJson(reply, {{"installId", (*install)->installId}, {"secret", (*install)->secret}});
+            });
     });
-    context.http.Post("/auth/token", [ctx](const httplib::Request& request, httplib::Response& response) {
+    context.http.Post("/auth/token", [ctx, busy](const http::Request& request, http::Reply reply) {
         const json body = BodyObject(request);
-        auto token = ctx->loop.Ask<std::optional<Token>>(
+        ReplyErrorWithin(reply, kAskTimeout, busy);
+        ctx->loop.Call<std::optional<Token>>(
             [ctx, id = Text(body, "installId"), secret = Text(body, "secret")](auto done) {
                 done(ctx->auth.TokenForInstall(id, secret));
             },
-            kAskTimeout);
-        if (!token) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));
-        if (!*token) return SendError(response, MakeError(ErrorCode::Unauthenticated, "unknown install"));
-        SendJson(response, TokenAnswer(**token));
+            [reply, busy](std::optional<std::optional<Token>> token) {
+                if (!token) return ReplyError(reply, busy);
+                if (!*token) return ReplyError(reply, MakeError(ErrorCode::Unauthenticated, "unknown install"));
+                ReplyJson(reply, TokenAnswer(**token));
+            });
     });
-    context.http.Post("/auth/player", [ctx](const httplib::Request& request, httplib::Response& response) {
+    context.http.Post("/auth/player", [ctx, busy](const http::Request& request, http::Reply reply) {
         const Caller caller = ctx->CallerOf(request);
         if (caller.refused || caller.identity.deviceId.empty())
-            return SendError(response, MakeError(ErrorCode::Unauthenticated, "sign in first"));
+            return ReplyError(reply, MakeError(ErrorCode::Unauthenticated, "sign in first"));
         const json body = BodyObject(request);
-        auto token = ctx->loop.Ask<Auth::PlayerToken>(
+        ReplyErrorWithin(reply, kAskTimeout, busy);
+        ctx->loop.Call<Auth::PlayerToken>(
             [ctx, who = caller.identity, assertion = Text(body, "assertion")](auto done) {
                 done(ctx->auth.TokenForPlayer(who, assertion));
             },
-            kAskTimeout);
-        if (!token) return SendError(response, MakeError(ErrorCode::Disconnected, "server busy"));
-        if (!token->token) return SendError(response, token->error);
-        SendJson(response, TokenAnswer(*token->token));
+            [reply, busy](std::optional<Auth::PlayerToken> token) {
+                if (!token) return ReplyError(reply, busy);
+                if (!token->token) return ReplyError(reply, token->error);
+                ReplyJson(reply, TokenAnswer(*token->token));
+            });
     });
 }
 
 void FunctionsModule::Install(ServerContext& context) {
     ServerContext* ctx = &context;
-    context.http.Post(R"(/functions/([^/]+))", [ctx](const httplib::Request& request, httplib::Response& response) {
+    context.http.Post(R"(/functions/([^/]+))", [ctx](const http::Request& request, http::Reply reply) {
         const Caller caller = ctx->CallerOf(request);
-        if (caller.refused) return SendError(response, MakeError(ErrorCode::Unauthenticated, "token not valid"));
+        if (caller.refused) return ReplyError(reply, MakeError(ErrorCode::Unauthenticated, "token not valid"));
         const json params = BodyObject(request);
-        if (params.is_null()) return SendError(response, MakeError(ErrorCode::InvalidArgument, "the body is not an object"));
+        if (params.is_null()) return ReplyError(reply, MakeError(ErrorCode::InvalidArgument, "the body is not an object"));
         if (DropThisCall(ctx->options.testDropCalls)) {
-            // The status line is never completed: the caller sees its connection closed.
-            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
-            return;
+            // No status line at all: the caller sees its connection closed.
+            http::Response lost;
+            lost.drop = true;
+            return reply.Send(std::move(lost));
         }
         const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(ctx->options.callTimeoutSeconds * 1000));
-        auto result = ctx->loop.Ask<FunctionResult>(
-            [ctx, name = request.matches[1].str(), uid = caller.identity.uid, params](auto done) {
+        const auto delay = std::chrono::milliseconds(static_cast<int64_t>(ctx->options.testDelayCallsSeconds * 1000));
+        const Error late = MakeError(ErrorCode::Internal, "the function did not answer in time");
+        ReplyErrorWithin(reply, timeout, late);
+        ctx->loop.Call<FunctionResult>(
+            [ctx, name = request.matches[1], uid = caller.identity.uid, params](auto done) {
                 if (ctx->options.testDuplicateCalls) Invoke(*ctx, name, uid, params, [](FunctionResult) {});
                 Invoke(*ctx, name, uid, params, [done](FunctionResult result) { done(std::move(result)); });
             },
-            timeout);
-        if (ctx->options.testDelayCallsSeconds > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(ctx->options.testDelayCallsSeconds));
-        if (!result) return SendError(response, MakeError(ErrorCode::Internal, "the function did not answer in time"));
-        if (result->error) return SendError(response, result->error);
-        SendJson(response, {{"result", result->data}});
+            [reply, late, delay](std::optional<FunctionResult> result) {
+                http::Response response;
+                if (!result) SendError(response, late);
+                else if (result->error) SendError(response, result->error);
+                else SendJson(response, {{"result", result->data}});
+                reply.Send(std::move(response), delay);
+            });
     });
 }
 

@@ -1,13 +1,12 @@
 #include "backend/server/Module.h"
 
-#include <httplib.h>
 
 namespace backend {
 
-Caller ServerContext::CallerOf(const httplib::Request& request) const {
+Caller ServerContext::CallerOf(const http::Request& request) const {
     Caller caller;
-    if (!request.has_header("Authorization")) return caller;
-    const std::string header = request.get_header_value("Authorization");
+    if (!request.HasHeader("Authorization")) return caller;
+    const std::string header = request.Header("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (header.compare(0, kBearer.size(), kBearer) != 0) {
         caller.refused = true;
@@ -40,15 +39,33 @@ int StatusOf(platform::cloud::ErrorCode code) {
     return 500;
 }
 
-void SendJson(httplib::Response& response, const nlohmann::json& body, int status) {
+void SendJson(http::Response& response, const nlohmann::json& body, int status) {
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+    response.SetContent(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
-void SendError(httplib::Response& response, const platform::cloud::Error& error) {
+void SendError(http::Response& response, const platform::cloud::Error& error) {
     SendJson(response,
              {{"error", std::string(platform::cloud::ErrorCodeName(error.code))}, {"message", error.message}},
              StatusOf(error.code));
+}
+
+void ReplyJson(const http::Reply& reply, const nlohmann::json& body, int status) {
+    http::Response response;
+    SendJson(response, body, status);
+    reply.Send(std::move(response));
+}
+
+void ReplyError(const http::Reply& reply, const platform::cloud::Error& error) {
+    http::Response response;
+    SendError(response, error);
+    reply.Send(std::move(response));
+}
+
+void ReplyErrorWithin(const http::Reply& reply, std::chrono::milliseconds timeout, const platform::cloud::Error& error) {
+    http::Response response;
+    SendError(response, error);
+    reply.Within(timeout, std::move(response));
 }
 
 }  // namespace backend

@@ -1,5 +1,5 @@
 #pragma once
-// What a module of lumo-server is given: the HTTP routes, the data thread and
+// What a module of lumo-server is given: the HTTP route table, the data thread and
 // what lives on it, and the caller's identity as its token states it. Each
 // concern (sign-in, the database, the functions, the battle functions, the
 // leaderboards) is one module.
@@ -12,17 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/server/Auth.h"
+#include "backend/server/Http.h"
 #include "backend/server/ServerLoop.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/Error.h"
 #include "platform/cloud/Functions.h"
 #include "platform/cloud/Identity.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace backend {
 
@@ -34,7 +29,14 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     std::string dataDir = "lumo-server-data";
     std::string db;  // "postgresql://..." or empty for the embedded store
-    int threads = 256;  // HTTP workers; every open stream holds one
+    int threads = 0;  // I/O threads of the HTTP front; 0: the machine's cores, at most 8
+    // A whole request (head and body) must arrive within this many seconds.
+    double requestSeconds = 10;
+    int maxConnectionsPerPeer = 4096;  // 0: no cap
+    int listenBacklog = 1024;
+    // Both set: the server speaks TLS (and may listen on any address).
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
     double keepAliveSeconds = 15;
     int64_t tokenSeconds = 3600;
     size_t maxBodyBytes = 1u << 20;
@@ -67,7 +69,7 @@ struct Caller {
 };
 
 struct ServerContext {
-    httplib::Server& http;
+    http::Router& http;
     ServerLoop& loop;
     platform::cloud::Database& database;  // loop thread only
     platform::cloud::Functions& functions;  // loop thread only
@@ -76,13 +78,18 @@ struct ServerContext {
     PgStore* pg = nullptr;  // the PostgreSQL store with --db; loop thread only
     Activity* activity = nullptr;  // requests and open streams, any thread
 
-    Caller CallerOf(const httplib::Request& request) const;
+    Caller CallerOf(const http::Request& request) const;
 };
 
 // Writes the answer of a failed request: its status and {"error","message"}.
-void SendError(httplib::Response& response, const platform::cloud::Error& error);
-void SendJson(httplib::Response& response, const nlohmann::json& body, int status = 200);
+void SendError(http::Response& response, const platform::cloud::Error& error);
+void SendJson(http::Response& response, const nlohmann::json& body, int status = 200);
 int StatusOf(platform::cloud::ErrorCode code);
+// The same, as the one answer of `reply`.
+void ReplyError(const http::Reply& reply, const platform::cloud::Error& error);
+void ReplyJson(const http::Reply& reply, const nlohmann::json& body, int status = 200);
+// An answer for `reply` in case the data thread gives none within `timeout`.
+void ReplyErrorWithin(const http::Reply& reply, std::chrono::milliseconds timeout, const platform::cloud::Error& error);
 
 class Module {
 public:

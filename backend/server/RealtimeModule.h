@@ -21,7 +21,6 @@ public:
     ~RealtimeModule() override;
     const char* Name() const override { return "realtime"; }
     void Install(ServerContext& context) override;
-    void Stop() override;
 
     struct Streams;
 

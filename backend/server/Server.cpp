@@ -1,12 +1,9 @@
 #include "backend/server/Server.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <thread>
 
 #include "backend/server/PgStore.h"
 #include "backend/server/SqliteStore.h"
@@ -17,29 +14,6 @@
 
 namespace backend {
 namespace {
-
-// More than any client of the game sends; the HTTP library itself has no cap.
-constexpr size_t kMostHeaders = 100;
-
-// Refuses, before any body is read, a request head the HTTP library would
-// take loosely: too many headers, or a length that is not one decimal number
-// (it reads "-1" as no body). Answers the status, 0 for a sound head.
-int HeadRefusal(const httplib::Request& request, std::string* why) {
-    if (request.headers.size() > kMostHeaders) {
-        *why = "too many header fields";
-        return 431;
-    }
-    const size_t lengths = request.headers.count("Content-Length");
-    if (lengths == 0) return 0;
-    const std::string length = request.get_header_value("Content-Length");
-    const bool digits = !length.empty() && length.size() <= 18 &&
-                        length.find_first_not_of("0123456789") == std::string::npos;
-    if (lengths > 1 || !digits) {
-        *why = "Content-Length is not one decimal number";
-        return 400;
-    }
-    return 0;
-}
 
 // The tree file an older server kept in its data folder: taken into the
 // store once, then kept aside as database.json.imported, never deleted.
@@ -59,7 +33,7 @@ bool ImportOldFile(SqliteStore& store, const std::filesystem::path& file, std::s
 
 }  // namespace
 
-Server::Server(ServerOptions options) : m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {}
+Server::Server(ServerOptions options) : m_options(std::move(options)) {}
 
 Server::~Server() { Stop(); }
 
@@ -126,46 +100,25 @@ bool Server::Start(std::string* error) {
     m_auth = std::make_unique<Auth>(*m_database, *key, m_options.tokenSeconds, m_options.gamesvcPublicKey,
                                     m_options.gamesvcAudience);
     m_context = std::make_unique<ServerContext>(
-        ServerContext{*m_http, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get(), &m_activity});
-    m_http->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
-        m_activity.Touch();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const int threads = m_options.threads;
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    m_http->set_payload_max_length(m_options.maxBodyBytes);
-    m_http->set_keep_alive_timeout(5);
-    // Answers go out at once: a header and a body written apart would wait on the peer's delayed ACK.
-    m_http->set_tcp_nodelay(true);
-    m_http->set_read_timeout(10);
-    m_http->set_write_timeout(10);
-    m_http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        std::string why;
-        const int status = HeadRefusal(request, &why);
-        if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
-        SendJson(response, {{"error", "InvalidArgument"}, {"message", why}}, status);
-        // The body, if any, is never read: the connection cannot carry another request.
-        response.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
-    });
+        ServerContext{m_routes, m_loop, *m_database, *m_functions, *m_auth, m_options, m_pg.get(), &m_activity});
     for (auto& module : m_modules) module->Install(*m_context);
 
-    if (m_options.port == 0) {
-        m_port = m_http->bind_to_any_port(m_options.host);
-        if (m_port <= 0) return fail("cannot bind " + m_options.host);
-    } else {
-        if (!m_http->bind_to_port(m_options.host, m_options.port))
-            return fail("cannot bind " + m_options.host + ":" + std::to_string(m_options.port));
-        m_port = m_options.port;
-    }
+    FrontOptions front;
+    front.host = m_options.host;
+    front.port = m_options.port;
+    front.threads = m_options.threads;
+    front.backlog = m_options.listenBacklog;
+    front.requestSeconds = m_options.requestSeconds;
+    front.maxBodyBytes = m_options.maxBodyBytes;
+    front.maxConnectionsPerPeer = m_options.maxConnectionsPerPeer;
+    front.certFile = m_options.tlsCertFile;
+    front.keyFile = m_options.tlsKeyFile;
+    // Every request counts as use of the server (--exit-when-idle).
+    m_front = std::make_unique<HttpFront>(m_routes, std::move(front), [this] { m_activity.Touch(); });
+    std::string why;
+    if (!m_front->Start(&why)) return fail(why);
+    m_port = m_front->port();
     m_loopThread = std::thread([this] { m_loop.Run(); });
-    m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
-    // Started means accepting: a stop() that came before the accept loop began
-    // would be missed, and Stop() would wait for ever on the thread.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_http->is_running() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -174,8 +127,7 @@ void Server::Stop() {
     m_stopped = true;
     for (auto& module : m_modules) module->Stop();
     if (m_pg) m_pg->StopListening();
-    if (m_http) m_http->stop();
-    if (m_httpThread.joinable()) m_httpThread.join();
+    if (m_front) m_front->Stop();
     m_loop.Stop();
     if (m_loopThread.joinable()) m_loopThread.join();
     m_modules.clear();

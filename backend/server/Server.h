@@ -1,8 +1,8 @@
 #pragma once
 // lumo-server: the HTTP front, the data thread, the store, sign-in and the
 // modules. Start binds (port 0: any free port) and runs everything on
-// threads of its own; Stop ends streams, the HTTP workers and the data
-// thread, and saves the store.
+// threads of its own; Stop ends streams, the HTTP front's threads and the
+// data thread, and saves the store.
 
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/server/Activity.h"
+#include "backend/server/HttpFront.h"
 #include "backend/server/Module.h"
 
 namespace backend {
@@ -36,7 +37,9 @@ public:
 
 private:
     ServerOptions m_options;
-    std::unique_ptr<httplib::Server> m_http;
+    http::Router m_routes;
+    // Before everything that may hold a request in flight: destroyed last.
+    std::unique_ptr<HttpFront> m_front;
     ServerLoop m_loop;
     Activity m_activity;
     std::shared_ptr<PgStore> m_pg;  // with --db: the store under the database
@@ -47,7 +50,6 @@ private:
     std::unique_ptr<ServerContext> m_context;
     std::vector<std::unique_ptr<Module>> m_modules;
     std::thread m_loopThread;
-    std::thread m_httpThread;
     int m_port = 0;
     bool m_stopped = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The server's one data thread. The database and the functions are main-thread
-// objects; in the server this loop is their main thread: HTTP workers hand it
-// work and wait for the answer, and it runs timers and drains the dispatch
+// objects; in the server this loop is their main thread: the HTTP front hands
+// it work whose answer finishes the request (Call; blocking handlers may
+// wait for it with Ask), and it runs timers and drains the dispatch
 // queue (where the database schedules its saves).
 
 #include <chrono>
@@ -44,6 +45,22 @@ public:
         });
         if (future.wait_for(timeout) != std::future_status::ready) return std::nullopt;
         return future.get();
+    }
+
+    // Runs `work` on the loop; `answer` is given the value `work` hands to
+    // its `done` (at once or later), on the loop thread once the round's
+    // writes are synced, or nothing when the sync failed. Nobody waits:
+    // `answer` finishes the request itself.
+    template <class T>
+    void Call(std::function<void(std::function<void(T)> done)> work, std::function<void(std::optional<T>)> answer) {
+        auto once = std::make_shared<std::once_flag>();
+        Post([this, work = std::move(work), answer = std::move(answer), once] {
+            work([this, answer, once](T value) {
+                Answer([answer, once, value = std::make_shared<T>(std::move(value))](bool synced) {
+                    std::call_once(*once, [&] { answer(synced ? std::optional<T>(std::move(*value)) : std::nullopt); });
+                });
+            });
+        });
     }
 
     // Before Run: a store that groups its commits. `sync` runs after each
