@@ -67,7 +67,16 @@ public:
     ~ServerProcess() { Kill(SIGTERM); }
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    // False once the process has ended by itself.
+    bool Running() {
+        if (m_pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+        m_pid = -1;
+        return false;
+    }
 
     // Ends the process (SIGTERM: a clean stop; SIGKILL: a crash).
     void Kill(int signal) {
