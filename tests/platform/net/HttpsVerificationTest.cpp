@@ -1,41 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <optional>
 #include <thread>
 
 #include "LoopbackServer.h"
 #include "platform/net/HttpClient.h"
+#include "support/SelfSigned.h"
 
 using namespace platform::net;
 
 namespace {
 
-// A certificate for 127.0.0.1 signed by itself: valid in form, trusted by no one.
-struct SelfSigned {
-    SelfSigned() {
-        key = EVP_RSA_gen(2048);
-        cert = X509_new();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509_sign(cert, key, EVP_sha256());
-    }
-    ~SelfSigned() {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-};
+using testing_support::SelfSigned;
 
 TEST(HttpsVerification, AServerWithAnUntrustedCertificateIsRefused) {
     platform::Dispatch::Clear();
