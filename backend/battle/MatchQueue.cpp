@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "backend/server/PgStore.h"
+#include "platform/cloud/DatabasePath.h"
+#include "platform/cloud/JsonTree.h"
 
 namespace backend::battle {
 namespace {
@@ -26,23 +28,25 @@ public:
     Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
                const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
         muid.clear();
-        const json queue = db.Get(queueRoot);
-        if (!queue.is_object()) return {};
-        const json me = queue.value(uid, json());
-        if (!me.is_object()) return {};
-        if (me.contains("muid")) {
-            muid = me["muid"].is_string() ? me["muid"].get<std::string>() : "";
+        // Read in place: a copy of the whole queue at every entry would cost
+        // as much as the queue is long. What is kept past the first write is copied.
+        const auto keys = platform::cloud::ParsePath(queueRoot);
+        const json* queue = keys ? platform::cloud::tree::Find(db.root(), *keys) : nullptr;
+        if (!queue || !queue->is_object()) return {};
+        const auto mine = queue->find(uid);
+        if (mine == queue->end() || !mine->is_object()) return {};
+        if (mine->contains("muid")) {
+            muid = (*mine)["muid"].is_string() ? (*mine)["muid"].get<std::string>() : "";
             return {};
         }
+        const json me = *mine;
         const json* best = nullptr;
         std::string bestId;
-        std::vector<std::string> gone;
-        for (const auto& [id, entry] : queue.items()) {
+        std::vector<std::pair<std::string, json>> gone;
+        for (const auto& [id, entry] : queue->items()) {
             if (id == uid || !entry.is_object()) continue;
             if (IsGhost(entry, ghosts)) {
-                if (ghosts.leaving)
-                    if (Error error = ghosts.leaving(id, entry)) return error;
-                gone.push_back(id);
+                gone.emplace_back(id, entry);
                 continue;
             }
             if (entry.contains("muid")) continue;
@@ -52,10 +56,14 @@ public:
                 bestId = id;
             }
         }
-        for (const auto& id : gone)
+        const json partner = best ? *best : json();
+        if (ghosts.leaving)
+            for (const auto& [id, entry] : gone)
+                if (Error error = ghosts.leaving(id, entry)) return error;
+        for (const auto& [id, entry] : gone)
             if (Error error = db.Remove(queueRoot + "/" + id)) return error;
-        if (!best) return {};
-        const std::string opened = open(*best, me);
+        if (bestId.empty()) return {};
+        const std::string opened = open(partner, me);
         if (opened.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
         if (Error error = db.Set(queueRoot + "/" + bestId + "/muid", opened)) return error;
         if (Error error = db.Set(queueRoot + "/" + uid + "/muid", opened)) return error;
