@@ -1,13 +1,19 @@
 // PvP pairing under load: lumo-server (the embedded store, or PostgreSQL in a
-// throwaway cluster) in this process on 127.0.0.1, and simulated clients over
-// HTTP that sign in, enter the match
-// queue and wait for their "muid" (answered at once to the second of a pair,
-// read from the queue entry by the first), then leave the queue. Bounded in
-// count (--clients, at most 1000) and time (every wait ends after 10 s).
-// Reports pairs per second and the enter-to-muid latency percentiles.
+// throwaway cluster; plain HTTP, or TLS with a throwaway certificate the
+// clients trust) in this process on 127.0.0.1, and simulated clients that
+// sign in, enter the match queue and wait for their "muid" (answered at once
+// to the second of a pair; the first hears it on an event stream of its
+// queue entry, as the game does), then leave the queue. Each client has a
+// thread and connections of its own, with TCP_NODELAY, so that the clients
+// are never what is measured. Bounded in count (at most 1000 clients) and
+// time (every wait ends after 10 s). Either all enter at once, once (the
+// default), or each enters again and again at a pace that asks for
+// LUMO_BENCH_RATE pairs a second. Reports pairs per second (from the start
+// to the last pairing) and the enter-to-muid percentiles.
 //
-//   battle_bench [--benchmark_...] (LUMO_BENCH_CLIENTS, LUMO_BENCH_THREADS)
+//   battle_bench [--benchmark_...] (LUMO_BENCH_CLIENTS, LUMO_BENCH_RATE, LUMO_BENCH_SECONDS)
 //   battle_bench --benchmark_filter=postgres   (the PostgreSQL store only)
+//   battle_bench --benchmark_filter=tls        (the embedded store over TLS)
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -17,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +35,7 @@
 #include "backend/server/CoreModules.h"
 #include "backend/server/RealtimeModule.h"
 #include "backend/server/Server.h"
+#include "support/SelfSigned.h"
 #ifdef LUMO_BENCH_PG
 #include "support/PgCluster.h"
 #endif
@@ -48,11 +56,19 @@ struct Client {
     std::string token;
 };
 
-std::unique_ptr<httplib::Client> Connect(int port) {
-    auto http = std::make_unique<httplib::Client>("127.0.0.1", port);
+// With `caFile`, over TLS, trusting only that certificate.
+std::unique_ptr<httplib::Client> Connect(int port, const std::string& caFile) {
+    const std::string scheme = caFile.empty() ? "http://" : "https://";
+    auto http = std::make_unique<httplib::Client>(scheme + "127.0.0.1:" + std::to_string(port));
+    if (!caFile.empty()) {
+        http->set_ca_cert_path(caFile.c_str());
+        http->enable_server_certificate_verification(true);
+    }
     http->set_connection_timeout(10);
     http->set_read_timeout(10);
     http->set_keep_alive(true);
+    // Each request goes out at once: with Nagle's delay a POST waits on the server's delayed ACK.
+    http->set_tcp_nodelay(true);
     return http;
 }
 
@@ -64,9 +80,31 @@ json Post(httplib::Client& http, const std::string& path, const json& body, cons
     return json::parse(response->body, nullptr, false);
 }
 
-void BM_PvpPairing(benchmark::State& state, bool postgres) {
+// Follows the node at `path` on an event stream until it holds a string (or `until`).
+std::string AwaitString(httplib::Client& http, const std::string& path, const std::string& token, Clock::time_point until) {
+    std::string text, found;
+    const httplib::Headers headers = {{"Authorization", "Bearer " + token}, {"Accept", "text/event-stream"}};
+    http.Get(path, headers, [&](const char* data, size_t size) {
+        text.append(data, size);
+        for (size_t end; found.empty() && (end = text.find("\n\n")) != std::string::npos; text.erase(0, end + 2)) {
+            const size_t line = text.find("data: ");
+            if (line == std::string::npos || line > end) continue;
+            const json event = json::parse(text.substr(line + 6, end - line - 6), nullptr, false);
+            if (event.is_object() && event.value("path", "") == "/" && event.value("data", json()).is_string())
+                found = event["data"].get<std::string>();
+        }
+        return found.empty() && Clock::now() < until;
+    });
+    return found;
+}
+
+void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
     const int clients = EnvInt("LUMO_BENCH_CLIENTS", 1000, 1000) / 2 * 2;
-    const int threads = EnvInt("LUMO_BENCH_THREADS", 100, 500);
+    // Pairs a second asked for: each client enters every clients / (2 rate)
+    // seconds for LUMO_BENCH_SECONDS; 0: every client once, all at once.
+    const int rate = std::atoi(std::getenv("LUMO_BENCH_RATE") ? std::getenv("LUMO_BENCH_RATE") : "0");
+    const double paceSeconds = EnvInt("LUMO_BENCH_SECONDS", 3, 60);
+    const int threads = clients;
     const auto dir = std::filesystem::temp_directory_path() / ("lumo-battle-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
 
@@ -88,7 +126,18 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
         return;
     }
 #endif
-    options.threads = threads + 16;  // one worker per client connection in flight, and room to spare
+    std::string caFile;
+    testing_support::SelfSigned identity;
+    if (tls) {
+        std::filesystem::create_directories(dir);
+        caFile = (dir / "server.crt").string();
+        options.tlsCertFile = caFile;
+        options.tlsKeyFile = (dir / "server.key").string();
+        if (!identity.WritePem(options.tlsCertFile, options.tlsKeyFile)) {
+            state.SkipWithError("cannot write the certificate");
+            return;
+        }
+    }
     backend::Server server(options);
     server.AddModule(std::make_unique<backend::AuthModule>());
     server.AddModule(std::make_unique<backend::RealtimeModule>());
@@ -108,7 +157,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
         std::atomic<int> next{0};
         for (int t = 0; t < threads; ++t)
             pool.emplace_back([&] {
-                auto http = Connect(port);
+                auto http = Connect(port, caFile);
                 for (int i; (i = next++) < clients;) {
                     const json install = Post(*http, "/auth/install", json::object());
                     if (!install.is_object()) continue;
@@ -126,18 +175,32 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
     double seconds = 0;
     for (auto _ : state) {
         latencies.clear();
-        std::atomic<int> next{0};
-        const auto begin = Clock::now();
+        std::atomic<int64_t> lastPairing{0};
+        // Every client connected first, then the clock starts.
+        std::latch ready(clients + 1);
+        Clock::time_point begin;
         std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                auto http = Connect(port);
-                for (int i; (i = next++) < clients;) {
-                    const Client& me = all[static_cast<size_t>(i)];
-                    if (me.token.empty()) {
-                        ++failed;
-                        continue;
-                    }
+        for (int i = 0; i < clients; ++i)
+            pool.emplace_back([&, i] {
+                const Client& me = all[static_cast<size_t>(i)];
+                auto http = Connect(port, caFile);
+                auto stream = Connect(port, caFile);
+                http->Get("/.lumo/none");
+                stream->Get("/.lumo/none");
+                ready.arrive_and_wait();
+                if (me.token.empty()) {
+                    ++failed;
+                    return;
+                }
+                // At once and once, or every `period` from a start of its own.
+                const auto period = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(rate > 0 ? clients / (2.0 * rate) : 0.0));
+                const auto first = begin + period * i / clients;
+                const auto last = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paceSeconds));
+                for (int round = 0;; ++round) {
+                    const auto due = first + period * round;
+                    if (round > 0 && (rate <= 0 || due >= last)) break;
+                    std::this_thread::sleep_until(due);
                     const auto entered = Clock::now();
                     const json answer = Post(*http, "/functions/pvp-callEnterMatchQueue",
                                              {{"uid", me.uid}, {"username", "bench"}, {"grade", 1}}, me.token);
@@ -146,30 +209,31 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
                         const json record = json::parse(answer["result"].get<std::string>(), nullptr, false);
                         if (record.is_object()) muid = record.value("muid", "");
                     }
-                    // The first of a pair reads its entry until the server has written the room.
-                    const auto until = entered + std::chrono::seconds(10);
-                    httplib::Headers auth = {{"Authorization", "Bearer " + me.token}};
-                    while (muid.empty() && Clock::now() < until) {
-                        auto read = http->Get("/pvpqueue/" + me.uid + "/muid.json", auth);
-                        if (read && read->status == 200) {
-                            const json value = json::parse(read->body, nullptr, false);
-                            if (value.is_string()) muid = value.get<std::string>();
-                        }
-                        if (muid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    }
-                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
+                    // The first of a pair hears the room on its queue entry's stream
+                    // (whose first event is the entry as it is by then).
+                    if (muid.empty())
+                        muid = AwaitString(*stream, "/pvpqueue/" + me.uid + "/muid.json", me.token,
+                                           entered + std::chrono::seconds(10));
+                    const auto heard = Clock::now();
+                    const double ms = std::chrono::duration<double, std::milli>(heard - entered).count();
                     if (muid.empty()) {
                         ++failed;
                     } else {
                         ++paired;
+                        const int64_t at = heard.time_since_epoch().count();
+                        for (int64_t seen = lastPairing.load(); at > seen && !lastPairing.compare_exchange_weak(seen, at);) {
+                        }
                         std::lock_guard<std::mutex> hold(latencyLock);
                         latencies.push_back(ms);
                     }
                     Post(*http, "/functions/pvp-callExitMatchQueue", {{"uid", me.uid}}, me.token);
                 }
             });
+        begin = Clock::now() + std::chrono::milliseconds(50);
+        ready.arrive_and_wait();
         for (auto& t : pool) t.join();
-        seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        const auto end = lastPairing.load() ? Clock::time_point(Clock::duration(lastPairing.load())) : Clock::now();
+        seconds = std::chrono::duration<double>(end - begin).count();
         state.SetIterationTime(seconds);
     }
     server.Stop();
@@ -181,15 +245,16 @@ void BM_PvpPairing(benchmark::State& state, bool postgres) {
         return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * static_cast<double>(latencies.size())))];
     };
     state.counters["clients"] = clients;
-    state.counters["threads"] = threads;
+    state.counters["rate"] = rate;
     state.counters["pairs_per_s"] = seconds > 0 ? static_cast<double>(paired.load()) / 2 / seconds : 0;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
     state.counters["failed"] = failed.load();
 }
 
-BENCHMARK_CAPTURE(BM_PvpPairing, embedded, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PvpPairing, postgres, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, embedded, false, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, postgres, true, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, embedded_tls, false, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
