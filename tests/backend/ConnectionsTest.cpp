@@ -1,6 +1,7 @@
 // lumo-server's connections as many clients see them at once: requests that
 // keep an idle-exiting server alive, clients that trickle their request, many
-// open event streams, a burst of connects, and the cap per peer.
+// open event streams, a burst of connects, a kept-alive connection's many
+// requests, and the cap per peer.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -222,6 +223,20 @@ TEST_F(ConnectionsTest, ABurstOfConnectsWaitsInTheListenQueueWhileTheServerIsBus
         if (ReadUntil(fd, HasHead, 10).rfind("HTTP/1.1 404", 0) == 0) ++answered;
     }
     EXPECT_EQ(answered, burst.fds.size());
+}
+
+TEST_F(ConnectionsTest, AKeptAliveConnectionCarriesRequestAfterRequest) {
+    ServerProcess server(DataDir());
+    const int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    Sockets held{{fd}};
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(SendAll(fd, "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        const std::string answer = ReadUntil(fd, HasHead, 10);
+        ASSERT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << answer;
+        EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << answer;
+    }
 }
 
 TEST_F(ConnectionsTest, APeerPastItsShareOfConnectionsIsClosedUntilOneOfItsOwnEnds) {
