@@ -70,8 +70,6 @@ Setup* Shared() {
                       true);
     backend::ServerOptions options;
     options.dataDir = (setup->dir.m_path / "server").string();
-    // cpp-httplib holds a worker per kept-alive connection: one for each client.
-    options.threads = 128;
     setup->server = std::make_unique<backend::Server>(options);
     setup->server->AddModule(std::make_unique<backend::AuthModule>());
     setup->server->AddModule(std::make_unique<backend::LeaderboardModule>(std::move(store), settings));

@@ -18,7 +18,7 @@ struct FrontOptions {
     std::string host = "127.0.0.1";
     int port = 0;          // 0: any free port
     int threads = 0;       // I/O threads; 0: the machine's cores, at most 8
-    int workers = 8;       // threads for blocking handlers
+    int workers = 32;      // threads for blocking handlers
     int backlog = 1024;    // connections waiting to be accepted
     double requestSeconds = 10;  // a whole request (head and body), from its first wait
     size_t maxBodyBytes = 1u << 20;
