@@ -81,10 +81,16 @@ void Vexa_AppHelper::StartRemoteCloud(const std::string& url) {
         LUMO_LOG_ERROR("cloud.server is not an http:// or https:// address; the cloud stays off");
         return;
     }
-    m_cloudServer = url;
     RemoteLink::Options options;
     options.baseUrl = url;
-    m_link = std::make_unique<RemoteLink>(options, *m_connection);
+    options.caFile = ServerCaFile();
+    auto link = std::make_unique<RemoteLink>(options, *m_connection);
+    if (!link->refusal().empty()) {
+        LUMO_LOG_ERROR("cloud: " + link->refusal() + "; the cloud stays off");
+        return;
+    }
+    m_cloudServer = url;
+    m_link = std::move(link);
     m_functions = std::make_unique<platform::cloud::FunctionsClient>(*m_link);
     if (Settings && !Settings->Url_DB.empty()) m_database = std::make_unique<platform::cloud::DatabaseClient>(*m_link);
     RemoteSignIn(true);

@@ -12,6 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/core/Time.h"
 #include "platform/device/Locale.h"
@@ -43,7 +44,10 @@ Vexa_AppHelper& Vexa_AppHelper::Instance() {
 
 Vexa_AppHelper* Vexa_AppHelper::InstanceOrNull() { return g_instance; }
 
-Vexa_AppHelper::Vexa_AppHelper() : m_web(std::make_unique<Vexa::WebRequestQueue>()) {}
+Vexa_AppHelper::Vexa_AppHelper()
+    : m_web(std::make_unique<Vexa::WebRequestQueue>(Vexa::WebRequestQueue::Options{.caFile = ServerCaFile()})) {}
+
+std::string Vexa_AppHelper::ServerCaFile() { return platform::Settings::Instance().GetString("server.ca_file"); }
 
 Vexa_AppHelper::~Vexa_AppHelper() {
     *m_alive = false;

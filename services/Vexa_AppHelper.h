@@ -307,6 +307,9 @@ private:
     void Init_FirebaseDB();
     void ComputeInstallAge(const char* logPrefix);
     void ConnectIdentity();
+    // The setting "server.ca_file": a PEM file of certificates trusted besides
+    // the system's for a self-hosted lumo-server (the link and the web queue).
+    static std::string ServerCaFile();
     // The cloud over lumo-server ("cloud.server"): the link, its clients and the sign-in.
     void StartRemoteCloud(const std::string& url);
     void RemoteSignIn(bool mayUseSaved);

@@ -32,7 +32,8 @@ WebRequestQueue::WebRequestQueue() : WebRequestQueue(Options{}) {}
 WebRequestQueue::WebRequestQueue(Options options)
     : m_options(options),
       m_http(std::make_unique<platform::net::HttpClient>(
-          platform::net::HttpClient::Options{.httpsOnly = options.httpsOnly, .allowLoopbackHttp = true})) {}
+          platform::net::HttpClient::Options{
+              .httpsOnly = options.httpsOnly, .allowLoopbackHttp = true, .caFile = options.caFile})) {}
 
 WebRequestQueue::~WebRequestQueue() { ReleaseFlight(); }
 

@@ -59,6 +59,9 @@ public:
     struct Options {
         // On: https, and plain http only to this machine. Off: any http.
         bool httpsOnly = true;
+        // A PEM file of certificates trusted besides the system's store (a
+        // self-hosted lumo-server's); unreadable, every request fails saying so.
+        std::string caFile{};
     };
 
     WebRequestQueue();

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/net/HttpsPolicy.h"
 #include "platform/window/Window.h"
 
 namespace Lumo {
@@ -52,7 +53,14 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
             const auto value = ValueOf("--server", argc, argv, i);
             if (!value || !(value->starts_with("http://") || value->starts_with("https://")))
                 options.error = "--server expects a lumo-server address, for example http://127.0.0.1:8080";
+            else if (!platform::net::IsHttpsUrl(*value) && !platform::net::IsLoopbackHttpUrl(*value))
+                options.error = "--server: plain http:// is only for this machine (127.0.0.1, localhost); "
+                                "another machine is reached over https://";
             else options.serverUrl = std::string(*value);
+        } else if (Names("--server-ca", word)) {
+            const auto value = ValueOf("--server-ca", argc, argv, i);
+            if (!value || value->empty()) options.error = "--server-ca expects a certificate file (PEM)";
+            else options.serverCaFile = std::string(*value);
         } else if (word == "--help" || word == "-h") {
             options.help = true;
         } else if (Names("--size", word)) {
@@ -79,14 +87,17 @@ LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
 
 const char* LaunchOptions::Usage() {
     return "usage: lumo [--landscape] [--size WxH] [--data-dir DIR] [--lang CODE] [--local-server | --server URL]\n"
-           "            [--autotest [GOAL] [--hold]] [--samples]\n"
+           "            [--server-ca FILE] [--autotest [GOAL] [--hold]] [--samples]\n"
            "  --landscape    a 960x540 window (the window's shape decides the orientation)\n"
            "  --size WxH     the window's size in pixels\n"
            "  --data-dir DIR where saves and preferences live (else $LUMO_DATA_DIR, else the user's data folder)\n"
            "  --lang CODE    the language to show (en, ko), stored as the player's choice\n"
            "  --local-server battle on a lumo-server of this machine, shared by its games and started\n"
            "                 by the first (unless the settings or --server name another)\n"
-           "  --server URL   battle on the lumo-server at URL (the settings cloud.server, leaderboard.url)\n"
+           "  --server URL   battle on the lumo-server at URL (the settings cloud.server, leaderboard.url);\n"
+           "                 https:// for another machine, plain http:// only to this one\n"
+           "  --server-ca FILE  trust the certificates of FILE (PEM) for an https server of your own,\n"
+           "                 besides the system's (the setting server.ca_file)\n"
            "  --autotest [GOAL]  play as a person through the window towards GOAL (default newplayer),\n"
            "                 then quit; exit code 0 when it got there (the goals are listed below)\n"
            "  --hold         with --autotest: stay open at rest once there, rather than quit\n"

@@ -26,6 +26,9 @@ struct LaunchOptions {
     // "--server URL": the lumo-server to use (the settings cloud.server and
     // leaderboard.url for this run).
     std::string serverUrl;
+    // "--server-ca FILE": certificates trusted besides the system's for an
+    // https server of one's own (the setting server.ca_file for this run).
+    std::string serverCaFile;
     bool help = false;
     // Why the command line was refused; empty when it was taken.
     std::string error;

@@ -48,6 +48,7 @@ bool ApplyLanguage(const std::string& code) {
 // The lumo-server of this run: the one --server names, else with
 // --local-server the one the settings name, else this machine's own.
 void ChooseServer(const Lumo::LaunchOptions& options, const char* program) {
+    if (!options.serverCaFile.empty()) ::setenv("LUMO_SETTING_SERVER_CA_FILE", options.serverCaFile.c_str(), 1);
     if (!options.serverUrl.empty()) {
         ::setenv("LUMO_SETTING_CLOUD_SERVER", options.serverUrl.c_str(), 1);
         ::setenv("LUMO_SETTING_LEADERBOARD_URL", options.serverUrl.c_str(), 1);

@@ -14,6 +14,8 @@
 
 #include "platform/cloud/Connection.h"
 #include "platform/core/Dispatch.h"
+#include "platform/net/HttpsPolicy.h"
+#include "platform/net/TrustedCertificates.h"
 
 namespace platform::cloud {
 
@@ -109,8 +111,10 @@ struct RemoteLink::Net {
     std::thread thread;
     std::map<uint64_t, std::unique_ptr<Transfer>> waiting;  // network thread: not started yet
     std::map<CURL*, std::unique_ptr<Transfer>> running;     // network thread
+    // Certificates trusted besides the system's; outlive every transfer.
+    std::shared_ptr<const net::TrustedCertificates> trust;
 
-    Net() {
+    explicit Net(std::shared_ptr<const net::TrustedCertificates> trust) : trust(std::move(trust)) {
         InitCurlOnce();
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
@@ -151,6 +155,7 @@ struct RemoteLink::Net {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        net::VerifyPeer(easy, trust.get());
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
         if (!t->token.empty())
             t->headers = curl_slist_append(t->headers, ("Authorization: Bearer " + t->token).c_str());
@@ -270,12 +275,31 @@ Error ErrorFromResponse(const RemoteLink::Response& response) {
     return MakeError(code, std::move(message));
 }
 
+namespace {
+
+// Why a link with these options may send nothing; empty when it may. Loads the
+// certificate file into `trust`.
+std::string RefusalOf(const RemoteLink::Options& options, std::shared_ptr<const net::TrustedCertificates>& trust) {
+    if (!net::IsHttpsUrl(options.baseUrl) && !net::IsLoopbackHttpUrl(options.baseUrl))
+        return "the server address " + options.baseUrl +
+               " is neither https:// nor plain http:// to this machine (127.0.0.1, localhost, [::1])";
+    std::string error;
+    if (!options.caFile.empty()) trust = net::TrustedCertificates::FromFile(options.caFile, error);
+    return error;
+}
+
+}  // namespace
+
 RemoteLink::RemoteLink(Options options, Connection& connection)
-    : m_options(std::move(options)), m_connection(connection), m_net(std::make_shared<Net>()) {
+    : m_options(std::move(options)), m_connection(connection) {
     while (!m_options.baseUrl.empty() && m_options.baseUrl.back() == '/') m_options.baseUrl.pop_back();
+    std::shared_ptr<const net::TrustedCertificates> trust;
+    m_refusal = RefusalOf(m_options, trust);
+    m_net = std::make_shared<Net>(std::move(trust));
     m_connection.SetConnected(false);
     m_backoff = m_options.minBackoffSeconds;
-    OpenLinkStream(0);
+    // A refused link stays offline rather than retry what cannot work.
+    if (m_refusal.empty()) OpenLinkStream(0);
 }
 
 RemoteLink::~RemoteLink() {
@@ -306,6 +330,7 @@ void RemoteLink::Request(std::string method, std::string path, std::string body,
             done(response);
         });
     };
+    if (!m_refusal.empty()) return t->onDone(0, {}, "refused: " + m_refusal, false);
     m_net->Add(std::move(t));
 }
 
@@ -335,6 +360,10 @@ RemoteLink::StreamId RemoteLink::OpenStream(std::string path,
             onEnd(ErrorFromResponse(response));
         });
     };
+    if (!m_refusal.empty()) {
+        t->onDone(0, {}, "refused: " + m_refusal, false);
+        return id;
+    }
     m_net->Add(std::move(t));
     return id;
 }

@@ -5,7 +5,9 @@
 // (libcurl), and the link state: a stream of keep-alives whose silence for
 // two keep-alives, or whose end, takes the connection offline until a
 // reconnection (with back-off) succeeds. The token travels only in the
-// Authorization header.
+// Authorization header. Requests and streams verify https as the HTTP client
+// does (the system's store and an optional certificate file); plain http goes
+// only to this machine.
 //
 // The database and functions clients made on a link behave as the
 // in-process ones do; every answer and event arrives on the main thread
@@ -28,7 +30,10 @@ class Connection;
 class RemoteLink {
 public:
     struct Options {
-        std::string baseUrl;  // "http://127.0.0.1:8080"
+        std::string baseUrl;  // "http://127.0.0.1:8080", or https:// for another machine
+        // A PEM file of certificates trusted besides the system's store: a
+        // self-hosted server's own, or the authority that signed it.
+        std::string caFile{};
         double requestTimeoutSeconds = 10;  // every request, reads, writes and calls
         double keepAliveSeconds = 15;       // the server's keep-alive period
         double minBackoffSeconds = 0.2;
@@ -81,6 +86,10 @@ public:
     uint64_t AddTokenListener(std::function<void()> listener);
     void RemoveTokenListener(uint64_t id);
 
+    // Why every request and stream fails at once (plain http to another
+    // machine, an unreadable certificate file); empty when the link may be used.
+    const std::string& refusal() const { return m_refusal; }
+
     const Options& options() const { return m_options; }
     Connection& connection() { return m_connection; }
 
@@ -94,6 +103,7 @@ private:
     Options m_options;
     Connection& m_connection;
     std::shared_ptr<Net> m_net;
+    std::string m_refusal;
     std::optional<Credentials> m_credentials;
     std::string m_token;
     StreamId m_linkStream = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/net/HttpsPolicy.h"
+#include "platform/net/TrustedCertificates.h"
 #include "platform/net/UrlEncoding.h"
 
 namespace platform::net {
@@ -73,15 +74,14 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp) {
+void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp, const TrustedCertificates* trust) {
     CURL* easy = t.easy;
     curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    VerifyPeer(easy, trust);
     const char* protocols = httpsOnly && !allowLoopbackHttp ? "https" : "http,https";
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
@@ -135,8 +135,9 @@ HttpResponse ResultOf(Transfer& t, CURLcode code) {
 struct HttpClient::Worker {
     using Deliver = std::function<void(RequestId, HttpResponse)>;
 
-    Worker(bool httpsOnly, bool allowLoopbackHttp, Deliver deliver)
-        : httpsOnly(httpsOnly), allowLoopbackHttp(allowLoopbackHttp), deliver(std::move(deliver)) {
+    Worker(bool httpsOnly, bool allowLoopbackHttp, std::shared_ptr<const TrustedCertificates> trust, Deliver deliver)
+        : httpsOnly(httpsOnly), allowLoopbackHttp(allowLoopbackHttp), trust(std::move(trust)),
+          deliver(std::move(deliver)) {
         InitCurlOnce();
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
@@ -208,7 +209,7 @@ struct HttpClient::Worker {
             deliver(transfer->id, std::move(response));
             return;
         }
-        Configure(*transfer, httpsOnly, allowLoopbackHttp);
+        Configure(*transfer, httpsOnly, allowLoopbackHttp, trust.get());
         CURL* easy = transfer->easy;
         curl_multi_add_handle(multi, easy);
         active.emplace(easy, std::move(transfer));
@@ -225,6 +226,7 @@ struct HttpClient::Worker {
 
     const bool httpsOnly;
     const bool allowLoopbackHttp;
+    const std::shared_ptr<const TrustedCertificates> trust;  // outlives every transfer
     const Deliver deliver;
     CURLM* multi = nullptr;
     std::mutex mutex;
@@ -254,11 +256,14 @@ void PostResult(std::weak_ptr<HttpClient::Waiting> waiting, HttpClient::RequestI
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : m_waiting(std::make_shared<Waiting>()), m_options(options) {
+HttpClient::HttpClient(Options options) : m_waiting(std::make_shared<Waiting>()), m_options(std::move(options)) {
+    std::shared_ptr<const TrustedCertificates> trust;
+    if (!m_options.caFile.empty()) trust = TrustedCertificates::FromFile(m_options.caFile, m_refusal);
     std::weak_ptr<Waiting> waiting = m_waiting;
-    m_worker = std::make_unique<Worker>(m_options.httpsOnly, m_options.allowLoopbackHttp, [waiting](RequestId id, HttpResponse response) {
-        PostResult(waiting, id, std::move(response));
-    });
+    m_worker = std::make_unique<Worker>(m_options.httpsOnly, m_options.allowLoopbackHttp, std::move(trust),
+                                        [waiting](RequestId id, HttpResponse response) {
+                                            PostResult(waiting, id, std::move(response));
+                                        });
 }
 
 HttpClient::~HttpClient() {
@@ -271,9 +276,13 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback done) {
     m_waiting->callbacks.emplace(id, std::move(done));
 
     std::string refusal;
-    if (m_options.httpsOnly && !IsHttpsUrl(request.url) &&
+    if (!m_refusal.empty())
+        refusal = "refused: " + m_refusal;
+    else if (m_options.httpsOnly && !IsHttpsUrl(request.url) &&
         !(m_options.allowLoopbackHttp && IsLoopbackHttpUrl(request.url)))
-        refusal = "refused: not an https URL";
+        refusal = m_options.allowLoopbackHttp
+                      ? "refused: not an https URL (plain http goes only to this machine)"
+                      : "refused: not an https URL";
     else if (!std::all_of(request.headers.begin(), request.headers.end(), ValidHeader))
         refusal = "refused: invalid request header";
     if (!refusal.empty()) {

@@ -1,13 +1,15 @@
 #pragma once
 // The HTTP client: requests run on a worker thread (never blocking the frame)
 // and each result reaches its callback on the main thread through the
-// dispatch queue. Certificates and host names of https are verified. Send and
-// Abort are called on the main thread.
+// dispatch queue. Certificates and host names of https are verified, against
+// the system's store and an optional file of certificates trusted besides it.
+// Send and Abort are called on the main thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -24,6 +26,10 @@ public:
         // With httpsOnly: plain http is still allowed to this machine (no
         // redirect leaves https, though).
         bool allowLoopbackHttp = false;
+        // A PEM file of certificates trusted besides the system's store (a
+        // self-hosted server's). When it cannot be read every request fails
+        // with the reason.
+        std::string caFile{};
     };
     using Callback = std::function<void(const HttpResponse& response)>;
     using RequestId = uint64_t;
@@ -43,6 +49,9 @@ public:
     void Abort(RequestId id);
     // Requests whose callback has not run yet.
     size_t InFlight() const;
+    // Why every request fails (the certificate file cannot be read); empty
+    // when requests may be sent.
+    const std::string& refusal() const { return m_refusal; }
 
     struct Waiting;  // the callbacks, shared with results on their way to the main thread
 
@@ -51,6 +60,7 @@ private:
     std::unique_ptr<Worker> m_worker;
     std::shared_ptr<Waiting> m_waiting;
     Options m_options;
+    std::string m_refusal;
     RequestId m_nextId = 1;
 };
 

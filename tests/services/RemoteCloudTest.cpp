@@ -155,6 +155,51 @@ TEST_F(RemoteCloudTest, AGamesServiceSignInBecomesTheServersPlayerOnlyWithTheSer
     }
 }
 
+// A server address or certificate file the game cannot use as set keeps the
+// cloud off, with the reason in the log; the leaderboard's requests through
+// the web queue fail naming the certificate file too.
+TEST_F(RemoteCloudTest, AnAddressOrCertificateFileThatCannotBeUsedKeepsTheCloudOffSayingWhy) {
+    const std::string missing = (dir.path() / "missing-ca.pem").string();
+    struct Case {
+        const char* name;
+        std::string server;
+        std::string caFile;
+        std::string reason;  // what the log names
+    };
+    const Case cases[] = {
+        {"plain http to another machine", "http://192.0.2.7:8080", "", "plain http:// to this machine"},
+        {"a certificate file that is not there", server.url(), missing, missing},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) Restart();
+        first = false;
+        logged.clear();
+        std::ofstream(dir.path() / "settings.json")
+            << json{{"cloud", {{"server", c.server}}}, {"server", {{"ca_file", c.caFile}}}}.dump();
+        platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                            dir.path() / "settings.json");
+        auto& helper = Start(Configured());
+        ASSERT_TRUE(RunUntil([&] { return logged.find("the cloud stays off") != std::string::npos; }));
+        EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
+        EXPECT_EQ(helper.Database(), nullptr);
+        EXPECT_FALSE(Kept().is_object()) << "no install was minted";
+        if (c.caFile.empty()) continue;
+
+        ::LeaderboardClient client;
+        client.SetConfig([&] { return ::LeaderboardClient::Config{server.url(), "lb-key", "lb-secret"}; });
+        std::optional<bool> accepted;
+        client.UploadBattleRankData({0, AppDataMgrTypes::Rank_GroupID::battle_weekly,
+                                     AppDataMgrTypes::Rank_CategoryID::battle, AppDataMgrTypes::SortingDirection::DESC},
+                                    [&](bool a) { accepted = a; });
+        ASSERT_TRUE(RunUntil([&] { return accepted.has_value(); }));
+        EXPECT_FALSE(*accepted);
+        EXPECT_NE(logged.find("NetRequestUrl Err"), std::string::npos) << logged;
+        EXPECT_NE(logged.rfind(c.caFile), logged.find(c.caFile)) << "the web queue's failure names the file as well";
+    }
+}
+
 // lumo-server takes a leaderboard write only with a token naming its user.
 // The game's client carries the cloud's sign-in token, and only to the
 // server the cloud signed in to.

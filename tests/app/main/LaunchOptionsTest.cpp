@@ -43,10 +43,32 @@ TEST(LaunchOptions, RefusesMalformedCommandLines) {
         {"lang without value", {"--lang"}},
         {"data dir without value", {"--data-dir"}},
         {"unknown option", {"--fullscreen"}},
+        {"server without scheme", {"--server", "127.0.0.1:8080"}},
+        {"plain http to another machine", {"--server", "http://192.0.2.7:8080"}},
+        {"plain http to a name that only starts like this machine", {"--server", "http://localhost.example.org"}},
+        {"server certificate without value", {"--server-ca"}},
+        {"server certificate empty", {"--server-ca="}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NE(Parse(c.words).error, "");
+    }
+}
+
+TEST(LaunchOptions, ServerAddressAndItsCertificate) {
+    struct Case { const char* name; std::vector<const char*> words; const char* url; const char* caFile; };
+    const Case cases[] = {
+        {"plain http to this machine", {"--server", "http://127.0.0.1:8080"}, "http://127.0.0.1:8080", ""},
+        {"https elsewhere with its certificate", {"--server=https://cards.example:8443", "--server-ca", "/srv/ca.pem"},
+         "https://cards.example:8443", "/srv/ca.pem"},
+        {"certificate alone, for the settings' server", {"--server-ca=ca.pem"}, "", "ca.pem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto options = Parse(c.words);
+        EXPECT_EQ(options.error, "");
+        EXPECT_EQ(options.serverUrl, c.url);
+        EXPECT_EQ(options.serverCaFile, c.caFile);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// An HTTP server on 127.0.0.1 (a free port) for the client's tests, and the
-// helpers to wait for results on the main thread.
+// An HTTP server, or an https one with a given key and certificate, on
+// 127.0.0.1 (a free port) for the clients' tests, and the helpers to wait for
+// results on the main thread.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -14,17 +15,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/Dispatch.h"
 
 namespace net_test {
 
-class LoopbackServer {
+template <class Server>
+class BasicLoopbackServer {
 public:
-    LoopbackServer() : m_port(server.bind_to_any_port("127.0.0.1")) {}
-    ~LoopbackServer() { Stop(); }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
+    // The arguments of the server (an https server's certificate and key).
+    template <class... Args>
+    explicit BasicLoopbackServer(Args&&... args)
+        : server(std::forward<Args>(args)...), m_port(server.bind_to_any_port("127.0.0.1")) {}
+    ~BasicLoopbackServer() { Stop(); }
+    BasicLoopbackServer(const BasicLoopbackServer&) = delete;
+    BasicLoopbackServer& operator=(const BasicLoopbackServer&) = delete;
 
     // Starts serving the handlers registered on `server`.
     // Returns once the server accepts: a stop() that came before its accept
@@ -41,14 +48,20 @@ public:
         m_thread.join();
     }
     int port() const { return m_port; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        constexpr bool tls = !std::is_same_v<Server, httplib::Server>;
+        return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+    }
 
-    httplib::Server server;
+    Server server;
 
 private:
     int m_port;
     std::thread m_thread;
 };
+
+using LoopbackServer = BasicLoopbackServer<httplib::Server>;
+using TlsLoopbackServer = BasicLoopbackServer<httplib::SSLServer>;
 
 // A loopback port that was free a moment ago and that nothing listens on.
 inline int ClosedPort() {
