@@ -110,8 +110,10 @@ void Vexa_AppHelper::RemoteSignIn(bool mayUseSaved) {
                 LUMO_LOG_ERROR("cloud: the server does not know this install; signing in as a new one");
                 return RemoteSignIn(false);
             }
-            LUMO_LOG_ERROR(platform::Format("cloud: sign-in failed ({0}); trying again in {1} s",
-                                            platform::cloud::ErrorCodeName(error.code), m_signInRetrySeconds));
+            // The message says why (no answer, a certificate not trusted); it never holds the secret.
+            LUMO_LOG_ERROR(platform::Format("cloud: sign-in failed ({0}: {1}); trying again in {2} s",
+                                            platform::cloud::ErrorCodeName(error.code), error.message,
+                                            m_signInRetrySeconds));
             StartTask(RemoteSignInLater(m_signInRetrySeconds));
             m_signInRetrySeconds = std::min(m_signInRetrySeconds * 2, kMostSignInRetrySeconds);
             return;

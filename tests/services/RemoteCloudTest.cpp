@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../platform/net/LoopbackServer.h"
 #include "StartedFacade.h"
 #include "backend/ServerProcess.h"
 #include "platform/cloud/DatabaseClient.h"
@@ -14,6 +15,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Resources.h"
 #include "services/LeaderboardClient.h"
+#include "support/TestCertificate.h"
 
 namespace {
 
@@ -198,6 +200,21 @@ TEST_F(RemoteCloudTest, AnAddressOrCertificateFileThatCannotBeUsedKeepsTheCloudO
         EXPECT_NE(logged.find("NetRequestUrl Err"), std::string::npos) << logged;
         EXPECT_NE(logged.rfind(c.caFile), logged.find(c.caFile)) << "the web queue's failure names the file as well";
     }
+}
+
+// A server whose certificate the game does not trust: the sign-in fails and
+// the log says it was the certificate, not only that the server was not reached.
+TEST_F(RemoteCloudTest, ASignInRefusedForTheServersCertificateSaysSo) {
+    const auto identity = testing_support::TestCertificate::Server("IP:127.0.0.1");
+    net_test::TlsLoopbackServer tls(identity.cert, identity.key);
+    tls.Start();
+    std::ofstream(dir.path() / "settings.json") << json{{"cloud", {{"server", tls.Url("")}}}}.dump();
+    platform::Settings::Instance().Load(platform::Resources::Root() / "settings.default.json",
+                                        dir.path() / "settings.json");
+    Start(Configured());
+    ASSERT_TRUE(RunUntil([&] { return logged.find("cloud: sign-in failed") != std::string::npos; }));
+    const std::string line = logged.substr(logged.find("cloud: sign-in failed"));
+    EXPECT_NE(line.substr(0, line.find('\n')).find("certificate"), std::string::npos) << line;
 }
 
 // lumo-server takes a leaderboard write only with a token naming its user.
