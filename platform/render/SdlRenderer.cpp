@@ -25,6 +25,26 @@ SDL_RendererFlip FlipOf(bool x, bool y) {
     return static_cast<SDL_RendererFlip>((x ? SDL_FLIP_HORIZONTAL : 0) | (y ? SDL_FLIP_VERTICAL : 0));
 }
 
+// The output pixels a draw may touch, padded for filtering and rounding.
+Rect BoundsOf(const Quad& quad) {
+    float hw = std::fabs(quad.size.x) * 0.5f, hh = std::fabs(quad.size.y) * 0.5f;
+    if (quad.rotation != 0.0f) hw = hh = std::sqrt(hw * hw + hh * hh);
+    constexpr float kPad = 2;
+    return Rect{quad.center.x - hw - kPad, quad.center.y - hh - kPad, 2 * (hw + kPad), 2 * (hh + kPad)};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float Area(const Rect& r) { return r.width * r.height; }
+
 // Rotates an offset (y down) counter-clockwise as seen on screen.
 Vector2 RotateOnScreen(Vector2 v, float degrees) {
     const float a = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -154,6 +174,7 @@ void SdlRenderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
         c.spriteRect = sprite.rect;
         c.spriteBorder = sprite.border;
         c.draw = draw;
+        c.bounds = BoundsOf(draw.quad);
         return;
     }
     DrawSpriteNow(sprite, draw);
@@ -244,6 +265,7 @@ void SdlRenderer::DrawFilledRect(const Rect& rect, Color color) {
         c.kind = Command::Kind::FilledRect;
         c.rect = rect;
         c.color = color;
+        c.bounds = Rect{rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2};
         return;
     }
     SDL_SetRenderDrawColor(m_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
@@ -259,6 +281,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Quad& quad, Color co
         c.textureId = texture.id();
         c.quad = quad;
         c.color = color;
+        c.bounds = BoundsOf(quad);
         return;
     }
     DrawTextureNow(texture, quad, color);
@@ -298,6 +321,7 @@ void SdlRenderer::PushClipRect(const Rect& rect) {
         Command& c = m_frame.emplace_back();
         c.kind = Command::Kind::PushClip;
         c.rect = rect;
+        c.bounds = {};
         return;
     }
     PushClipNow(rect);
@@ -379,29 +403,20 @@ void SdlRenderer::EndFrame() {
     }
     // A kept picture of this size that shows the last frame is drawn again
     // only where draws changed.
-    std::optional<RectInt> damage;
-    if (kept && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear)
-        damage = DamagedArea(w, h);
+    const bool damaged = kept && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
+                         FindDamagedAreas(w, h);
     if (m_picture) SDL_SetRenderTarget(m_renderer, m_picture);
-    if (damage) {
-        m_damage = Rect{static_cast<float>(damage->x), static_cast<float>(damage->y),
-                        static_cast<float>(damage->width), static_cast<float>(damage->height)};
-        m_clips.clear();
-        ApplyClip();
-        // Clearing ignores the clip: the damaged area is filled instead.
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, ToByte(m_clear.r), ToByte(m_clear.g), ToByte(m_clear.b),
-                               ToByte(m_clear.a));
-        const SDL_Rect area{damage->x, damage->y, damage->width, damage->height};
-        SDL_RenderFillRect(m_renderer, &area);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        m_lastRedrawn = static_cast<long long>(damage->width) * damage->height;
+    if (damaged) {
+        m_lastRedrawn = 0;
+        for (const RectInt& area : m_damageRects) {
+            RedrawArea(area);
+            m_lastRedrawn += static_cast<long long>(area.width) * area.height;
+        }
     } else {
         Clear(m_clear);
         m_lastRedrawn = static_cast<long long>(w) * h;
+        for (const Command& command : m_frame) Replay(command);
     }
-    for (const Command& command : m_frame) Replay(command);
-    m_damage.reset();
     if (!same) m_frame.swap(m_shown);
     m_shownClear = m_clear;
     m_shownWidth = w;
@@ -415,50 +430,130 @@ void SdlRenderer::SetOverlay(std::function<void()> overlay) {
     m_invalid = true;
 }
 
-namespace {
-
-// The output pixels a draw may touch, padded for filtering and rounding;
-// null for draws without an area of their own (clips).
-std::optional<Rect> BoundsOf(const Quad& quad) {
-    float hw = std::fabs(quad.size.x) * 0.5f, hh = std::fabs(quad.size.y) * 0.5f;
-    if (quad.rotation != 0.0f) hw = hh = std::sqrt(hw * hw + hh * hh);
-    constexpr float kPad = 2;
-    return Rect{quad.center.x - hw - kPad, quad.center.y - hh - kPad, 2 * (hw + kPad), 2 * (hh + kPad)};
+// Adds a draw's place to the damaged areas: merged with every area it
+// overlaps, so the areas stay apart; past the most areas kept, the new one
+// joins the area it grows least.
+void SdlRenderer::AddDamage(const Rect& bounds) {
+    constexpr size_t kMostAreas = 8;
+    Rect area = bounds;
+    for (size_t i = 0; i < m_damageAreas.size();) {
+        if (Overlap(m_damageAreas[i], area)) {
+            area = Union(area, m_damageAreas[i]);
+            m_damageAreas[i] = m_damageAreas.back();
+            m_damageAreas.pop_back();
+            i = 0;  // the grown area may now reach one already passed
+        } else {
+            ++i;
+        }
+    }
+    if (m_damageAreas.size() < kMostAreas) {
+        m_damageAreas.push_back(area);
+        return;
+    }
+    size_t best = 0;
+    float growth = 0;
+    for (size_t i = 0; i < m_damageAreas.size(); ++i) {
+        const float g = Area(Union(m_damageAreas[i], area)) - Area(m_damageAreas[i]);
+        if (i == 0 || g < growth) best = i, growth = g;
+    }
+    const Rect joined = Union(m_damageAreas[best], area);
+    m_damageAreas[best] = m_damageAreas.back();
+    m_damageAreas.pop_back();
+    AddDamage(joined);
 }
 
-}  // namespace
+bool SdlRenderer::IsClip(const Command& c) {
+    return c.kind == Command::Kind::PushClip || c.kind == Command::Kind::PopClip;
+}
 
-std::optional<RectInt> SdlRenderer::DamagedArea(int width, int height) const {
-    if (m_frame.size() != m_shown.size()) return std::nullopt;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool any = false;
-    auto add = [&](const Command& c) -> bool {
-        std::optional<Rect> b;
-        switch (c.kind) {
-            case Command::Kind::Sprite: b = BoundsOf(c.draw.quad); break;
-            case Command::Kind::Texture: b = BoundsOf(c.quad); break;
-            case Command::Kind::FilledRect: b = Rect{c.rect.x - 1, c.rect.y - 1, c.rect.width + 2, c.rect.height + 2}; break;
-            default: return false;  // a changed clip changes everything under it
+// The same draw, changed (moved, faded, another part of its picture).
+bool SdlRenderer::SameDraw(const Command& a, const Command& b) {
+    return a.kind == b.kind && a.sprite == b.sprite && a.texture == b.texture;
+}
+
+// How far past `from` a draw equal to `c` comes in `list`, within a few
+// draws; 0 when none does.
+size_t SdlRenderer::DistanceTo(const std::vector<Command>& list, size_t from, const Command& c) {
+    constexpr size_t kLookAhead = 8;
+    for (size_t k = 1; k <= kLookAhead && from + k < list.size(); ++k)
+        if (list[from + k] == c) return k;
+    return 0;
+}
+
+bool SdlRenderer::FindDamagedAreas(int width, int height) {
+    m_damageAreas.clear();
+    m_damageRects.clear();
+    // The two lists side by side, in order: equal draws pair up; a changed
+    // draw, or one added or dropped, damages its places. A pixel outside
+    // them sees the same draws in the same order as the picture shown. Clips
+    // must pair up, as a changed clip changes every draw under it.
+    size_t i = 0, j = 0;
+    const size_t n = m_frame.size(), m = m_shown.size();
+    while (i < n && j < m) {
+        const Command& now = m_frame[i];
+        const Command& shown = m_shown[j];
+        if (now == shown) {
+            ++i, ++j;
+            continue;
         }
-        if (!any) x0 = b->x, y0 = b->y, x1 = b->x + b->width, y1 = b->y + b->height;
-        x0 = std::min(x0, b->x), y0 = std::min(y0, b->y);
-        x1 = std::max(x1, b->x + b->width), y1 = std::max(y1, b->y + b->height);
-        any = true;
-        return true;
-    };
-    for (size_t i = 0; i < m_frame.size(); ++i) {
-        if (m_frame[i] == m_shown[i]) continue;
-        if (!add(m_shown[i]) || !add(m_frame[i])) return std::nullopt;
+        if (IsClip(now) || IsClip(shown)) return false;
+        const size_t added = SameDraw(now, shown) ? 0 : DistanceTo(m_frame, i, shown);
+        const size_t dropped = SameDraw(now, shown) ? 0 : DistanceTo(m_shown, j, now);
+        if (added > 0 && (dropped == 0 || added <= dropped)) {
+            for (const size_t end = i + added; i < end; ++i) {
+                if (IsClip(m_frame[i])) return false;
+                AddDamage(m_frame[i].bounds);
+            }
+        } else if (dropped > 0) {
+            for (const size_t end = j + dropped; j < end; ++j) {
+                if (IsClip(m_shown[j])) return false;
+                AddDamage(m_shown[j].bounds);
+            }
+        } else {
+            AddDamage(shown.bounds);
+            AddDamage(now.bounds);
+            ++i, ++j;
+        }
     }
-    if (!any) return std::nullopt;
-    const int left = std::max(0, static_cast<int>(std::floor(x0))), top = std::max(0, static_cast<int>(std::floor(y0)));
-    const int right = std::min(width, static_cast<int>(std::ceil(x1)));
-    const int bottom = std::min(height, static_cast<int>(std::ceil(y1)));
-    if (right <= left || bottom <= top) return RectInt{0, 0, 0, 0};
+    for (; i < n; ++i) {
+        if (IsClip(m_frame[i])) return false;
+        AddDamage(m_frame[i].bounds);
+    }
+    for (; j < m; ++j) {
+        if (IsClip(m_shown[j])) return false;
+        AddDamage(m_shown[j].bounds);
+    }
+    long long total = 0;
+    for (const Rect& a : m_damageAreas) {
+        const int left = std::max(0, static_cast<int>(std::floor(a.x)));
+        const int top = std::max(0, static_cast<int>(std::floor(a.y)));
+        const int right = std::min(width, static_cast<int>(std::ceil(a.x + a.width)));
+        const int bottom = std::min(height, static_cast<int>(std::ceil(a.y + a.height)));
+        if (right <= left || bottom <= top) continue;  // off the output
+        m_damageRects.push_back({left, top, right - left, bottom - top});
+        total += static_cast<long long>(right - left) * (bottom - top);
+    }
     // Past half the output a whole redraw costs about the same.
-    const long long area = static_cast<long long>(right - left) * (bottom - top);
-    if (area * 2 > static_cast<long long>(width) * height) return std::nullopt;
-    return RectInt{left, top, right - left, bottom - top};
+    return total * 2 <= static_cast<long long>(width) * height;
+}
+
+void SdlRenderer::RedrawArea(const RectInt& area) {
+    const Rect damage{static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.width),
+                      static_cast<float>(area.height)};
+    m_damage = damage;
+    m_clips.clear();
+    ApplyClip();
+    // Clearing ignores the clip: the damaged area is filled instead.
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, ToByte(m_clear.r), ToByte(m_clear.g), ToByte(m_clear.b), ToByte(m_clear.a));
+    const SDL_Rect fill{area.x, area.y, area.width, area.height};
+    SDL_RenderFillRect(m_renderer, &fill);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    // Draws that do not reach the area leave it as it is.
+    for (const Command& command : m_frame)
+        if (IsClip(command) || Overlap(command.bounds, damage))
+            Replay(command);
+    m_damage.reset();
 }
 
 bool SdlRenderer::KeepsPicture(int width, int height) {

@@ -9,7 +9,10 @@
 // textures, same output size) is neither drawn nor presented. A frame that
 // changes a few of the shown draws is drawn again only where they were and
 // are (the damaged area, clipped), over the kept picture: a window renderer
-// keeps its picture in a target texture, copied to the window to present. The
+// keeps its picture in a target texture, copied to the window to present.
+// Draws far apart make damaged areas of their own, each drawn again with only
+// the draws that reach it; a frame that adds or drops draws without touching
+// a clip is damaged where those draws are. The
 // offscreen renderer draws at once, so what is drawn can be read back mid-frame.
 
 #include <cstdint>
@@ -104,6 +107,8 @@ private:
         Quad quad;                    // textures
         Rect rect;                    // filled rectangles, clips
         Color color;
+        // The output pixels a draw may touch (padded); empty for clips.
+        Rect bounds;
         bool operator==(const Command& other) const;
     };
 
@@ -116,9 +121,15 @@ private:
     void PushClipNow(const Rect& rect);
     void PopClipNow();
     void Present();
-    // The area to draw again when this frame changes few of the shown draws;
-    // nothing when the whole frame must be drawn.
-    std::optional<RectInt> DamagedArea(int width, int height) const;
+    // The areas to draw again (m_damageAreas) when this frame changes few of
+    // the shown draws; false when the whole frame must be drawn.
+    bool FindDamagedAreas(int width, int height);
+    static bool IsClip(const Command& c);
+    static bool SameDraw(const Command& a, const Command& b);
+    static size_t DistanceTo(const std::vector<Command>& list, size_t from, const Command& c);
+    void AddDamage(const Rect& bounds);
+    // Draws the frame again inside one damaged area, over the kept picture.
+    void RedrawArea(const RectInt& area);
     // Where the kept picture lives: true once drawing goes to a picture that
     // survives presenting (the offscreen surface, or the window's target).
     bool KeepsPicture(int width, int height);
@@ -150,6 +161,9 @@ private:
     bool m_targetsFailed = false;
     // While a damaged area is drawn again, every clip is cut to it.
     std::optional<Rect> m_damage;
+    // This frame's damaged areas, apart from each other (kept for their buffer).
+    std::vector<Rect> m_damageAreas;
+    std::vector<RectInt> m_damageRects;
 };
 
 }  // namespace platform::render

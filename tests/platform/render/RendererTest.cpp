@@ -273,8 +273,9 @@ TEST(KeptFrames, DrawTheSamePictureAndSkipAFrameThatChangesNothing) {
 // A frame that changes a few draws is drawn again only over their old and
 // new places, under and over draws that did not change (a rotated card, a
 // text whose texture is new, a half-transparent veil above both); the picture
-// is the one a whole redraw gives. A changed clip or another number of draws
-// redraws everything.
+// is the one a whole redraw gives. Changes far apart are drawn again each in
+// its own area, and a draw added or dropped only where it is; a changed clip,
+// or one added, redraws everything.
 TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
     auto felt = SolidSprite(8, 8, {20, 160, 60, 255});
     auto card = SolidSprite(20, 28, {250, 250, 250, 255});
@@ -285,6 +286,7 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
         float cardX = 60, rotation = 15;
         float clipWidth = 300;
         bool extra = false;
+        bool clippedExtra = false;
     };
     auto draw = [&](SdlRenderer& r, const Scene& scene) {
         r.BeginFrame(Color{0.1f, 0.1f, 0.2f, 1});
@@ -304,30 +306,45 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
         v.quad = {{150, 150}, {300, 120}};
         r.DrawSprite(*veil, v);
         if (scene.extra) r.DrawFilledRect({10, 380, 30, 10}, Color{0, 0, 1, 1});
+        if (scene.clippedExtra) {
+            r.PushClipRect({0, 300, 100, 100});
+            r.DrawFilledRect({20, 320, 30, 10}, Color{1, 0, 0, 1});
+            r.PopClipRect();
+        }
         r.EndFrame();
     };
     auto kept = SdlRenderer::CreateOffscreen(300, 400);
     ASSERT_TRUE(kept);
     kept->KeepFrames();
-    auto expect = [&](const Scene& scene, bool partial, const char* what) {
+    // `partial`: at most that many pixels drawn again; 0: the whole picture.
+    auto expect = [&](const Scene& scene, long long partial, const char* what) {
         draw(*kept, scene);
         auto whole = SdlRenderer::CreateOffscreen(300, 400);
         draw(*whole, scene);
         EXPECT_EQ(kept->ReadPixels(), whole->ReadPixels()) << what;
-        if (partial) EXPECT_LT(kept->lastRedrawnPixels(), 300 * 400 / 2) << what;
+        if (partial) EXPECT_LE(kept->lastRedrawnPixels(), partial) << what;
         else EXPECT_EQ(kept->lastRedrawnPixels(), 300 * 400) << what;
     };
+    constexpr long long kHalf = 300 * 400 / 2;
     Scene scene;
-    expect(scene, false, "the first frame");
+    expect(scene, 0, "the first frame");
     scene.cardX = 220;
     scene.rotation = 30;
-    expect(scene, true, "the rotated card moves away and turns under the veil");
+    expect(scene, kHalf, "the rotated card moves away and turns under the veil");
     text = label({30, 30, 200, 255});
-    expect(scene, true, "the text gets a new texture");
-    scene.clipWidth = 220;
-    expect(scene, false, "a clip changes");
+    expect(scene, kHalf, "the text gets a new texture");
     scene.extra = true;
-    expect(scene, false, "a draw is added");
+    expect(scene, 34 * 14, "a draw is added: only its place");
+    // The turned card's places at the top (142 pixels square each, 20 apart),
+    // the rectangle's at the bottom: two areas, far less than the box around
+    // both, which would be past half the picture.
+    scene.cardX = 200;
+    scene.extra = false;
+    expect(scene, 162 * 142 + 34 * 14, "a card moves and a draw far below it is dropped");
+    scene.clippedExtra = true;
+    expect(scene, 0, "a clip is added");
+    scene.clipWidth = 220;
+    expect(scene, 0, "a clip changes");
 }
 
 // A window renderer keeps its picture in a target texture and copies it to
