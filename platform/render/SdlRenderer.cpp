@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImageFile.h"
@@ -54,6 +55,30 @@ Vector2 RotateOnScreen(Vector2 v, float degrees) {
 
 }  // namespace
 
+namespace {
+
+// The name of the OpenGL implementation behind a renderer, or empty when the
+// renderer is not an OpenGL one. Read while the renderer's context is the
+// current one (right after it is made).
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    if (std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kRendererName = 0x1F01;
+    const unsigned char* name = getString ? getString(kRendererName) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+}  // namespace
+
+bool SdlRenderer::IsSoftwareRasteriser(std::string_view openGlRenderer) {
+    for (std::string_view known : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (openGlRenderer.find(known) != std::string_view::npos) return true;
+    return false;
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync) {
     if (!window) {
         LUMO_LOG_ERROR("SdlRenderer: no window");
@@ -61,12 +86,32 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    // OpenGL drawn by the CPU (Mesa's rasteriser, under a virtual display)
+    // costs far more than SDL's own software renderer drawing straight into
+    // the window's surface, which can also send only the changed areas to
+    // the display; that one is used instead when it can be made.
+    if (renderer) {
+        const std::string gl = OpenGlRendererName(renderer);
+        if (IsSoftwareRasteriser(gl)) {
+            SDL_DestroyRenderer(renderer);
+            // The window's surface in memory the display reads from, never a
+            // texture of another renderer (the environment may still say otherwise).
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer) LUMO_LOG_INFO("SdlRenderer: OpenGL is drawn in software (" + gl + "); drawing into the window's surface");
+            else renderer = SDL_CreateRenderer(window, -1, flags);
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         LUMO_LOG_ERROR(std::string("SdlRenderer: cannot create a renderer: ") + SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+    auto self = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        self->m_window = window;
+    return self;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
@@ -245,8 +290,23 @@ void SdlRenderer::CopyTiled(SDL_Texture* texture, const Sprite& sprite, const Sp
     const float w = std::fabs(draw.quad.size.x), h = std::fabs(draw.quad.size.y);
     const Rect area{draw.quad.center.x - w * 0.5f, draw.quad.center.y - h * 0.5f, w, h};
     PushClipNow(area);
-    for (float y = area.y; y < area.y + area.height; y += draw.tileSize.y) {
-        for (float x = area.x; x < area.x + area.width; x += draw.tileSize.x) {
+    // Only the tiles inside the clip (the damaged area when one is drawn
+    // again): a tile outside it would draw nothing.
+    // The clip is widened to the whole pixels it touches, and one more.
+    const Rect clip = m_damage ? IntersectRects(m_clips.back(), *m_damage) : m_clips.back();
+    const float top = std::floor(clip.y) - 1, left = std::floor(clip.x) - 1;
+    const float bottom = std::min(area.y + area.height, std::ceil(clip.y + clip.height) + 1);
+    const float right = std::min(area.x + area.width, std::ceil(clip.x + clip.width) + 1);
+    // Each tile's place is worked out from its row and column, the same
+    // however many tiles are skipped.
+    const int firstRow = std::max(0, static_cast<int>(std::floor((top - area.y) / draw.tileSize.y)));
+    const int firstColumn = std::max(0, static_cast<int>(std::floor((left - area.x) / draw.tileSize.x)));
+    for (int row = firstRow;; ++row) {
+        const float y = area.y + static_cast<float>(row) * draw.tileSize.y;
+        if (y >= bottom) break;
+        for (int column = firstColumn;; ++column) {
+            const float x = area.x + static_cast<float>(column) * draw.tileSize.x;
+            if (x >= right) break;
             Quad tile;
             tile.center = {x + draw.tileSize.x * 0.5f, y + draw.tileSize.y * 0.5f};
             tile.size = draw.tileSize;
@@ -390,7 +450,7 @@ void SdlRenderer::EndFrame() {
     }
     // An overlay drawn on an offscreen surface lands in its picture: those
     // frames are drawn whole.
-    const bool kept = KeepsPicture(w, h) && !(m_surface && m_overlay);
+    const bool kept = KeepsPicture(w, h) && !((m_surface || m_window) && m_overlay);
     const bool same = !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
                       m_frame == m_shown;
     // An overlay is drawn over every frame, so none is skipped while it is set.
@@ -406,6 +466,7 @@ void SdlRenderer::EndFrame() {
     const bool damaged = kept && !m_invalid && w == m_shownWidth && h == m_shownHeight && m_clear == m_shownClear &&
                          FindDamagedAreas(w, h);
     if (m_picture) SDL_SetRenderTarget(m_renderer, m_picture);
+    m_partial = damaged;
     if (damaged) {
         m_lastRedrawn = 0;
         for (const RectInt& area : m_damageRects) {
@@ -557,7 +618,9 @@ void SdlRenderer::RedrawArea(const RectInt& area) {
 }
 
 bool SdlRenderer::KeepsPicture(int width, int height) {
-    if (m_surface) return true;
+    // The offscreen surface, or the window's own surface a software renderer
+    // draws into, holds the last frame until it is drawn over.
+    if (m_surface || m_window) return true;
     if (m_targetsFailed) return false;
     if (m_picture && m_pictureWidth == width && m_pictureHeight == height) return true;
     if (m_picture) SDL_DestroyTexture(m_picture);
@@ -585,6 +648,19 @@ void SdlRenderer::Present() {
     if (m_surface) {
         if (m_overlay) m_overlay();
         SDL_RenderFlush(m_renderer);
+    } else if (m_window) {
+        if (m_overlay) m_overlay();
+        SDL_RenderFlush(m_renderer);
+        // Only the areas drawn again are sent to the display.
+        constexpr size_t kMostSent = 8;
+        SDL_Rect sent[kMostSent];
+        int count = 0;
+        if (m_partial && m_damageRects.size() <= kMostSent) {
+            for (const RectInt& r : m_damageRects) sent[count++] = SDL_Rect{r.x, r.y, r.width, r.height};
+            if (count > 0) SDL_UpdateWindowSurfaceRects(m_window, sent, count);
+        } else {
+            SDL_UpdateWindowSurface(m_window);
+        }
     } else {
         if (m_picture) {
             SDL_SetRenderTarget(m_renderer, nullptr);

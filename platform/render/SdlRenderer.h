@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     bool SavePng(const std::filesystem::path& path);
 
     bool offscreen() const { return m_surface != nullptr; }
+    // Whether an OpenGL implementation by this name draws on the CPU.
+    static bool IsSoftwareRasteriser(std::string_view openGlRenderer);
+    // A window renderer drawing in software straight into the window's
+    // surface (sending only the areas drawn again to the display).
+    bool drawsIntoWindowSurface() const { return m_window != nullptr; }
     // The last EndFrame drew and presented (false: the frame was the one shown).
     bool presentedLastFrame() const { return m_presented; }
     // Frames drawn and presented since the renderer was made.
@@ -164,6 +170,10 @@ private:
     // This frame's damaged areas, apart from each other (kept for their buffer).
     std::vector<Rect> m_damageAreas;
     std::vector<RectInt> m_damageRects;
+    // The last drawn frame was drawn again only in m_damageRects.
+    bool m_partial = false;
+    // A software window renderer's window: its surface is the kept picture.
+    SDL_Window* m_window = nullptr;
 };
 
 }  // namespace platform::render

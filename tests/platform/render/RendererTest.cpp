@@ -282,11 +282,16 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
     auto veil = SolidSprite(4, 4, {0, 0, 0, 120});
     auto label = [](Color32 c) { return SolidSprite(30, 12, c)->texture; };
     std::shared_ptr<Texture> text = label({200, 30, 30, 255});
+    // A clock drawn a character at a time: ten digits of their own shades.
+    std::vector<std::shared_ptr<Texture>> digits;
+    for (int d = 0; d < 10; ++d)
+        digits.push_back(SolidSprite(9, 14, {static_cast<std::uint8_t>(20 * d), 240, 240, 255})->texture);
     struct Scene {
         float cardX = 60, rotation = 15;
         float clipWidth = 300;
         bool extra = false;
         bool clippedExtra = false;
+        int clock = 5654;  // hundredths
     };
     auto draw = [&](SdlRenderer& r, const Scene& scene) {
         r.BeginFrame(Color{0.1f, 0.1f, 0.2f, 1});
@@ -306,6 +311,8 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
         v.quad = {{150, 150}, {300, 120}};
         r.DrawSprite(*veil, v);
         if (scene.extra) r.DrawFilledRect({10, 380, 30, 10}, Color{0, 0, 1, 1});
+        for (int i = 0, rest = scene.clock; i < 4; ++i, rest /= 10)
+            r.DrawText(*digits[static_cast<size_t>(rest % 10)], {250.0f - 10.0f * static_cast<float>(i), 300}, Color::white());
         if (scene.clippedExtra) {
             r.PushClipRect({0, 300, 100, 100});
             r.DrawFilledRect({20, 320, 30, 10}, Color{1, 0, 0, 1});
@@ -333,6 +340,10 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
     expect(scene, kHalf, "the rotated card moves away and turns under the veil");
     text = label({30, 30, 200, 255});
     expect(scene, kHalf, "the text gets a new texture");
+    scene.clock = 5653;
+    expect(scene, 13 * 18, "the clock's last digit changes: only that digit");
+    scene.clock = 5649;
+    expect(scene, 2 * 13 * 18, "two digits of the clock change");
     scene.extra = true;
     expect(scene, 34 * 14, "a draw is added: only its place");
     // The turned card's places at the top (142 pixels square each, 20 apart),
@@ -347,9 +358,10 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
     expect(scene, 0, "a clip changes");
 }
 
-// A window renderer keeps its picture in a target texture and copies it to
-// the window: after a frame drawn only where it changed, the window shows
-// what a whole redraw shows.
+// A window renderer keeps its picture (in a target texture copied to the
+// window, or in the window's own surface when it draws in software, as here
+// on the dummy video driver): after frames drawn only where they changed, the
+// window shows what a whole redraw shows.
 TEST(KeptFrames, AWindowShowsTheWholePictureAfterADamagedFrame) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
@@ -360,7 +372,10 @@ TEST(KeptFrames, AWindowShowsTheWholePictureAfterADamagedFrame) {
         ASSERT_TRUE(onWindow);
         auto felt = SolidSprite(8, 8, {20, 160, 60, 255});
         auto card = SolidSprite(20, 28, {250, 250, 250, 255});
-        auto draw = [&](SdlRenderer& r, float x) {
+        std::vector<std::shared_ptr<Texture>> digits;
+        for (int d = 0; d < 10; ++d)
+            digits.push_back(SolidSprite(9, 14, {static_cast<std::uint8_t>(20 * d), 240, 240, 255})->texture);
+        auto draw = [&](SdlRenderer& r, float x, int clock) {
             r.BeginFrame(Color::black());
             SpriteDraw board;
             board.mode = SpriteDrawMode::Tiled;
@@ -370,14 +385,23 @@ TEST(KeptFrames, AWindowShowsTheWholePictureAfterADamagedFrame) {
             SpriteDraw c;
             c.quad = {{x, 80}, {40, 56}};
             r.DrawSprite(*card, c);
+            r.DrawText(*digits[static_cast<size_t>(clock)], {170, 10}, Color::white());
             r.EndFrame();
         };
-        draw(*onWindow, 40);
-        draw(*onWindow, 150);
-        EXPECT_LT(onWindow->lastRedrawnPixels(), 200 * 300);
-        auto whole = SdlRenderer::CreateOffscreen(200, 300);
-        draw(*whole, 150);
-        EXPECT_EQ(onWindow->ReadPixels(), whole->ReadPixels());
+        // The card goes on moving and the clock ticks; each frame is drawn
+        // again only where it changed, and the window shows no stale pixel.
+        draw(*onWindow, 40, 0);
+        const struct {
+            float x;
+            int clock;
+        } frames[] = {{150, 0}, {150, 1}, {120, 7}, {60, 7}, {61, 8}};
+        for (const auto& f : frames) {
+            draw(*onWindow, f.x, f.clock);
+            EXPECT_LT(onWindow->lastRedrawnPixels(), 200 * 300) << "card at " << f.x << ", clock " << f.clock;
+            auto whole = SdlRenderer::CreateOffscreen(200, 300);
+            draw(*whole, f.x, f.clock);
+            EXPECT_EQ(onWindow->ReadPixels(), whole->ReadPixels()) << "card at " << f.x << ", clock " << f.clock;
+        }
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
