@@ -215,6 +215,7 @@ void SdlRenderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
         c.kind = Command::Kind::Sprite;
         c.sprite = &sprite;
         c.texture = sprite.texture.get();
+        c.held = sprite.texture;
         c.textureId = sprite.texture->id();
         c.spriteRect = sprite.rect;
         c.spriteBorder = sprite.border;
@@ -338,6 +339,7 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Quad& quad, Color co
         Command& c = m_frame.emplace_back();
         c.kind = Command::Kind::Texture;
         c.texture = &texture;
+        c.held = texture.weak_from_this().lock();
         c.textureId = texture.id();
         c.quad = quad;
         c.color = color;

@@ -107,6 +107,9 @@ private:
         const Sprite* sprite = nullptr;
         const Texture* texture = nullptr;
         std::uint64_t textureId = 0;  // a texture's pixels never change under one id
+        // The texture is kept until the frame is drawn: a caller's may be gone
+        // by then (a text's picture the font cache let go of mid-frame).
+        std::shared_ptr<const Texture> held;
         RectInt spriteRect;
         SpriteBorder spriteBorder;
         SpriteDraw draw;              // sprites

@@ -358,6 +358,23 @@ TEST(KeptFrames, DrawOnlyTheDamagedAreaAndMatchAWholeRedraw) {
     expect(scene, 0, "a clip changes");
 }
 
+// A texture whose last owner lets go of it after it was drawn and before the
+// frame ends (a text's picture the font cache drops mid-frame) is still drawn.
+TEST(KeptFrames, ATextureLetGoOfBeforeTheFrameEndsIsStillDrawn) {
+    auto kept = SdlRenderer::CreateOffscreen(40, 40);
+    ASSERT_TRUE(kept);
+    kept->KeepFrames();
+    kept->BeginFrame(Color::black());
+    {
+        std::shared_ptr<Texture> text = SolidSprite(10, 10, {200, 30, 30, 255})->texture;
+        kept->DrawText(*text, {5, 5}, Color::white());
+    }
+    kept->EndFrame();
+    const Color32 drawn = kept->ReadPixel(9, 9);
+    EXPECT_EQ(drawn.r, 200);
+    EXPECT_EQ(drawn.g, 30);
+}
+
 // A window renderer keeps its picture (in a target texture copied to the
 // window, or in the window's own surface when it draws in software, as here
 // on the dummy video driver): after frames drawn only where they changed, the
