@@ -4,6 +4,10 @@
 // A stand-in match feeds the stream: a legal play when the opponent board has
 // one, else a stock draw, else the undo of the last draw, so the replay never
 // runs dry. The clock is held at 60 s so the game never ends.
+// The steady frame: the game's screens built (the HUD with its clock), both
+// boards at rest and the clock running (its text new every frame), the heap
+// allocations per frame counted. It runs last, as the screens, once added,
+// are built in every later game scene.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,8 @@
 #include "play/CardCtr.h"
 #include "play/GameBoard.h"
 #include "play/InGameMgr.Battle.h"
+#include "support/CountingAllocator.h"
+#include "ui/ClassicScreens.h"
 
 namespace {
 
@@ -111,11 +117,59 @@ void RunPvpFrames(benchmark::State& state, platform::Engine& engine) {
     AppServices::Set(nullptr);
 }
 
+// Both boards at rest while the clock runs from 59 s to 11 s and round again
+// (above its alarm); the first ten seconds of it show every digit once.
+void RunSteadyPvpFrames(benchmark::State& state, platform::Engine& engine) {
+    RegisterClassicScreens();
+    Online online;
+    AppServices::Set(&online);
+    BenchMatch match;
+    if (!StartPvpGame(engine, match)) {
+        state.SkipWithError("the PvP game never started");
+        return;
+    }
+    AppServices::Set(&online);
+    InGameMgr& game = *InGameMgr::Instance();
+    if (!game.Ui_MainMenu) {
+        state.SkipWithError("the game's screens were not built");
+        InGameMgr::SetPvpMatch(nullptr);
+        AppServices::Set(nullptr);
+        return;
+    }
+    float& remain = AppDataMgr::Instance().Data_Playing->pvpRemainSec;
+    // A frame's worth off the clock (the clock's own step counts the
+    // benchmark's far shorter real time), so its text changes every frame.
+    auto frame = [&] {
+        remain = remain < 11.0f ? 59.0f : remain - kFrame;
+        engine.Step(kFrame);
+    };
+    remain = 59.0f;
+    for (int i = 0; i < 720; ++i) frame();
+    const int handledBefore = game.indexHandledAction;
+#ifndef LUMO_ALLOCATOR_OWNED
+    const long before = counting_allocator::allocations.load();
+#endif
+    for (auto _ : state) frame();
+#ifndef LUMO_ALLOCATOR_OWNED
+    state.counters["allocations_per_frame"] = static_cast<double>(counting_allocator::allocations.load() - before) /
+                                              static_cast<double>(state.iterations());
+#endif
+    state.counters["replayed_per_frame"] =
+        static_cast<double>(game.indexHandledAction - handledBefore) / static_cast<double>(state.iterations());
+    InGameMgr::SetPvpMatch(nullptr);
+    AppServices::Set(nullptr);
+}
+
 void BM_PvpFrame_NullRenderer(benchmark::State& state) { scene_bench::OnNullRenderer(state, kFolderPrefix, RunPvpFrames); }
 BENCHMARK(BM_PvpFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
 
 void BM_PvpFrame_Offscreen(benchmark::State& state) { scene_bench::OnOffscreen(state, kFolderPrefix, RunPvpFrames); }
 BENCHMARK(BM_PvpFrame_Offscreen)->Unit(benchmark::kMicrosecond);
+
+void BM_PvpSteadyFrame_NullRenderer(benchmark::State& state) {
+    scene_bench::OnNullRenderer(state, kFolderPrefix, RunSteadyPvpFrames);
+}
+BENCHMARK(BM_PvpSteadyFrame_NullRenderer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

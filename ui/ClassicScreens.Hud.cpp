@@ -160,6 +160,8 @@ void BuildTopBar(RectTransform& parent, const HudMetrics& m, Ctr_GameMainUi& hud
     RectTransform& timeValue = uikit::Rect(info, "Time", {0, 0}, {0, 1}, {72, 0}, {130, 0}, {0, 0.5f});
     platform::Text& time = uikit::Label(timeValue, "00:00", m.landscape ? 32 : 36, Color::white(),
                                         TextAnchor::MiddleLeft, true);
+    // The battle clock shows hundredths: a new value every frame.
+    time.drawCharactersApart = true;
     hud.Txt_Time.push_back(&time);
     hud.List_Txt_Time.push_back(&time);
     RectTransform& scoreValue = uikit::Rect(info, "Score", {0, 0}, {1, 1}, {115, 0}, {-230, 0});

@@ -1,5 +1,10 @@
 #include "ui/HudText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
 #include "app/define/PlayerPrefsKey.h"
 #include "app/util/GameConst.h"
 #include "platform/core/Format.h"
@@ -15,7 +20,26 @@ std::string HudText::ResultTime(int seconds) {
 
 std::string HudText::Score(int score) { return platform::Format("{0:#,##0}", score); }
 
-std::string HudText::PvpRemainTime(float remainSec) { return platform::Format("{0:00.00}", remainSec); }
+// The battle clock is written every frame, so it is formatted here without
+// the heap: the float's shortest decimal digits rounded half away from zero
+// to hundredths, as the general "{0:00.00}" does (which allocates). Values
+// outside a clock's range take the general way.
+std::string HudText::PvpRemainTime(float remainSec) {
+    if (!(remainSec >= 0.0f && remainSec < 100000.0f)) return platform::Format("{0:00.00}", remainSec);
+    char digits[48];
+    const auto written = std::to_chars(digits, digits + sizeof digits, remainSec, std::chars_format::fixed);
+    if (written.ec != std::errc()) return platform::Format("{0:00.00}", remainSec);
+    const std::string_view shortest(digits, static_cast<size_t>(written.ptr - digits));
+    const size_t point = std::min(shortest.find('.'), shortest.size());
+    long whole = 0;
+    for (char c : shortest.substr(0, point)) whole = whole * 10 + (c - '0');
+    auto fraction = [&](size_t i) { return point + 1 + i < shortest.size() ? shortest[point + 1 + i] - '0' : 0; };
+    long hundredths = whole * 100 + fraction(0) * 10 + fraction(1);
+    if (fraction(2) >= 5) ++hundredths;
+    char out[48];
+    std::snprintf(out, sizeof out, "%02ld.%02ld", hundredths / 100, hundredths % 100);
+    return out;
+}
 
 std::string HudText::BattleUndoPrice(int price) { return platform::Format("-{0}", price); }
 

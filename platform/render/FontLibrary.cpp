@@ -146,16 +146,18 @@ std::shared_ptr<Texture> FontLibrary::Render(std::string_view text, const TextSt
     std::snprintf(tail, sizeof tail, "\x1f%d|%d|%.4f,%.4f,%.4f,%.4f|%.2f|%d|%d", style.size,
                   static_cast<int>(style.weight), style.color.r, style.color.g, style.color.b, style.color.a,
                   maxWidth, static_cast<int>(align), style.richText ? 1 : 0);
-    std::string key(text);
-    key += tail;
-    if (auto it = m_cacheIndex.find(key); it != m_cacheIndex.end()) {
+    // The key is built in a kept buffer, so a text found in the cache costs
+    // no allocation.
+    m_key.assign(text);
+    m_key += tail;
+    if (auto it = m_cacheIndex.find(m_key); it != m_cacheIndex.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return it->second->texture;
     }
     auto texture = Draw(Layout(text, style, maxWidth), style, align, std::string(text));
     if (!texture) return nullptr;
-    m_lru.push_front({key, texture});
-    m_cacheIndex[key] = m_lru.begin();
+    m_lru.push_front({m_key, texture});
+    m_cacheIndex[m_key] = m_lru.begin();
     while (m_lru.size() > kTextCacheCapacity) {
         m_cacheIndex.erase(m_lru.back().key);
         m_lru.pop_back();

@@ -111,6 +111,7 @@ private:
     size_t m_layoutCount = 0;
     std::list<CacheEntry> m_lru;  // most recent first
     std::unordered_map<std::string, std::list<CacheEntry>::iterator> m_cacheIndex;
+    std::string m_key;  // the last text's cache key (its buffer reused)
 };
 
 }  // namespace platform::render

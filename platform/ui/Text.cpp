@@ -25,6 +25,14 @@ namespace {
 
 constexpr size_t kCachedLayouts = 4;
 
+// A text of printable ASCII with no space and no markup: one that can be
+// drawn a character at a time (a space alone has no picture).
+bool IsPlainLine(std::string_view text) {
+    for (char c : text)
+        if (c <= ' ' || c > '~' || c == '<') return false;
+    return !text.empty();
+}
+
 // A line of runs back into text the font library reads the same way.
 std::string LineText(const render::TextLine& line, Color base, bool rich) {
     std::string out;
@@ -123,22 +131,31 @@ float Text::preferredHeight() const {
 
 Vector2 Text::MeasureSingleLine() const { return Measure(text_, fontSize, 0); }
 
+const std::string& Text::MeasuredText() const {
+    if (!drawCharactersApart || !IsPlainLine(text_)) return text_;
+    shape_.assign(text_);
+    for (char& c : shape_)
+        if (c >= '0' && c <= '9') c = '0';
+    return shape_;
+}
+
 int Text::fontSizeUsedForBestFit() const {
     if (!resizeTextForBestFit || text_.empty()) return fontSize;
+    const std::string& text = MeasuredText();
     const RectTransform* rect = rectTransform();
     if (rect == nullptr) return fontSize;
     const Rect area = rect->rect();
     const float scale = pixelsPerUnit();
-    const float wrap = WrapPixels();
+    const float wrap = &text == &shape_ ? 0 : WrapPixels();
     auto fits = [&](int size) {
-        const render::TextLayout& layout = LayoutAt(text_, size, wrap);
+        const render::TextLayout& layout = LayoutAt(text, size, wrap);
         return layout.width <= area.width * scale + 0.5f &&
                BlockHeight(layout, static_cast<int>(layout.lines.size())) <= area.height * scale + 0.5f;
     };
     const render::TextStyle style = StyleAt(fontSize);
     const BestFitKey key{area.width, area.height, scale, wrap, lineSpacing, resizeTextMinSize,
                          resizeTextMaxSize, static_cast<int>(style.weight), style.richText};
-    if (key == bestFitKey_ && bestFitText_ == text_) return bestFitSize_;
+    if (key == bestFitKey_ && bestFitText_ == text) return bestFitSize_;
     int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
     int hi = std::max(lo, resizeTextMaxSize);
     if (fits(lo)) {
@@ -149,7 +166,7 @@ int Text::fontSizeUsedForBestFit() const {
         }
     }
     bestFitKey_ = key;
-    bestFitText_ = text_;
+    bestFitText_ = text;
     bestFitSize_ = lo;
     return lo;
 }
@@ -169,12 +186,19 @@ void Text::Draw(UiPainter& painter, float groupAlpha) const {
     const Color tint = transitionTint();
     const Color textTint{tint.r, tint.g, tint.b, drawn.a};
 
+    // Apart, the size and the line box are those of the text with every digit
+    // a nought: a clock's size stays put as its digits change.
+    const std::string& measured = MeasuredText();
+    const bool apart = &measured == &shape_;
+    const float scale = pixelsPerUnit();
+    const float wrap = apart ? 0 : WrapPixels();
+    const Rect area = rect->rect();
     const int size = fontSizeUsedForBestFit();
     const render::TextStyle style = StyleAt(size);
-    const float scale = pixelsPerUnit();
-    const float wrap = WrapPixels();
-    const Rect area = rect->rect();
-    const render::TextLayout layout = LayoutAt(text_, size, wrap);  // a copy: rendering may evict it
+    LayoutAt(measured, size, wrap);
+    // Held, not copied: rendering may evict it from the cache.
+    const std::shared_ptr<const CachedLayout> held = cache_.front();
+    const render::TextLayout& layout = held->layout;
     const int lines = FittingLines(layout, area.height * scale);
     if (lines <= 0) return;
 
@@ -183,36 +207,57 @@ void Text::Draw(UiPainter& painter, float groupAlpha) const {
                                     : hAlign < 1 ? render::TextAlign::Center
                                                  : render::TextAlign::Right;
     const float unit = 1.0f / scale;
+    auto& fonts = render::FontLibrary::Instance();
+    const bool aligned = painter.IsPixelAligned(*rect, scale);
+    // A piece of the text `dx` pixels right of the block's left and `offsetY`
+    // below its top.
+    auto drawPiece = [&](const render::Texture& texture, float left, float top, float dx, float offsetY) {
+        const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+        const float x = left + dx * unit;
+        const float y = top - offsetY * unit;
+        if (aligned) {
+            const Vector2 p = painter.ToOutput(*rect, {x, y});
+            painter.renderer().DrawText(texture, {std::round(p.x), std::round(p.y)}, textTint);
+        } else {
+            painter.renderer().DrawTexture(texture, painter.QuadOf(*rect, {x, y - h * unit, w * unit, h * unit}),
+                                           textTint);
+        }
+    };
+
+    if (apart) {
+        // Each character is a texture of its own, kept by the font library:
+        // a text that changes every frame (a clock) draws from the same few.
+        float blockWidth = 0;
+        for (size_t i = 0; i < text_.size(); ++i)
+            if (auto glyph = fonts.Render(std::string_view(text_).substr(i, 1), style))
+                blockWidth += static_cast<float>(glyph->width());
+        const float blockHeight = BlockHeight(layout, 1);
+        const float left = area.x + (area.width - blockWidth * unit) * hAlign;
+        const float top = area.y + area.height - (area.height - blockHeight * unit) * vAlign;
+        float dx = 0;
+        for (size_t i = 0; i < text_.size(); ++i) {
+            auto glyph = fonts.Render(std::string_view(text_).substr(i, 1), style);
+            if (!glyph) continue;
+            drawPiece(*glyph, left, top, dx, 0);
+            dx += static_cast<float>(glyph->width());
+        }
+        return;
+    }
+
     const float blockWidth = layout.width, blockHeight = BlockHeight(layout, lines);
     const float left = area.x + (area.width - blockWidth * unit) * hAlign;
     const float top = area.y + area.height - (area.height - blockHeight * unit) * vAlign;
-
-    struct Piece {
-        std::shared_ptr<render::Texture> texture;
-        float offsetY;  // pixels below the block's top
+    auto drawLine = [&](const std::shared_ptr<render::Texture>& texture, float offsetY) {
+        if (!texture) return;
+        const float w = static_cast<float>(texture->width());
+        drawPiece(*texture, left, top, (blockWidth - w) * hAlign, offsetY);
     };
-    std::vector<Piece> pieces;
-    auto& fonts = render::FontLibrary::Instance();
     if (lines == static_cast<int>(layout.lines.size()) && lineSpacing == 1.0f) {
-        pieces.push_back({fonts.Render(text_, style, wrap, align), 0});
+        drawLine(fonts.Render(text_, style, wrap, align), 0);
     } else {
         for (int i = 0; i < lines; ++i) {
             const std::string line = LineText(layout.lines[static_cast<size_t>(i)], style.color, style.richText);
-            pieces.push_back({fonts.Render(line, style, 0, render::TextAlign::Left), i * layout.lineHeight * lineSpacing});
-        }
-    }
-    const bool aligned = painter.IsPixelAligned(*rect, scale);
-    for (const Piece& piece : pieces) {
-        if (!piece.texture) continue;
-        const float w = static_cast<float>(piece.texture->width()), h = static_cast<float>(piece.texture->height());
-        const float x = left + (blockWidth - w) * unit * hAlign;
-        const float y = top - piece.offsetY * unit;
-        if (aligned) {
-            const Vector2 p = painter.ToOutput(*rect, {x, y});
-            painter.renderer().DrawText(*piece.texture, {std::round(p.x), std::round(p.y)}, textTint);
-        } else {
-            painter.renderer().DrawTexture(*piece.texture, painter.QuadOf(*rect, {x, y - h * unit, w * unit, h * unit}),
-                                           textTint);
+            drawLine(fonts.Render(line, style, 0, render::TextAlign::Left), i * layout.lineHeight * lineSpacing);
         }
     }
 }

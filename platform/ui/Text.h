@@ -52,6 +52,12 @@ public:
     int resizeTextMaxSize = 40;
     float lineSpacing = 1.0f;
     bool supportRichText = true;
+    // A one-line text of plain ASCII drawn a character at a time, each from
+    // its own cached picture, sized and placed as if every digit were a
+    // nought: for a value that changes every frame (a clock), which then
+    // makes no new picture and redraws only the digits that changed. Kerning
+    // between its characters is not applied.
+    bool drawCharactersApart = false;
 
     // Output pixels per canvas unit (the canvas's scale factor).
     float pixelsPerUnit() const;
@@ -79,6 +85,9 @@ private:
     float BlockHeight(const render::TextLayout& layout, int lines) const;
     int FittingLines(const render::TextLayout& layout, float heightPixels) const;
     float WrapPixels() const;
+    // The text that is measured and laid out: the text itself, or when it is
+    // drawn apart, the text with every digit a nought.
+    const std::string& MeasuredText() const;
 
     std::string text_;
     struct CachedLayout;
@@ -94,6 +103,7 @@ private:
     mutable BestFitKey bestFitKey_;
     mutable std::string bestFitText_;
     mutable int bestFitSize_ = 0;
+    mutable std::string shape_;  // MeasuredText's kept buffer
 };
 
 }  // namespace platform

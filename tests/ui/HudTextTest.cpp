@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/DateTime.h"
+#include "platform/core/Format.h"
 #include "ui/HtmlColor.h"
 #include "ui/HudText.h"
 
@@ -32,6 +35,22 @@ TEST(HudText, NumbersAsTheScreensWriteThem) {
     EXPECT_EQ(HudText::WinRate(85), "WIN % : 85");
     EXPECT_EQ(HudText::StarProgress(15, 20), "15/20");
     EXPECT_EQ(HudText::StarRange(10, 29), "10 ~ 29");
+}
+
+// The battle clock is formatted by hand (it is written every frame): it
+// reads as the general "{0:00.00}" does over a clock's whole range, at every
+// thousandth and at the floats a frame's steps give.
+TEST(HudText, TheBattleClockReadsAsTheGeneralFormat) {
+    std::vector<float> values = {0.0f, 0.005f, 0.015f, 0.125f, 0.995f, 9.995f, 59.995f, 60.0f, 99.995f, 1234.5f};
+    for (int k = 0; k <= 60000; ++k) values.push_back(static_cast<float>(k) / 1000.0f);
+    for (float left = 60.0f; left > 0; left -= 1.0f / 60.0f) values.push_back(left);
+    int mismatches = 0;
+    for (float v : values) {
+        const std::string want = platform::Format("{0:00.00}", v);
+        if (HudText::PvpRemainTime(v) != want && ++mismatches <= 5)
+            ADD_FAILURE() << v << ": " << HudText::PvpRemainTime(v) << " where the general format reads " << want;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(HudText, EveryTenthLevelIsHard) {

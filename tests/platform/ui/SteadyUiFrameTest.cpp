@@ -5,6 +5,9 @@
 // widgets moving. Counted by replacing the global allocator, which the
 // sanitizer builds own, so there the test is skipped.
 
+#include <cstdio>
+#include <string>
+
 #include "UiFixture.h"
 #include "platform/input/Camera.h"
 #include "platform/render/NullRenderer.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/SortingGroup.h"
 #include "platform/ui/SpriteRenderer.h"
+#include "platform/ui/Text.h"
 #include "tests/support/CountingAllocator.h"
 
 #ifdef LUMO_ALLOCATOR_OWNED
@@ -85,6 +89,55 @@ TEST_F(SteadyUiFrame, AllocatesNothingPerFrame) {
     Frames(60);  // warm up: every start done, every buffer at its size
     ASSERT_GT(renderer.drawCallCount(), 32) << "the cards and widgets are drawn";
     ASSERT_NE(events->Raycast({270, 480}), nullptr) << "the pointer is over a widget";
+
+    const long before = counting_allocator::allocations.load();
+    Frames(120);
+    EXPECT_EQ(counting_allocator::allocations.load() - before, 0);
+}
+
+// A clock that shows hundredths: a new value every frame, written without
+// the heap (a short text stays inside the string).
+class HundredthsClock : public Component {
+public:
+    void Update() override {
+        hundredths = (hundredths + 167) % 6000;
+        char value[8];
+        std::snprintf(value, sizeof value, "%02d.%02d", hundredths / 100, hundredths % 100);
+        label->SetText(value);
+    }
+    Text* label = nullptr;
+    int hundredths = 0;
+};
+
+// Texts drawn every frame allocate nothing once laid out and drawn: labels
+// that stay as they are, a wrapped two-line one, and a best-fit clock whose
+// value changes every frame, drawn a character at a time from pictures of
+// its characters made once.
+TEST_F(SteadyUiFrame, TextsAndAClockThatChangesEveryFrameAllocateNothing) {
+    render::NullRenderer renderer(540, 960);
+    DrawPass::Install(engine, renderer);
+    Canvas& hud = MakeCanvas("Hud", 0, {540, 960});
+    for (int i = 0; i < 4; ++i) {
+        RectTransform& rect = MakeRect(*hud.rectTransform(), "Label", {0, 300.0f - 60.0f * static_cast<float>(i)}, {300, 50});
+        Text& label = rect.gameObject().AddComponent<Text>();
+        label.SetText("Score " + std::to_string(1000 * i));
+        label.fontSize = 28;
+    }
+    RectTransform& wrappedRect = MakeRect(*hud.rectTransform(), "Wrapped", {0, -100}, {160, 90});
+    Text& wrapped = wrappedRect.gameObject().AddComponent<Text>();
+    wrapped.SetText("Your opponent left the game.");
+    wrapped.fontSize = 24;
+    RectTransform& clockRect = MakeRect(*hud.rectTransform(), "Clock", {0, 400}, {130, 56});
+    Text& clock = clockRect.gameObject().AddComponent<Text>();
+    clock.fontSize = 36;
+    clock.resizeTextForBestFit = true;
+    clock.resizeTextMaxSize = 36;
+    clock.resizeTextMinSize = 18;
+    clock.drawCharactersApart = true;
+    clockRect.gameObject().AddComponent<HundredthsClock>().label = &clock;
+
+    Frames(120);  // warm up: every character of the clock drawn once
+    ASSERT_GE(renderer.drawCallCount(), 4 + 2 + 5) << "the labels, the wrapped text's lines and the clock's characters";
 
     const long before = counting_allocator::allocations.load();
     Frames(120);

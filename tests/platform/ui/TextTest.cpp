@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <vector>
+
 #include "UiFixture.h"
 
 #include "platform/render/FontLibrary.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Text.h"
 
 namespace uitest {
@@ -116,6 +121,60 @@ TEST_F(TextTest, BestFitIsSearchedOnceUntilSomethingItDependsOnChanges) {
     text.fontStyle = Text::FontStyle::Normal;
     text.SetText("Hi");
     EXPECT_GT(text.fontSizeUsedForBestFit(), best) << "a shorter text grows";
+}
+
+// A clock drawn a character at a time reads as the same text drawn whole:
+// the same ink in the same place at its best fit, give or take the few
+// pixels kerning moves its characters drawn whole; and as its last digit changes the other characters stay where they
+// are, so only that digit's place changes on screen.
+TEST_F(TextTest, AClockDrawnACharacterAtATimeShowsTheTextDrawnWhole) {
+    auto renderer = render::SdlRenderer::CreateOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    Canvas& canvas = MakeCanvas("Canvas");
+    Text& clock = MakeText(canvas, "12.34", {200, 60}, 40);
+    clock.SetColor(Color::white());
+    clock.fontStyle = Text::FontStyle::Bold;
+    clock.alignment = TextAnchor::MiddleCenter;
+    clock.resizeTextForBestFit = true;
+    clock.resizeTextMinSize = 20;
+    clock.resizeTextMaxSize = 40;
+    DrawPass pass(*renderer);
+    // The inked columns and rows of the clock's box, and the picture.
+    struct Ink {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        std::vector<std::uint8_t> pixels;
+    };
+    auto draw = [&] {
+        pass.DrawFrame();
+        Ink ink;
+        ink.pixels = renderer->ReadPixels();
+        for (int y = 600; y < 680; ++y)
+            for (int x = 240; x < 480; ++x)
+                if (ink.pixels[(static_cast<size_t>(y) * 720 + x) * 4] > 128) {
+                    ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+                }
+        return ink;
+    };
+    const Ink whole = draw();
+    ASSERT_GT(whole.right, whole.left) << "the clock is drawn";
+    clock.drawCharactersApart = true;
+    const Ink apart = draw();
+    EXPECT_NEAR(apart.left, whole.left, 3);
+    EXPECT_NEAR(apart.right, whole.right, 3);
+    EXPECT_NEAR(apart.top, whole.top, 3);
+    EXPECT_NEAR(apart.bottom, whole.bottom, 3);
+    EXPECT_EQ(clock.fontSizeUsedForBestFit(), 40);
+
+    clock.SetText("12.39");
+    const Ink ticked = draw();
+    int changedLeft = 1 << 20;
+    for (int y = 600; y < 680; ++y)
+        for (int x = 240; x < 480; ++x) {
+            const size_t at = (static_cast<size_t>(y) * 720 + x) * 4;
+            if (ticked.pixels[at] != apart.pixels[at]) changedLeft = std::min(changedLeft, x);
+        }
+    EXPECT_GT(changedLeft, apart.left + (apart.right - apart.left) * 3 / 4) << "only the last digit's place changes";
 }
 
 TEST_F(TextTest, TruncateDropsLinesThatDoNotFit) {
