@@ -35,7 +35,7 @@
 #include "backend/server/CoreModules.h"
 #include "backend/server/RealtimeModule.h"
 #include "backend/server/Server.h"
-#include "support/SelfSigned.h"
+#include "support/TestCertificate.h"
 #ifdef LUMO_BENCH_PG
 #include "support/PgCluster.h"
 #endif
@@ -127,7 +127,9 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
     }
 #endif
     std::string caFile;
-    testing_support::SelfSigned identity;
+    // RSA, as the figures in performance.md were taken with.
+    const auto identity = testing_support::TestCertificate::Server("IP:127.0.0.1", nullptr,
+                                                                    testing_support::TestCertificate::Key::Rsa2048);
     if (tls) {
         std::filesystem::create_directories(dir);
         caFile = (dir / "server.crt").string();

@@ -10,7 +10,7 @@
 
 #include "ServerProcess.h"
 #include "platform/storage/FileIO.h"
-#include "support/SelfSigned.h"
+#include "support/TestCertificate.h"
 #include "support/TempDir.h"
 
 using server_test::ServerProcess;
@@ -33,7 +33,7 @@ protected:
     std::filesystem::path dataDir = dir.path() / "server";
     std::string certFile = (dir.path() / "server.crt").string();
     std::string keyFile = (dir.path() / "server.key").string();
-    testing_support::SelfSigned identity;
+    testing_support::TestCertificate identity = testing_support::TestCertificate::Server("IP:127.0.0.1");
 };
 
 // The exit status and what lumo-server printed when run with `args` (it stops at once when refused).

@@ -2,7 +2,8 @@
 // Throwaway TLS identities for loopback tests: a key and a certificate for
 // the names given (subject alternative names such as "IP:127.0.0.1" or
 // "DNS:localhost"), signed by itself or by a test authority. Valid for an
-// hour either side of now. Link OpenSSL's crypto library.
+// hour either side of now. Keys are P-256, or RSA 2048 where a figure
+// should show what that handshake costs. Link OpenSSL's crypto library.
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -18,14 +19,17 @@ namespace testing_support {
 
 class TestCertificate {
 public:
+    enum class Key { P256, Rsa2048 };
+
     // An authority that signs others (and names no host).
     static TestCertificate Authority(const std::string& commonName) {
-        return TestCertificate(commonName, "", nullptr, true);
+        return TestCertificate(commonName, "", nullptr, true, Key::P256);
     }
     // A server's certificate for `altNames` ("IP:127.0.0.1,DNS:localhost"),
     // signed by `issuer`, or by itself when there is none.
-    static TestCertificate Server(const std::string& altNames, const TestCertificate* issuer = nullptr) {
-        return TestCertificate("lumo test server", altNames, issuer, false);
+    static TestCertificate Server(const std::string& altNames, const TestCertificate* issuer = nullptr,
+                                  Key kind = Key::P256) {
+        return TestCertificate("lumo test server", altNames, issuer, false, kind);
     }
 
     TestCertificate(TestCertificate&& other) noexcept : key(other.key), cert(other.cert) {
@@ -53,15 +57,30 @@ public:
         std::ofstream(file, std::ios::binary) << CertificatePem();
         return file.string();
     }
+    // The certificate and the key as PEM files, as a server's settings name
+    // them; false when one cannot be written.
+    bool WritePem(const std::filesystem::path& certFile, const std::filesystem::path& keyFile) const {
+        BIO* out = BIO_new(BIO_s_mem());
+        const bool encoded = PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(out, &data);
+        const std::string keyPem(data, static_cast<size_t>(size));
+        BIO_free(out);
+        std::ofstream certOut(certFile, std::ios::binary);
+        certOut << CertificatePem();
+        std::ofstream keyOut(keyFile, std::ios::binary);
+        keyOut << keyPem;
+        return encoded && certOut.flush().good() && keyOut.flush().good();
+    }
 
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
 
 private:
     TestCertificate(const std::string& commonName, const std::string& altNames, const TestCertificate* issuer,
-                    bool authority) {
+                    bool authority, Key kind) {
         static long serial = 1;
-        key = EVP_EC_gen("P-256");
+        key = kind == Key::Rsa2048 ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
         cert = X509_new();
         X509_set_version(cert, 2);
         ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);

@@ -7,7 +7,6 @@
 
 #include "LoopbackServer.h"
 #include "platform/net/HttpClient.h"
-#include "support/SelfSigned.h"
 #include "support/TempDir.h"
 #include "support/TestCertificate.h"
 
@@ -15,11 +14,9 @@ using namespace platform::net;
 
 namespace {
 
-using testing_support::SelfSigned;
-
 TEST(HttpsVerification, AServerWithAnUntrustedCertificateIsRefused) {
     platform::Dispatch::Clear();
-    SelfSigned identity;
+    const auto identity = testing_support::TestCertificate::Server("IP:127.0.0.1");
     httplib::SSLServer server(identity.cert, identity.key);
     ASSERT_TRUE(server.is_valid());
     server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
