@@ -26,8 +26,82 @@ namespace {
 constexpr const char* kLockTreeShared = "SELECT pg_advisory_xact_lock_shared(1280658767, 1)";
 constexpr const char* kLockTreeWhole = "SELECT pg_advisory_xact_lock(1280658767, 1)";
 constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(1280658767, 2)";
-constexpr const char* kChannel = "lumo_nodes";
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
+constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
+
+// Prepared on every connection.
+struct Prepared {
+    const char* name;
+    const char* sql;
+    int params;
+};
+const Prepared kPrepared[] = {
+    // Locks a room's row (made empty when missing) and answers what it holds.
+    {"lumo_take_room",
+     "INSERT INTO lumo_nodes (path, value) VALUES ($1, NULL) ON CONFLICT (path) "
+     "DO UPDATE SET value = lumo_nodes.value RETURNING value",
+     1},
+    {"lumo_row_at", "SELECT 1 FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", 1},
+    // The row at $1 and the rows below it ("a/b/" up to "a/b0": '0' follows '/').
+    {"lumo_clear", "DELETE FROM lumo_nodes WHERE path = $1 OR (path >= $2 AND path < $3)", 3},
+    {"lumo_put", "INSERT INTO lumo_nodes (path, value) VALUES ($1, $2)", 2},
+    {"lumo_notify", "SELECT pg_notify('lumo_nodes', $1)", 1},
+};
+
+// One statement of a pipelined batch: prepared by name, or SQL text.
+struct Step {
+    const char* prepared;
+    std::string sql;
+    std::vector<std::string> params;
+};
+
+Step Named(const char* name, std::vector<std::string> params) { return {name, {}, std::move(params)}; }
+Step Plain(std::string sql) { return {nullptr, std::move(sql), {}}; }
+
+// Sends `steps` as one pipeline closed by a sync: one round trip for all.
+bool SendBatch(PGconn* conn, const std::vector<Step>& steps) {
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn)) return false;
+    for (const Step& step : steps) {
+        std::vector<const char*> values;
+        for (const auto& p : step.params) values.push_back(p.c_str());
+        const int count = static_cast<int>(values.size());
+        const int sent = step.prepared ? PQsendQueryPrepared(conn, step.prepared, count, values.data(), nullptr, nullptr, 0)
+                                       : PQsendQueryParams(conn, step.sql.c_str(), count, nullptr, values.data(),
+                                                           nullptr, nullptr, 0);
+        if (!sent) return false;
+    }
+    return PQpipelineSync(conn) == 1;
+}
+
+// The results of a batch of `count` statements, in order, up to the
+// batch's sync; leaves pipeline mode. A lost connection gives empty results.
+std::vector<PgResult> CollectBatch(PGconn* conn, size_t count) {
+    std::vector<PgResult> results;
+    size_t nulls = 0;  // each statement's results end with one
+    while (nulls <= count + 1) {
+        PGresult* result = PQgetResult(conn);
+        if (!result) {
+            if (PQstatus(conn) != CONNECTION_OK) break;
+            ++nulls;
+            continue;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result);
+    }
+    results.resize(count);
+    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
+    return results;
+}
+
+// The first result that failed, or null when all went well.
+const PgResult* FirstFailed(const std::vector<PgResult>& results) {
+    for (const auto& r : results)
+        if (!r.ok()) return &r;
+    return nullptr;
+}
 
 // How many keys name a room: "pvpmatch/{muid}", or "Dev/pvpmatch/{muid}".
 // An install, a player id and a player's battle counts are rows of their
@@ -46,6 +120,17 @@ size_t RoomDepth(const PathKeys& keys) {
 
 PathKeys Prefix(const PathKeys& keys, size_t count) {
     return PathKeys(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(std::min(count, keys.size())));
+}
+
+// Sorted, each once, none below another.
+void Collapse(std::vector<PathKeys>& roots) {
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    std::vector<PathKeys> kept;
+    for (const auto& root : roots) {
+        if (kept.empty() || !platform::cloud::IsPrefixOf(kept.back(), root)) kept.push_back(root);
+    }
+    roots.swap(kept);
 }
 
 // The rows that hold `node` at `keys`: one per room, or the node itself when
@@ -98,9 +183,29 @@ std::string PgResult::text(int row, int column) const {
     return std::string(PQgetvalue(m_result, row, column), static_cast<size_t>(PQgetlength(m_result, row, column)));
 }
 
+// A connection with its statements prepared, and the commit it has in flight.
+struct PgStore::Link {
+    PGconn* conn = nullptr;
+    int pid = 0;                     // its backend, whose notifications are ours
+    size_t pending = 0;              // statements of a sent batch whose results are unread
+    std::vector<std::string> paths;  // what that batch writes: read again if it fails
+    ~Link() {
+        if (conn) PQfinish(conn);
+    }
+};
+
+PgStore::PgStore(std::string conninfo) : m_conninfo(std::move(conninfo)), m_main(std::make_unique<Link>()) {}
+
 std::shared_ptr<PgStore> PgStore::Open(const std::string& conninfo, std::string& error) {
     std::shared_ptr<PgStore> store(new PgStore(conninfo));
-    if (!store->Connected(error)) return nullptr;
+    Link& main = *store->m_main;
+    main.conn = PQconnectdb(conninfo.c_str());
+    if (!main.conn || PQstatus(main.conn) != CONNECTION_OK) {
+        // libpq's message names the server and the user, never the password.
+        error = main.conn ? PQerrorMessage(main.conn) : "out of memory";
+        return nullptr;
+    }
+    PQsetNoticeProcessor(main.conn, IgnoreNotice, nullptr);
     const char* schema[] = {
         "BEGIN",
         kLockSchema,
@@ -116,41 +221,115 @@ std::shared_ptr<PgStore> PgStore::Open(const std::string& conninfo, std::string&
             return nullptr;
         }
     }
+    // The statements name the table: prepared once it is there.
+    if (!store->Prepare(main, error)) return nullptr;
     return store;
 }
 
 PgStore::~PgStore() {
+    FinishAll();
     StopListening();
-    if (m_conn) PQfinish(m_conn);
 }
 
-bool PgStore::Connected(std::string& error) {
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK) return true;
-    if (m_conn) {
-        PQreset(m_conn);
-    } else {
-        m_conn = PQconnectdb(m_conninfo.c_str());
-    }
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+bool PgStore::Connected(Link& link, std::string& error) {
+    if (link.conn && PQstatus(link.conn) == CONNECTION_OK) return true;
+    if (link.conn) PQreset(link.conn);
+    else link.conn = PQconnectdb(m_conninfo.c_str());
+    if (!link.conn || PQstatus(link.conn) != CONNECTION_OK) {
         // libpq's message names the server and the user, never the password.
-        error = m_conn ? PQerrorMessage(m_conn) : "out of memory";
+        error = link.conn ? PQerrorMessage(link.conn) : "out of memory";
         return false;
     }
-    PQsetNoticeProcessor(m_conn, IgnoreNotice, nullptr);
-    m_writerPid = PQbackendPID(m_conn);
+    return Prepare(link, error);
+}
+
+bool PgStore::Prepare(Link& link, std::string& error) {
+    PQsetNoticeProcessor(link.conn, IgnoreNotice, nullptr);
+    for (const Prepared& p : kPrepared) {
+        PgResult made(PQprepare(link.conn, p.name, p.sql, p.params, nullptr));
+        if (!made.ok()) {
+            error = "cannot prepare the statements: " + made.error();
+            return false;
+        }
+    }
+    std::lock_guard lock(m_pidMutex);
+    m_ownPids.erase(std::remove(m_ownPids.begin(), m_ownPids.end(), link.pid), m_ownPids.end());
+    link.pid = PQbackendPID(link.conn);
+    m_ownPids.push_back(link.pid);
     return true;
 }
 
-PgResult PgStore::Exec(const std::string& sql, const std::vector<std::string>& params) {
-    if (!m_conn) return PgResult();
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    return PgResult(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                 nullptr, 0));
+bool PgStore::Own(int pid) const {
+    std::lock_guard lock(m_pidMutex);
+    return std::find(m_ownPids.begin(), m_ownPids.end(), pid) != m_ownPids.end();
 }
 
-std::optional<json> PgStore::ReadRows(const std::string& sql, const std::vector<std::string>& params) {
-    PgResult result = Exec(sql, params);
+PgStore::Link* PgStore::FreeWriter() {
+    std::string why;
+    for (auto& link : m_writers) {
+        if (link->pending == 0 && Connected(*link, why)) return link.get();
+    }
+    if (m_writers.size() < kWriters) {
+        m_writers.push_back(std::make_unique<Link>());
+        if (Connected(*m_writers.back(), why)) return m_writers.back().get();
+        LUMO_LOG_ERROR("database store: no connection: " + why);
+        return nullptr;
+    }
+    // Every connection has a commit in flight: the next one in turn is waited for.
+    Link& link = *m_writers[m_nextWait++ % m_writers.size()];
+    Finish(link);
+    if (Connected(link, why)) return &link;
+    LUMO_LOG_ERROR("database store: no connection: " + why);
+    return nullptr;
+}
+
+bool PgStore::Finish(Link& link) {
+    if (link.pending == 0) return true;
+    const auto results = CollectBatch(link.conn, link.pending);
+    link.pending = 0;
+    const PgResult* failed = FirstFailed(results);
+    if (failed) {
+        LUMO_LOG_ERROR("database store: commit failed: " + failed->error());
+        if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+            PgResult(PQexec(link.conn, "ROLLBACK"));
+        m_roundFailed = true;
+        m_failedPaths.insert(m_failedPaths.end(), link.paths.begin(), link.paths.end());
+    }
+    link.paths.clear();
+    return !failed;
+}
+
+void PgStore::FinishAll() {
+    for (auto& link : m_writers) Finish(*link);
+}
+
+bool PgStore::Sync() {
+    FinishAll();
+    if (!m_roundFailed) return true;
+    m_roundFailed = false;
+    std::vector<std::string> paths;
+    paths.swap(m_failedPaths);
+    // The cache took the writes that were undone: read them again.
+    if (m_changed) {
+        for (const auto& path : paths) m_changed(path);
+    }
+    return false;
+}
+
+PgResult PgStore::Exec(const std::string& sql, const std::vector<std::string>& params) {
+    FinishAll();
+    if (!m_main->conn) return PgResult();
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    return PgResult(PQexecParams(m_main->conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0));
+}
+
+std::optional<json> PgStore::ReadRows(PGconn* conn, const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    PgResult result(
+        PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (!result.ok()) {
         LUMO_LOG_ERROR("database store: read failed: " + result.error());
         return std::nullopt;
@@ -167,16 +346,23 @@ std::optional<json> PgStore::ReadRows(const std::string& sql, const std::vector<
 }
 
 std::optional<json> PgStore::LoadAll(std::string& error) {
-    if (!Connected(error)) return std::nullopt;
-    auto root = ReadRows("SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
+    FinishAll();
+    if (!Connected(*m_main, error)) return std::nullopt;
+    auto root = ReadRows(m_main->conn, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
     if (!root) error = "cannot read the stored tree";
     return root;
 }
 
 std::optional<json> PgStore::Read(const PathKeys& keys) {
+    // A commit of ours still in flight would read as the value before it.
+    FinishAll();
     std::string error;
-    if (!Connected(error)) return std::nullopt;
-    if (keys.empty()) return ReadRows("SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
+    if (!m_inTransaction && !Connected(*m_main, error)) return std::nullopt;
+    return ReadOn(m_main->conn, keys);
+}
+
+std::optional<json> PgStore::ReadOn(PGconn* conn, const PathKeys& keys) {
+    if (keys.empty()) return ReadRows(conn, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
     // The node's own row, the rows below it, or a row above that holds it.
     const std::string path = platform::cloud::JoinPath(keys);
     std::vector<std::string> params = {path + "/", path + "0"};
@@ -186,7 +372,7 @@ std::optional<json> PgStore::Read(const PathKeys& keys) {
         sql += " OR path = $" + std::to_string(params.size());
     }
     sql += ")";
-    auto root = ReadRows(sql, params);
+    auto root = ReadRows(conn, sql, params);
     if (!root) return std::nullopt;
     return platform::cloud::tree::ValueAt(*root, keys);
 }
@@ -194,45 +380,39 @@ std::optional<json> PgStore::Read(const PathKeys& keys) {
 Error PgStore::Commit(const std::vector<Database::Change>& changes, const Inside& inside) {
     bool whole = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
+        Link* link = m_inTransaction ? m_main.get() : FreeWriter();
+        if (!link) return StoreFailed();
         bool again = false;
-        Error error = CommitOnce(changes, inside, whole, again);
-        if (!again) return error;
+        Error error = CommitOnce(*link, changes, inside, whole, again);
+        if (!again) {
+            if (!error && !m_inTransaction && !m_group && !Finish(*link)) {
+                m_roundFailed = false;
+                m_failedPaths.clear();
+                return StoreFailed();
+            }
+            return error;
+        }
         if (m_inTransaction) return StoreFailed();
         whole = true;
     }
     return StoreFailed();
 }
 
-Error PgStore::CommitOnce(const std::vector<Database::Change>& changes, const Inside& inside, bool wholeTree,
-                          bool& again) {
-    std::string why;
-    if (!m_inTransaction && !Connected(why)) {
-        LUMO_LOG_ERROR("database store: no connection: " + why);
-        return StoreFailed();
-    }
+Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& changes, const Inside& inside,
+                          bool wholeTree, bool& again) {
+    PGconn* conn = link.conn;
     const bool own = !m_inTransaction;
+    auto undo = [&] {
+        if (own) PgResult(PQexec(conn, "ROLLBACK"));
+        else m_transactionFailed = true;
+    };
     auto fail = [&](const PgResult& result) {
         LUMO_LOG_ERROR("database store: write failed: " + result.error());
         // A deadlock or a lost race: the whole write again.
         const std::string state = result.sqlState();
         if (own && (state == "40P01" || state == "40001")) again = true;
-        if (own) Exec("ROLLBACK");
-        else m_transactionFailed = true;
+        undo();
         return StoreFailed();
-    };
-    if (own) {
-        if (PgResult r = Exec("BEGIN"); !r.ok()) return fail(r);
-        if (PgResult r = Exec(wholeTree ? kLockTreeWhole : kLockTreeShared); !r.ok()) return fail(r);
-    }
-    auto lookRow = [&](const PathKeys& keys, bool& found) -> bool {
-        PgResult r = Exec("SELECT 1 FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL",
-                          {platform::cloud::JoinPath(keys)});
-        if (!r.ok()) {
-            fail(r);
-            return false;
-        }
-        found = r.rows() > 0;
-        return true;
     };
 
     // The nodes rewritten whole: each change's room, or the row above it that
@@ -241,54 +421,70 @@ Error PgStore::CommitOnce(const std::vector<Database::Change>& changes, const In
     for (const auto& [keys, value] : changes) {
         PathKeys root = Prefix(keys, RoomDepth(keys));
         if (root.size() < RoomDepth(root) && !wholeTree) {
-            again = true;  // above room level: the whole tree is taken
-            if (own) Exec("ROLLBACK");
+            again = own;  // above room level: the whole tree is taken
+            if (!own) m_transactionFailed = true;
             return StoreFailed();
-        }
-        for (size_t n = 1; n < root.size(); ++n) {
-            bool found = false;
-            const PathKeys above = Prefix(root, n);
-            if (!lookRow(above, found)) return StoreFailed();
-            if (!found) continue;
-            if (!wholeTree) {
-                again = true;
-                if (own) Exec("ROLLBACK");
-                return StoreFailed();
-            }
-            root = above;
-            break;
         }
         roots.push_back(std::move(root));
     }
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    std::vector<PathKeys> kept;
-    for (const auto& root : roots) {
-        if (kept.empty() || !platform::cloud::IsPrefixOf(kept.back(), root)) kept.push_back(root);
-    }
-    roots.swap(kept);
+    Collapse(roots);
 
-    // Their stored values, the rooms locked in path order.
-    std::vector<Database::Change> current;
+    // First batch: the lock, whether a row above a room holds it, and (a
+    // room's write) the rooms' rows locked in path order with their values.
+    std::vector<Step> steps;
+    if (own) {
+        steps.push_back(Plain("BEGIN"));
+        steps.push_back(Plain(wholeTree ? kLockTreeWhole : kLockTreeShared));
+    }
+    const size_t firstAbove = steps.size();
+    std::vector<PathKeys> above;
     for (const auto& root : roots) {
-        const std::string path = platform::cloud::JoinPath(root);
-        if (!wholeTree) {
-            PgResult r = Exec(
-                "INSERT INTO lumo_nodes (path, value) VALUES ($1, NULL) ON CONFLICT (path) "
-                "DO UPDATE SET value = lumo_nodes.value RETURNING value",
-                {path});
-            if (!r.ok()) return fail(r);
+        for (size_t n = 1; n < root.size(); ++n) {
+            above.push_back(Prefix(root, n));
+            steps.push_back(Named("lumo_row_at", {platform::cloud::JoinPath(above.back())}));
+        }
+    }
+    const size_t firstRoom = steps.size();
+    if (!wholeTree) {
+        for (const auto& root : roots) steps.push_back(Named("lumo_take_room", {platform::cloud::JoinPath(root)}));
+    }
+    if (!SendBatch(conn, steps)) return fail(PgResult());
+    const auto results = CollectBatch(conn, steps.size());
+    if (const PgResult* failed = FirstFailed(results)) return fail(*failed);
+
+    std::vector<Database::Change> current;
+    if (!wholeTree) {
+        for (size_t i = 0; i < above.size(); ++i) {
+            if (results[firstAbove + i].rows() == 0) continue;
+            // A value above room level holds the room: the whole tree is taken.
+            again = own;
+            undo();
+            return StoreFailed();
+        }
+        for (size_t i = 0; i < roots.size(); ++i) {
+            const PgResult& r = results[firstRoom + i];
             json value;
             if (r.rows() == 1 && !r.null(0, 0)) {
                 value = json::parse(r.text(0, 0), nullptr, false);
                 if (value.is_discarded()) value = nullptr;
             }
-            current.emplace_back(root, std::move(value));
-        } else {
-            auto value = Read(root);
+            current.emplace_back(roots[i], std::move(value));
+        }
+    } else {
+        // Each root moves up to the highest row above it, read as stored.
+        size_t next = firstAbove;
+        for (auto& root : roots) {
+            PathKeys holder = root;
+            for (size_t n = 1; n < root.size(); ++n, ++next) {
+                if (holder.size() == root.size() && results[next].rows() > 0) holder = Prefix(root, n);
+            }
+            root = std::move(holder);
+        }
+        Collapse(roots);
+        for (const auto& root : roots) {
+            auto value = ReadOn(conn, root);
             if (!value) {
-                if (own) Exec("ROLLBACK");
-                else m_transactionFailed = true;
+                undo();
                 return StoreFailed();
             }
             current.emplace_back(root, std::move(*value));
@@ -296,48 +492,52 @@ Error PgStore::CommitOnce(const std::vector<Database::Change>& changes, const In
     }
     if (inside) {
         if (Error refused = inside(current)) {
-            if (own) Exec("ROLLBACK");
-            else m_transactionFailed = true;
+            undo();
             return refused;
         }
     }
 
+    // Second batch: the rooms' rows replaced, a notice per change, COMMIT.
     json tree = json::object();
     for (const auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, value);
     for (const auto& [keys, value] : changes) platform::cloud::tree::Assign(tree, keys, value);
+    steps.clear();
     for (const auto& root : roots) {
         std::vector<std::pair<std::string, std::string>> rows;
         if (!Split(root, platform::cloud::tree::ValueAt(tree, root), rows)) {
-            if (own) Exec("ROLLBACK");
-            else m_transactionFailed = true;
+            undo();
             return MakeError(ErrorCode::InvalidData, "the root must be an object");
         }
         const std::string path = platform::cloud::JoinPath(root);
-        PgResult cleared = root.empty() ? Exec("DELETE FROM lumo_nodes")
-                                        : Exec("DELETE FROM lumo_nodes WHERE path = $1 OR (path >= $2 AND path < $3)",
-                                               {path, path + "/", path + "0"});
-        if (!cleared.ok()) return fail(cleared);
-        for (const auto& [rowPath, text] : rows) {
-            PgResult r = Exec("INSERT INTO lumo_nodes (path, value) VALUES ($1, $2)", {rowPath, text});
-            if (!r.ok()) return fail(r);
-        }
+        if (root.empty()) steps.push_back(Plain("DELETE FROM lumo_nodes"));
+        else steps.push_back(Named("lumo_clear", {path, path + "/", path + "0"}));
+        for (auto& [rowPath, text] : rows) steps.push_back(Named("lumo_put", {std::move(rowPath), std::move(text)}));
     }
+    std::vector<std::string> paths;
     for (const auto& [keys, value] : changes) {
         std::string path = platform::cloud::JoinPath(keys);
         if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
         if (path.size() > kMaxPayload) path.clear();  // everything is read again
-        if (PgResult r = Exec("SELECT pg_notify($1, $2)", {kChannel, path}); !r.ok()) return fail(r);
-        if (!own) m_transactionPaths.push_back(path);
+        steps.push_back(Named("lumo_notify", {path}));
+        paths.push_back(std::move(path));
     }
+    if (own) steps.push_back(Plain("COMMIT"));
+    if (!SendBatch(conn, steps)) return fail(PgResult());
     if (own) {
-        if (PgResult r = Exec("COMMIT"); !r.ok()) return fail(r);
+        // Its results are read by Finish: at once, or when the round syncs.
+        link.pending = steps.size();
+        link.paths = std::move(paths);
+        return {};
     }
+    const auto written = CollectBatch(conn, steps.size());
+    if (const PgResult* failed = FirstFailed(written)) return fail(*failed);
+    m_transactionPaths.insert(m_transactionPaths.end(), paths.begin(), paths.end());
     return {};
 }
 
 std::optional<std::string> PgStore::SharedValue(const std::string& name, const std::string& fresh) {
     std::string why;
-    if (!Connected(why)) return std::nullopt;
+    if (!Connected(*m_main, why)) return std::nullopt;
     PgResult put = Exec("INSERT INTO lumo_server (name, value) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING",
                         {name, fresh});
     if (!put.ok()) return std::nullopt;
@@ -348,8 +548,9 @@ std::optional<std::string> PgStore::SharedValue(const std::string& name, const s
 
 Error PgStore::Transaction(const std::function<Error()>& work) {
     if (m_inTransaction) return work();
+    FinishAll();
     std::string why;
-    if (!Connected(why)) return StoreFailed();
+    if (!Connected(*m_main, why)) return StoreFailed();
     if (PgResult r = Exec("BEGIN"); !r.ok()) return StoreFailed();
     if (PgResult r = Exec(kLockTreeShared); !r.ok()) {
         Exec("ROLLBACK");
@@ -436,7 +637,7 @@ void PgStore::ListenLoop(PGconn* conn) {
             continue;
         }
         while (PGnotify* note = PQnotifies(conn)) {
-            if (note->be_pid != m_writerPid) m_changed(note->extra ? note->extra : "");
+            if (!Own(note->be_pid)) m_changed(note->extra ? note->extra : "");
             PQfreemem(note);
         }
     }

@@ -7,13 +7,23 @@
 // "Dev/" and for an install, a player id or a player's battle counts:
 // "_auth/installs/{id}", "_auth/players/{pid}", "_battle/played/{uid}"), or a
 // shallower row where a value that is not an object sits higher up. A tree
-// stored with shallower rows is split into these by its first write there. A write locks the rows of the rooms it touches (an
-// upsert of the row; a write above room level takes the whole tree), reads
-// them, lets the caller check its rules on them, writes them back and
-// NOTIFYs "lumo_nodes" with each changed path (never the value: a payload
-// holds at most 8000 bytes), all in one transaction. Every server LISTENs on
-// a connection of its own and re-reads each path another server changed;
-// after a lost connection it re-reads everything.
+// stored with shallower rows is split into these by its first write there. A
+// write locks the rows of the rooms it touches (an upsert of the row; a write
+// above room level takes the whole tree), reads them, lets the caller check
+// its rules on them, writes them back and NOTIFYs "lumo_nodes" with each
+// changed path (never the value: a payload holds at most 8000 bytes), all in
+// one transaction. Every server LISTENs on a connection of its own and
+// re-reads each path another server changed (its own connections' notices
+// are skipped); after a lost connection it re-reads everything.
+//
+// A write is two pipelined batches of prepared statements on one of a pool
+// of connections: the locks and reads, then (after the rules) the rows, the
+// notices and COMMIT. With GroupCommits on (the server's loop) that COMMIT is
+// not waited for: the next write of the round takes another connection, so
+// the round's commits run side by side and share the cluster's WAL flushes;
+// Sync, at the end of the round, waits for them all before the round's
+// answers go out. A read first waits for the commits in flight, so it never
+// finds a value older than the server's own cache.
 //
 // Statements are parameterised; the connection string is never logged.
 // Loop thread only, except Listen's callback, which runs on the listener.
@@ -80,6 +90,14 @@ public:
     // Runs one statement with text parameters on the loop's connection.
     PgResult Exec(const std::string& sql, const std::vector<std::string>& params = {});
 
+    // Group commit (the server's loop): a write's COMMIT is sent and not
+    // waited for; Sync waits for all of them. Off: Commit answers once its
+    // transaction is committed.
+    void GroupCommits(bool on) { m_group = on; }
+    // Waits for the commits in flight; false when one failed: its paths are
+    // handed to the listener's callback to be read again.
+    bool Sync();
+
     // Starts the listener: `changed` gets each path another writer changed,
     // or "" when anything may have changed (the listener reconnected). False
     // when the first LISTEN fails. Before LoadAll, so that nothing is missed.
@@ -87,15 +105,27 @@ public:
     void StopListening();
 
 private:
-    explicit PgStore(std::string conninfo) : m_conninfo(std::move(conninfo)) {}
-    bool Connected(std::string& error);
-    platform::cloud::Error CommitOnce(const std::vector<platform::cloud::Database::Change>& changes, const Inside& inside,
-                                      bool wholeTree, bool& retryWhole);
-    std::optional<nlohmann::json> ReadRows(const std::string& sql, const std::vector<std::string>& params);
+    struct Link;
+    explicit PgStore(std::string conninfo);
+    bool Connected(Link& link, std::string& error);
+    bool Prepare(Link& link, std::string& error);
+    Link* FreeWriter();
+    bool Finish(Link& link);
+    void FinishAll();
+    platform::cloud::Error CommitOnce(Link& link, const std::vector<platform::cloud::Database::Change>& changes,
+                                      const Inside& inside, bool wholeTree, bool& retryWhole);
+    std::optional<nlohmann::json> ReadRows(PGconn* conn, const std::string& sql, const std::vector<std::string>& params);
+    std::optional<nlohmann::json> ReadOn(PGconn* conn, const platform::cloud::PathKeys& keys);
+    bool Own(int pid) const;
     void ListenLoop(PGconn* conn);
 
     std::string m_conninfo;  // may hold a password: never logged
-    PGconn* m_conn = nullptr;
+    std::unique_ptr<Link> m_main;  // reads, Exec and Transaction
+    std::vector<std::unique_ptr<Link>> m_writers;  // a write each, made as needed
+    size_t m_nextWait = 0;  // when all writers are busy, the one waited for
+    bool m_group = false;
+    bool m_roundFailed = false;  // a commit in flight failed since the last Sync
+    std::vector<std::string> m_failedPaths;
     bool m_inTransaction = false;  // Transaction is running: Commit joins it
     bool m_transactionFailed = false;
     std::vector<std::string> m_transactionPaths;
@@ -103,7 +133,8 @@ private:
     std::function<void(const std::string&)> m_changed;
     std::thread m_listener;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_writerPid{0};  // our own notifications are skipped
+    mutable std::mutex m_pidMutex;
+    std::vector<int> m_ownPids;  // the backends of our connections: their notifications are skipped
 };
 
 }  // namespace backend

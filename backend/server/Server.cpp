@@ -67,6 +67,10 @@ bool Server::Start(std::string* error) {
             });
         });
         if (!listening) return fail("cannot listen for changes in the PostgreSQL database");
+        // The round's commits run side by side on the store's connections;
+        // its answers wait for them all, and none is given if one failed.
+        m_pg->GroupCommits(true);
+        m_loop.SetSync([pg = m_pg.get()] { return pg->Sync(); });
         dbOptions.store = m_pg;
     } else {
         const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();

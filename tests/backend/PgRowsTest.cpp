@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "ServerProcess.h"
 #include "backend/server/PgStore.h"
 
@@ -51,3 +55,57 @@ TEST(PgRows, InstallsPlayersAndCountsAreRowsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one store's listener was told, read from the test's thread.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    void Add(const std::string& path) {
+        std::lock_guard lock(mutex);
+        paths.push_back(path);
+    }
+    std::vector<std::string> Now() {
+        std::lock_guard lock(mutex);
+        return paths;
+    }
+};
+
+}  // namespace
+
+// A store is told of the writes another store made on the database and never
+// of its own, whichever of its connections carried them: a round's writes go
+// out side by side on several, and a transaction's on another still.
+TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
+    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
+    std::string why;
+    auto mine = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(mine) << why;
+    auto theirs = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(theirs) << why;
+    Heard heardMine, heardTheirs;
+    ASSERT_TRUE(mine->Listen([&](const std::string& path) { heardMine.Add(path); }));
+    ASSERT_TRUE(theirs->Listen([&](const std::string& path) { heardTheirs.Add(path); }));
+
+    mine->GroupCommits(true);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_FALSE(mine->Commit({{{"save_data", "m" + std::to_string(i)}, json{{"coins", i}}}}, nullptr));
+    ASSERT_TRUE(mine->Sync());
+    ASSERT_FALSE(mine->Transaction(
+        [&] { return mine->Commit({{{"pvpmatch", "r1"}, json{{"owner", "m0"}}}}, nullptr); }));
+    ASSERT_FALSE(theirs->Commit({{{"save_data", "t"}, json{{"coins", 9}}}}, nullptr));
+
+    // Notices come in commit order: once the other's write is heard, each
+    // of ours would have been heard before it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (heardMine.Now().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(heardMine.Now(), std::vector<std::string>{"save_data/t"});
+    while (heardTheirs.Now().size() < 5 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(heardTheirs.Now(), (std::vector<std::string>{"save_data/m0", "save_data/m1", "save_data/m2",
+                                                           "save_data/m3", "pvpmatch/r1"}));
+    // Every write of the round was committed before Sync answered.
+    EXPECT_EQ(theirs->Read({"save_data", "m3"}), json({{"coins", 3}}));
+}
