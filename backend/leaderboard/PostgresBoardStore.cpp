@@ -1,6 +1,11 @@
 // The PostgreSQL board store: one table of rows keyed by board and uid,
 // ranked by indexes in both directions, and one of the claimed signatures
 // with the time each is kept until, through a small pool of connections.
+// The writes of many requests share commits (WriteGroups, one group at a
+// time, so that two groups never wait on each other's rows): one pipelined
+// batch, one round trip and one WAL flush for all that came in during the
+// last; when one of them fails the group is undone and each write runs
+// again alone, so a failing write never takes the others with it.
 // Every statement is prepared with parameters; none is built from request
 // text. A connection that breaks is reset and the statement tried once
 // more. Errors name the statement and its SQLSTATE, never the connection
@@ -9,10 +14,13 @@
 #include <libpq-fe.h>
 
 #include <condition_variable>
+#include <functional>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "backend/leaderboard/BoardStore.h"
+#include "backend/leaderboard/WriteGroups.h"
 #include "platform/core/Log.h"
 
 namespace backend::leaderboard {
@@ -107,7 +115,16 @@ bool Prepare(PGconn* conn) {
     return true;
 }
 
+// A write: one prepared statement, and what to take from its result.
+struct Write {
+    const char* name;
+    std::vector<std::string> values;
+    std::function<void(PGresult*)> took = [](PGresult*) {};
+};
+
 class PostgresBoardStore final : public BoardStore {
+    using Groups = WriteGroups<Write>;
+
 public:
     ~PostgresBoardStore() override {
         for (PGconn* conn : m_all) PQfinish(conn);
@@ -132,9 +149,9 @@ public:
     bool Submit(const BoardId& board, Order order, const Entry& entry, bool overwrite) override {
         const std::string group = std::to_string(board.group), score = std::to_string(entry.score),
                           updated = std::to_string(entry.updatedMs);
-        const char* values[] = {group.c_str(), board.category.c_str(), board.period.c_str(), entry.uid.c_str(),
-                                score.c_str(), entry.payload.c_str(), updated.c_str(), overwrite ? "true" : "false"};
-        return Run(order == Order::DESC ? "lb_submit_desc" : "lb_submit_asc", values, 8, PGRES_COMMAND_OK) != nullptr;
+        return m_writes.Run({order == Order::DESC ? "lb_submit_desc" : "lb_submit_asc",
+                             {group, board.category, board.period, entry.uid, score, entry.payload, updated,
+                              overwrite ? "true" : "false"}});
     }
 
     std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
@@ -168,24 +185,25 @@ public:
 
     std::optional<int64_t> Remove(int group, const std::string& category, const std::string& uid) override {
         const std::string groupText = std::to_string(group);
-        const char* values[] = {groupText.c_str(), uid.c_str(), category.c_str()};
-        Result result = Run("lb_remove", values, 3, PGRES_COMMAND_OK);
-        if (!result) return std::nullopt;
-        return std::stoll(PQcmdTuples(result.get()));
+        int64_t removed = 0;
+        const bool done = m_writes.Run(
+            {"lb_remove", {groupText, uid, category}, [&](PGresult* r) { removed = std::stoll(PQcmdTuples(r)); }});
+        if (!done) return std::nullopt;
+        return removed;
     }
 
     std::optional<bool> Claim(const std::string& signature, int64_t untilMs) override {
         const std::string until = std::to_string(untilMs);
-        const char* values[] = {signature.c_str(), until.c_str()};
-        Result result = Run("lb_claim", values, 2, PGRES_COMMAND_OK);
-        if (!result) return std::nullopt;
-        return std::string(PQcmdTuples(result.get())) == "1";  // 0 rows: another request holds it
+        bool free = false;
+        const bool done = m_writes.Run({"lb_claim", {signature, until}, [&](PGresult* r) {
+                                            free = std::string(PQcmdTuples(r)) == "1";  // 0 rows: another request holds it
+                                        }});
+        if (!done) return std::nullopt;
+        return free;
     }
 
     bool ForgetClaims(int64_t nowMs) override {
-        const std::string now = std::to_string(nowMs);
-        const char* values[] = {now.c_str()};
-        return Run("lb_forget_claims", values, 1, PGRES_COMMAND_OK) != nullptr;
+        return m_writes.Run({"lb_forget_claims", {std::to_string(nowMs)}});
     }
 
 private:
@@ -194,10 +212,17 @@ private:
         return state ? state : "no state";
     }
 
-    // Runs a prepared statement on a pooled connection; a broken connection
-    // is reset (and its statements prepared again) and the statement run once more.
+    // Runs a prepared statement on a pooled connection.
     Result Run(const char* name, const char* const* values, int count, ExecStatusType expected) {
         PGconn* conn = Take();
+        Result result = RunOn(conn, name, values, count, expected);
+        Give(conn);
+        return result;
+    }
+
+    // A broken connection is reset (and its statements prepared again) and
+    // the statement run once more.
+    Result RunOn(PGconn* conn, const char* name, const char* const* values, int count, ExecStatusType expected) {
         Result result(nullptr, PQclear);
         for (int attempt = 0; attempt < 2; ++attempt) {
             result.reset(PQexecPrepared(conn, name, count, values, nullptr, nullptr, 0));
@@ -214,8 +239,64 @@ private:
                 break;
             }
         }
-        Give(conn);
         return result;
+    }
+
+    // The group as one pipeline: BEGIN, its statements, COMMIT. When any
+    // of it fails, each write runs again in a transaction of its own.
+    void CommitGroup(std::vector<Groups::Pending*>& writes) {
+        PGconn* conn = Take();
+        std::vector<Result> results;
+        if (writes.size() > 1 && PQenterPipelineMode(conn)) {
+            bool sent = PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            for (Groups::Pending* pending : writes) {
+                std::vector<const char*> values;
+                for (const auto& v : pending->write.values) values.push_back(v.c_str());
+                sent = sent && PQsendQueryPrepared(conn, pending->write.name, static_cast<int>(values.size()),
+                                                   values.data(), nullptr, nullptr, 0) == 1;
+            }
+            sent = sent && PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            sent = sent && PQpipelineSync(conn) == 1;
+            // Each statement's results end with a null; the batch with its sync.
+            size_t nulls = 0;
+            while (sent && nulls <= writes.size() + 3) {
+                PGresult* result = PQgetResult(conn);
+                if (!result) {
+                    if (PQstatus(conn) != CONNECTION_OK) break;
+                    ++nulls;
+                    continue;
+                }
+                if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                    PQclear(result);
+                    break;
+                }
+                results.emplace_back(result, PQclear);
+            }
+            if (!PQexitPipelineMode(conn)) PQreset(conn);
+        }
+        bool whole = results.size() == writes.size() + 2;
+        for (const Result& r : results) {
+            const auto status = PQresultStatus(r.get());
+            whole = whole && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+        }
+        if (whole) {
+            for (size_t i = 0; i < writes.size(); ++i) {
+                writes[i]->write.took(results[i + 1].get());
+                writes[i]->ok = true;
+            }
+        } else {
+            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+                Result undone(PQexec(conn, "ROLLBACK"), PQclear);
+            }
+            for (Groups::Pending* pending : writes) {
+                std::vector<const char*> values;
+                for (const auto& v : pending->write.values) values.push_back(v.c_str());
+                Result result = RunOn(conn, pending->write.name, values.data(), static_cast<int>(values.size()),
+                                      PGRES_COMMAND_OK);
+                if ((pending->ok = result != nullptr)) pending->write.took(result.get());
+            }
+        }
+        Give(conn);
     }
 
     PGconn* Take() {
@@ -237,6 +318,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     std::vector<PGconn*> m_free;
+    Groups m_writes{1, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }};
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The embedded board store: the boards' rows and the claimed signatures as
 // two tables of lumo-server's SQLite file (database.sqlite in the data
 // folder, WAL mode, beside the database's tree), so an upload writes its one
-// row, never the whole board. Every write is a transaction of its own,
-// committed with synchronous=FULL before it answers (durable, as the files
-// before it); writes are taken one at a time by this store, reads run beside
-// them on connections of their own. Statements are prepared once per
+// row, never the whole board. Writes are committed with synchronous=FULL
+// before they answer (durable, as the files before it); the writes of many
+// requests share one commit (WriteGroups: one sync for all that came in
+// during the last), each in a savepoint of its own so that one failing
+// leaves the others whole. Reads run beside them on connections of their own. Statements are prepared once per
 // connection with bound parameters; none is built from request text.
 // The boards and claims of the older file store (the "leaderboard" folder)
 // are taken in once, and the folder kept aside as "leaderboard.imported".
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/leaderboard/BoardStore.h"
+#include "backend/leaderboard/WriteGroups.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
 
@@ -148,6 +150,9 @@ private:
 };
 
 class SqliteBoardStore final : public BoardStore {
+    // A write: its statements on the group's connection; false when they failed.
+    using Groups = WriteGroups<std::function<bool(Connection&)>>;
+
 public:
     bool Open(const fs::path& file, int connections, std::string* error) {
         std::error_code ec;
@@ -216,12 +221,12 @@ public:
     }
 
     bool Submit(const BoardId& board, Order order, const Entry& entry, bool overwrite) override {
-        std::lock_guard writing(m_writeMutex);
-        Lease conn(*this);
-        Use use(conn->statements[order == Order::DESC ? SubmitDesc : SubmitAsc]);
-        use.Int(1, board.group).Text(2, board.category).Text(3, board.period).Text(4, entry.uid);
-        use.Int(5, entry.score).Text(6, entry.payload).Int(7, entry.updatedMs).Int(8, overwrite ? 1 : 0);
-        return Done(*conn, use.Step(), "submit");
+        return m_writes.Run([&](Connection& conn) {
+            Use use(conn.statements[order == Order::DESC ? SubmitDesc : SubmitAsc]);
+            use.Int(1, board.group).Text(2, board.category).Text(3, board.period).Text(4, entry.uid);
+            use.Int(5, entry.score).Text(6, entry.payload).Int(7, entry.updatedMs).Int(8, overwrite ? 1 : 0);
+            return Done(conn, use.Step(), "submit");
+        });
     }
 
     std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
@@ -251,31 +256,39 @@ public:
     }
 
     std::optional<int64_t> Remove(int group, const std::string& category, const std::string& uid) override {
-        std::lock_guard writing(m_writeMutex);
-        Lease conn(*this);
-        Use use(conn->statements[RemoveRows]);
-        use.Int(1, group).Text(2, uid).Text(3, category);
-        if (!Done(*conn, use.Step(), "remove")) return std::nullopt;
-        return static_cast<int64_t>(sqlite3_changes(conn->db));
+        int64_t removed = 0;
+        const bool done = m_writes.Run([&](Connection& conn) {
+            Use use(conn.statements[RemoveRows]);
+            use.Int(1, group).Text(2, uid).Text(3, category);
+            if (!Done(conn, use.Step(), "remove")) return false;
+            removed = static_cast<int64_t>(sqlite3_changes(conn.db));
+            return true;
+        });
+        if (!done) return std::nullopt;
+        return removed;
     }
 
     std::optional<bool> Claim(const std::string& signature, int64_t untilMs) override {
         const auto key = ClaimKey(signature);
         if (!key) return std::nullopt;
-        std::lock_guard writing(m_writeMutex);
-        Lease conn(*this);
-        Use use(conn->statements[ClaimOne]);
-        use.Text(1, *key).Int(2, untilMs);
-        if (!Done(*conn, use.Step(), "claim")) return std::nullopt;
-        return sqlite3_changes(conn->db) == 1;  // none: another request holds it
+        bool free = false;
+        const bool done = m_writes.Run([&](Connection& conn) {
+            Use use(conn.statements[ClaimOne]);
+            use.Text(1, *key).Int(2, untilMs);
+            if (!Done(conn, use.Step(), "claim")) return false;
+            free = sqlite3_changes(conn.db) == 1;  // none: another request holds it
+            return true;
+        });
+        if (!done) return std::nullopt;
+        return free;
     }
 
     bool ForgetClaims(int64_t nowMs) override {
-        std::lock_guard writing(m_writeMutex);
-        Lease conn(*this);
-        Use use(conn->statements[ForgetOld]);
-        use.Int(1, nowMs);
-        return Done(*conn, use.Step(), "forget claims");
+        return m_writes.Run([&](Connection& conn) {
+            Use use(conn.statements[ForgetOld]);
+            use.Int(1, nowMs);
+            return Done(conn, use.Step(), "forget claims");
+        });
     }
 
 private:
@@ -302,6 +315,29 @@ private:
         SqliteBoardStore& m_store;
         Connection* m_conn;
     };
+
+    static bool Exec(Connection& conn, const char* sql) {
+        return sqlite3_exec(conn.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // One transaction for the group, a savepoint for each write in it.
+    void CommitGroup(std::vector<Groups::Pending*>& writes) {
+        Lease conn(*this);
+        bool lost = !Exec(*conn, "BEGIN IMMEDIATE");
+        for (Groups::Pending* pending : writes) {
+            if (lost || !Exec(*conn, "SAVEPOINT upload")) {
+                lost = true;
+                break;
+            }
+            pending->ok = pending->write(*conn);
+            if (!pending->ok && !Exec(*conn, "ROLLBACK TO upload")) lost = true;
+            if (!lost && !Exec(*conn, "RELEASE upload")) lost = true;
+        }
+        if (!lost && Exec(*conn, "COMMIT")) return;
+        LUMO_LOG_ERROR(std::string("leaderboard: a commit failed: ") + sqlite3_errmsg(conn->db));
+        if (sqlite3_get_autocommit(conn->db) == 0) Exec(*conn, "ROLLBACK");
+        for (Groups::Pending* pending : writes) pending->ok = false;
+    }
 
     static bool Done(Connection& conn, int step, const char* what) {
         if (step == SQLITE_DONE || step == SQLITE_ROW) return true;
@@ -338,7 +374,8 @@ private:
     std::mutex m_mutex;  // the free list
     std::condition_variable m_freed;
     std::vector<Connection*> m_free;
-    std::mutex m_writeMutex;  // one write at a time: no waits on SQLite's lock among our own
+    // One group at a time: the file has one writer, so no waits on SQLite's lock among our own.
+    Groups m_writes{1, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }};
 };
 
 }  // namespace

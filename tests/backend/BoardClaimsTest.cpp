@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -70,6 +73,43 @@ TEST_P(BoardClaimsTest, ASignatureIsTakenOnceUntilItsTimeHasPassed) {
     EXPECT_EQ(store->Claim(second, kUntil), std::optional<bool>(true));
     // Text that is no signature is refused by the embedded store's keys, not taken.
     if (GetParam() == server_test::Store::Embedded) EXPECT_EQ(store->Claim("../x", kUntil), std::nullopt);
+}
+
+// Writes from many threads at once share commits: one signature claimed by
+// all of them goes to exactly one, each thread's row is stored, and a write
+// that fails (a payload PostgreSQL cannot hold as text) fails alone.
+TEST_P(BoardClaimsTest, WritesAtOnceShareCommitsAndOneFailingLeavesTheOthers) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    constexpr int kThreads = 16;
+    const BoardId board{8, "level_challenge", "all"};
+    const bool postgres = GetParam() == server_test::Store::Postgres;
+    std::atomic<int> won{0};
+    std::vector<std::optional<bool>> claimed(kThreads);
+    std::vector<char> stored(kThreads), refused(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const auto mine = store->Claim("U2lnbmF0dXJl" + std::to_string(round), 1'800'000'000'000);
+                if (mine == std::optional<bool>(true)) ++won;
+                if (!mine) claimed[t] = mine;
+            }
+            const Entry entry{"uid-" + std::to_string(t), 100 + t, R"({"nickname":"P"})", t};
+            stored[t] = store->Submit(board, Order::DESC, entry, true);
+            if (t % 4 == 0) refused[t] = !store->Submit(board, Order::DESC, {"bad-" + std::to_string(t), 1, "\xff", t}, true);
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(won.load(), 20) << "each of the 20 signatures is won once";
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t));
+        EXPECT_EQ(claimed[t], std::nullopt) << "a claim failed";
+        EXPECT_TRUE(stored[t]);
+        const auto found = store->Find(board, Order::DESC, "uid-" + std::to_string(t));
+        ASSERT_TRUE(found && *found);
+        EXPECT_EQ((*found)->entry.score, 100 + t);
+        if (postgres && t % 4 == 0) EXPECT_TRUE(refused[t]) << "a payload that is not UTF-8 was stored";
+    }
 }
 
 }  // namespace
