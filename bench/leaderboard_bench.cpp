@@ -1,6 +1,8 @@
 // The leaderboard service under load, in-process on 127.0.0.1: requests per
 // second and p99 latency of an upload and of a top-20 list on a board of
-// 10,000 rows, on the file store and on PostgreSQL (a throwaway cluster).
+// 10,000 rows, on the embedded store and on PostgreSQL (a throwaway cluster
+// with its flushes on), and pgbench's run of the same upsert on that cluster
+// at the same concurrency.
 //   build/bench/leaderboard_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "backend/leaderboard/LeaderboardModule.h"
 #include "backend/server/CoreModules.h"
 #include "backend/server/Server.h"
+#include "PgBench.h"
 #include "support/PgCluster.h"
 #include "tests/backend/LeaderboardClient.h"
 
@@ -28,7 +31,7 @@ using leaderboard_test::LeaderboardClient;
 using leaderboard_test::Prefix;
 
 constexpr int kRows = 10'000;
-constexpr int kPlayers = 8;
+constexpr int kPlayers = 32;  // one per bench thread at most: no two threads write one row
 
 // A scratch folder, removed at the end.
 struct ScratchDir {
@@ -75,7 +78,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     settings.writesPerMinute = 100'000'000;  // the bench's few players write far more than a person
     backend::ServerOptions options;
     options.dataDir = (setup->dir.path() / "server").string();
-    options.threads = 32;
+    options.threads = 64;  // a kept-alive connection holds a worker
     options.gamesvcPublicKey = server_test::GamesServiceKeys().publicKey;
     setup->server = std::make_unique<backend::Server>(options);
     setup->server->AddModule(std::make_unique<backend::AuthModule>());
@@ -149,13 +152,32 @@ void BM_Top20(benchmark::State& state, bool postgres) {
     });
 }
 
+// pgbench's run of the upload's upsert (a row per client, another score each
+// time) on the PostgreSQL setup's cluster, for `state.range(0)` clients.
+void BM_PgbenchUpsert(benchmark::State& state) {
+    Setup* setup = Shared(true);
+    if (!setup->ok) return state.SkipWithError("the server or its store did not start");
+    const std::string script = R"(\set s random(1000, 21000)
+INSERT INTO leaderboard_entries AS e (board_group, category, period, uid, score, payload, updated_ms)
+VALUES (8, 'level_challenge', 'all', 'pgbench-' || :client_id, :s, '{"nickname":"P","tier":1}', 0)
+ON CONFLICT (board_group, category, period, uid) DO UPDATE
+SET score = EXCLUDED.score, payload = EXCLUDED.payload, updated_ms = EXCLUDED.updated_ms
+WHERE true OR EXCLUDED.score > e.score;
+)";
+    double tps = 0;
+    for (auto _ : state) tps = bench_support::PgbenchTps(*setup->cluster, script, static_cast<int>(state.range(0)), 5);
+    if (tps <= 0) return state.SkipWithError("pgbench did not run");
+    state.counters["pgbench_tps"] = tps;
+}
+
 // The lists run first, on the board as filled: on PostgreSQL every upload
 // leaves a dead row version at the top of the board's index, and a list run
 // after thousands of them (before autovacuum) measures those too.
 BENCHMARK_CAPTURE(BM_Top20, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_Upload, file, false)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Upload, file, false)->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_Top20, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_Upload, postgres, true)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Upload, postgres, true)->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PgbenchUpsert)->Arg(1)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 //
 // writes: LUMO_BENCH_WRITERS clients (8) each write one node of their own
 //   save LUMO_BENCH_WRITES times (500); writes a second and the latencies.
+//   On PostgreSQL, then pgbench's run of the row's upsert on the same
+//   cluster from as many clients, for the figure the store is held to.
 // signup: LUMO_BENCH_INSTALLS installs (20,000) from 8 clients, each also
 //   writing a save of two nodes; the install latency of the first 500 and of
 //   installs 9,501-10,000. Then the server is stopped and started again on
@@ -30,6 +32,7 @@
 #include "backend/server/CoreModules.h"
 #include "backend/server/RealtimeModule.h"
 #include "backend/server/Server.h"
+#include "PgBench.h"
 #include "support/PgCluster.h"
 
 namespace {
@@ -161,6 +164,16 @@ void BM_Writes(benchmark::State& state, bool postgres) {
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failed"] = failed.load();
+    if (stand.cluster) {
+        stand.server.reset();
+        const double tps = bench_support::PgbenchTps(
+            *stand.cluster,
+            "INSERT INTO lumo_nodes (path, value) VALUES ('save_data/pgbench-' || :client_id, '{\"coins\":1}') "
+            "ON CONFLICT (path) DO UPDATE SET value = EXCLUDED.value;\n",
+            writers, 5);
+        state.counters["pgbench_tps"] = tps;
+        state.counters["of_pgbench"] = tps > 0 ? state.counters["writes_per_s"] / tps : 0;
+    }
 }
 
 void BM_SignUpAndRestart(benchmark::State& state, bool postgres) {

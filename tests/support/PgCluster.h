@@ -33,6 +33,9 @@ public:
     // One more empty database in the same cluster, for a test that needs its own.
     std::string CreateDatabase(const std::string& name);
 
+    // The server's programs (initdb, postgres, pgbench): /usr/lib/postgresql/N/bin.
+    const std::string& BinDir() const { return m_bin; }
+
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
 
