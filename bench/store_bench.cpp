@@ -10,6 +10,9 @@
 //   writing a save of two nodes; the install latency of the first 500 and of
 //   installs 9,501-10,000. Then the server is stopped and started again on
 //   the same store: the start's seconds, and every install signs in again.
+// stream: two servers on one PostgreSQL database; a client follows its save
+//   on one and writes it on the other LUMO_BENCH_WRITES times (500), one
+//   at a time; the time from sending a write to its event on the stream.
 // Every phase is bounded in count and by LUMO_BENCH_SECONDS (120) of time.
 //
 //   store_bench [--benchmark_filter=embedded|postgres]
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -91,18 +96,23 @@ struct Stand {
     }
     bool Start() {
         server.reset();
+        server = Made(dir);
+        return server != nullptr;
+    }
+    // A server on the stand's store; `folder` its data folder.
+    std::unique_ptr<backend::Server> Made(const std::filesystem::path& folder) {
         backend::ServerOptions options;
-        options.dataDir = dir.string();
+        options.dataDir = folder.string();
         if (cluster) options.db = cluster->ConnectionString();
         options.threads = 64;
-        server = std::make_unique<backend::Server>(options);
-        server->AddModule(std::make_unique<backend::AuthModule>());
-        server->AddModule(std::make_unique<backend::RealtimeModule>());
-        if (!server->Start(&error)) {
+        auto made = std::make_unique<backend::Server>(options);
+        made->AddModule(std::make_unique<backend::AuthModule>());
+        made->AddModule(std::make_unique<backend::RealtimeModule>());
+        if (!made->Start(&error)) {
             error = "lumo-server: " + error;
-            return false;
+            return nullptr;
         }
-        return true;
+        return made;
     }
     int port() const { return server->port(); }
 };
@@ -250,10 +260,77 @@ void BM_SignUpAndRestart(benchmark::State& state, bool postgres) {
     state.counters["failed"] = failed.load();
 }
 
+void BM_StreamAcrossServers(benchmark::State& state) {
+    const int writes = EnvInt("LUMO_BENCH_WRITES", 500, 1, 100000);
+    const auto limit = std::chrono::seconds(EnvInt("LUMO_BENCH_SECONDS", 120, 1, 3600));
+    Stand stand(true);
+    if (!stand.error.empty() || !stand.Start()) return state.SkipWithError(stand.error.c_str());
+    auto other = stand.Made(stand.dir / "other");
+    if (!other) return state.SkipWithError(stand.error.c_str());
+    auto http = Connect(stand.port());
+    const auto me = SignUp(*http);
+    if (!me) return state.SkipWithError("cannot sign up");
+
+    // The stream on the other server: each "data:" line's value, with when it came.
+    std::mutex heardLock;
+    std::condition_variable heardSome;
+    std::map<int, Clock::time_point> heard;
+    std::atomic<bool> stop{false};
+    std::thread follower([&] {
+        httplib::Client stream("127.0.0.1", other->port());
+        stream.set_read_timeout(5);
+        std::string pending;
+        stream.Get("/save_data/" + me->uid + "/coins.json",
+                   {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + me->token}},
+                   [&](const char* data, size_t size) {
+                       pending.append(data, size);
+                       for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                           const std::string line = pending.substr(0, end);
+                           if (line.rfind("data: ", 0) != 0) continue;
+                           const json event = json::parse(line.substr(6), nullptr, false);
+                           if (!event.is_object() || !event.contains("data") || !event["data"].is_number_integer()) continue;
+                           std::lock_guard hold(heardLock);
+                           heard.emplace(event["data"].get<int>(), Clock::now());
+                           heardSome.notify_all();
+                       }
+                       return !stop.load();
+                   });
+    });
+    std::vector<double> latencies;
+    int missed = 0;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        for (int i = 1; i <= writes && Clock::now() - begin < limit; ++i) {
+            const auto sent = Clock::now();
+            if (Send(*http, "PUT", "/save_data/" + me->uid + "/coins.json", i, me->token).is_null()) {
+                ++missed;
+                continue;
+            }
+            std::unique_lock hold(heardLock);
+            if (!heardSome.wait_for(hold, std::chrono::seconds(2), [&] { return heard.count(i) > 0; })) {
+                ++missed;
+                continue;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(heard[i] - sent).count());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    stop = true;
+    // A last write wakes the stream's reader so that it sees the stop.
+    Send(*http, "PUT", "/save_data/" + me->uid + "/coins.json", 0, me->token);
+    other->Stop();
+    follower.join();
+    state.counters["p50_ms"] = Percentile(latencies, 0.50);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["heard"] = static_cast<double>(latencies.size());
+    state.counters["missed"] = missed;
+}
+
 BENCHMARK_CAPTURE(BM_Writes, embedded, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Writes, postgres, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SignUpAndRestart, embedded, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SignUpAndRestart, postgres, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamAcrossServers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
