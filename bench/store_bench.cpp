@@ -144,20 +144,23 @@ void BM_Writes(benchmark::State& state, bool postgres) {
     std::atomic<int> done{0}, failed{0};
     double seconds = 0;
     for (auto _ : state) {
+        // Signed up first: a sign-up hashes its secret, and the clock is for the writes.
+        std::vector<Install> installs;
+        {
+            auto http = Connect(stand.port());
+            for (int w = 0; w < writers; ++w)
+                if (auto me = SignUp(*http)) installs.push_back(std::move(*me));
+        }
+        failed += (writers - static_cast<int>(installs.size())) * writes;
         std::vector<std::thread> pool;
         const auto begin = Clock::now();
-        for (int w = 0; w < writers; ++w)
-            pool.emplace_back([&] {
+        for (const Install& me : installs)
+            pool.emplace_back([&, me] {
                 auto http = Connect(stand.port());
-                const auto me = SignUp(*http);
-                if (!me) {
-                    failed += writes;
-                    return;
-                }
                 std::vector<double> mine;
                 for (int i = 0; i < writes && Clock::now() - begin < limit; ++i) {
                     const auto sent = Clock::now();
-                    const json answer = Send(*http, "PUT", "/save_data/" + me->uid + "/coins.json", i, me->token);
+                    const json answer = Send(*http, "PUT", "/save_data/" + me.uid + "/coins.json", i, me.token);
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                     if (answer.is_null()) ++failed;
                     else ++done;
