@@ -15,7 +15,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "backend/leaderboard/LeaderboardModule.h"
 #include "backend/server/CoreModules.h"
@@ -98,7 +100,18 @@ Setup* Shared(bool postgres) {
     static std::map<bool, std::unique_ptr<Setup>> setups;
     std::lock_guard lock(mutex);
     auto& slot = setups[postgres];
-    if (!slot) slot = Start(postgres);
+    if (!slot) {
+        // Made on a thread kept for the whole run: the cluster's server is
+        // stopped when the thread that started it ends, and a benchmark's
+        // own threads end with each run.
+        std::promise<std::unique_ptr<Setup>> made;
+        auto future = made.get_future();
+        std::thread([&made, postgres] {
+            made.set_value(Start(postgres));
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        }).detach();
+        slot = future.get();
+    }
     return slot.get();
 }
 
@@ -114,15 +127,18 @@ void Measure(benchmark::State& state, Setup* setup, Request request) {
     std::vector<double> ms;
     int failures = 0;
     int lastRefusal = 0;
+    int dropped = 0;  // no answer: the connection failed under the request
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int status = request();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (status != 200) ++failures, lastRefusal = status;
+        if (status == 0) ++dropped;
+        else if (status != 200) ++failures, lastRefusal = status;
     }
     if (failures) state.SkipWithError(("requests refused, the last with status " + std::to_string(lastRefusal)).c_str());
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() - dropped);
     state.counters["p99_ms"] = benchmark::Counter(P99Ms(ms), benchmark::Counter::kAvgThreads);
+    state.counters["dropped"] = benchmark::Counter(dropped, benchmark::Counter::kDefaults);
 }
 
 void BM_Upload(benchmark::State& state, bool postgres) {

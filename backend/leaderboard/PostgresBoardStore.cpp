@@ -1,11 +1,12 @@
 // The PostgreSQL board store: one table of rows keyed by board and uid,
 // ranked by indexes in both directions, and one of the claimed signatures
 // with the time each is kept until, through a small pool of connections.
-// The writes of many requests share commits (WriteGroups, one group at a
-// time, so that two groups never wait on each other's rows): one pipelined
-// batch, one round trip and one WAL flush for all that came in during the
-// last; when one of them fails the group is undone and each write runs
-// again alone, so a failing write never takes the others with it.
+// The writes of many requests share commits (WriteGroups, a few groups at
+// once): one pipelined batch, one round trip and one WAL flush for all that
+// came in during the last; when one of them fails the group is undone and
+// each write runs again alone, so a failing write never takes the others
+// with it. A group writes its rows in key order, so two groups never wait
+// on each other's rows the other way round.
 // Every statement is prepared with parameters; none is built from request
 // text. A connection that breaks is reset and the statement tried once
 // more. Errors name the statement and its SQLSTATE, never the connection
@@ -13,7 +14,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <mutex>
@@ -118,9 +121,19 @@ bool Prepare(PGconn* conn) {
 // A write: one prepared statement, and what to take from its result.
 struct Write {
     const char* name;
-    std::vector<std::string> values;
+    std::vector<std::string> values;  // the row's key first
     std::function<void(PGresult*)> took = [](PGresult*) {};
 };
+
+constexpr int kGroupsAtOnce = 4;  // more overlap the cluster's flushes; at 32 uploaders one gave half the rate
+
+// Statement, then the row's key (a board's four columns, or a signature).
+bool KeyOrder(const Write* a, const Write* b) {
+    if (int c = std::strcmp(a->name, b->name); c != 0) return c < 0;
+    const size_t n = std::min<size_t>(4, std::min(a->values.size(), b->values.size()));
+    return std::lexicographical_compare(a->values.begin(), a->values.begin() + static_cast<std::ptrdiff_t>(n),
+                                        b->values.begin(), b->values.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 class PostgresBoardStore final : public BoardStore {
     using Groups = WriteGroups<Write>;
@@ -245,6 +258,8 @@ private:
     // The group as one pipeline: BEGIN, its statements, COMMIT. When any
     // of it fails, each write runs again in a transaction of its own.
     void CommitGroup(std::vector<Groups::Pending*>& writes) {
+        std::stable_sort(writes.begin(), writes.end(),
+                         [](const Groups::Pending* a, const Groups::Pending* b) { return KeyOrder(&a->write, &b->write); });
         PGconn* conn = Take();
         std::vector<Result> results;
         if (writes.size() > 1 && PQenterPipelineMode(conn)) {
@@ -318,7 +333,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     std::vector<PGconn*> m_free;
-    Groups m_writes{1, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }};
+    Groups m_writes{kGroupsAtOnce, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }};
 };
 
 }  // namespace
