@@ -232,9 +232,10 @@ PgStore::~PgStore() {
 }
 
 bool PgStore::Connected(Link& link, std::string& error) {
-    if (link.conn && PQstatus(link.conn) == CONNECTION_OK) return true;
-    if (link.conn) PQreset(link.conn);
-    else link.conn = PQconnectdb(m_conninfo.c_str());
+    // A session other than the one prepared (libpq reset it) needs its statements again.
+    if (link.conn && PQstatus(link.conn) == CONNECTION_OK && PQbackendPID(link.conn) == link.pid) return true;
+    if (!link.conn) link.conn = PQconnectdb(m_conninfo.c_str());
+    else if (PQstatus(link.conn) != CONNECTION_OK) PQreset(link.conn);
     if (!link.conn || PQstatus(link.conn) != CONNECTION_OK) {
         // libpq's message names the server and the user, never the password.
         error = link.conn ? PQerrorMessage(link.conn) : "out of memory";

@@ -109,3 +109,28 @@ TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
     // Every write of the round was committed before Sync answered.
     EXPECT_EQ(theirs->Read({"save_data", "m3"}), json({{"coins", 3}}));
 }
+
+// A store whose connections the database cut (a restart, an administrator)
+// makes them again, with their statements, and writes and reads as before.
+TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
+    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
+    std::string why;
+    auto store = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(store) << why;
+    auto admin = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(admin) << why;
+    ASSERT_FALSE(store->Commit({{{"save_data", "u"}, json{{"coins", 1}}}}, nullptr));
+    const backend::PgResult cut = admin->Exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
+    ASSERT_TRUE(cut.ok()) << cut.error();
+    // The first use of a cut connection finds it cut and fails; the next makes it again.
+    bool written = false;
+    for (int attempt = 0; attempt < 3 && !written; ++attempt)
+        written = !store->Commit({{{"save_data", "u"}, json{{"coins", 2}}}}, nullptr);
+    EXPECT_TRUE(written);
+    std::optional<json> read;
+    for (int attempt = 0; attempt < 3 && !read; ++attempt) read = store->Read({"save_data", "u"});
+    EXPECT_EQ(read, std::optional<json>(json{{"coins", 2}}));
+    EXPECT_EQ(admin->Read({"save_data", "u"}), std::optional<json>(json{{"coins", 2}}));
+}
