@@ -5,8 +5,9 @@
 // before they answer (durable, as the files before it); the writes of many
 // requests share one commit (WriteGroups: one sync for all that came in
 // during the last), each in a savepoint of its own so that one failing
-// leaves the others whole. Reads run beside them on connections of their own. Statements are prepared once per
-// connection with bound parameters; none is built from request text.
+// leaves the others whole. Reads run beside them on connections of their
+// own. Statements are prepared once per connection with bound parameters;
+// none is built from request text.
 // The boards and claims of the older file store (the "leaderboard" folder)
 // are taken in once, and the folder kept aside as "leaderboard.imported".
 
