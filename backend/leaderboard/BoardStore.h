@@ -15,6 +15,12 @@
 
 namespace backend::leaderboard {
 
+// A write's signature, taken until `untilMs` (Unix ms).
+struct SignatureClaim {
+    std::string signature;
+    int64_t untilMs = 0;
+};
+
 class BoardStore {
 public:
     virtual ~BoardStore() = default;
@@ -23,6 +29,12 @@ public:
     // given one when `overwrite` is set or nothing is stored. A kept entry is
     // left whole (value, payload and time). Durable before it answers true.
     virtual bool Submit(const BoardId& board, Order order, const Entry& entry, bool overwrite) = 0;
+    // Submit and Claim as one write: true when the signature was free and
+    // the row written, false when a request took the signature before (no
+    // row written), nothing when the store failed (neither taken nor
+    // written). Durable before it answers.
+    virtual std::optional<bool> SubmitClaimed(const BoardId& board, Order order, const Entry& entry, bool overwrite,
+                                              const SignatureClaim& claim) = 0;
     // Ranks `first` to `last` (1-based, inclusive).
     virtual std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
                                                           int64_t last) = 0;

@@ -157,20 +157,11 @@ void LeaderboardModule::Install(ServerContext& context) {
         return std::nullopt;
     };
 
-    // A write about to be applied: counted for the token's player and install
-    // (a caller over its rate is told to come back, 429), then its signature is
-    // taken once (409 for a replay).
-    auto claim = [guard, ctx](const http::Request& request) -> std::optional<Refusal> {
-        const int64_t now = NowMs();
-        const platform::cloud::Identity who = ctx->CallerOf(request).identity;
-        // A guest's id is its install's: one key for both.
-        std::vector<std::string> callers;
-        if (!who.deviceId.empty()) callers.push_back("install:" + who.deviceId);
-        if (who.uid != who.deviceId) callers.push_back("player:" + who.uid);
-        Verdict verdict = guard->Admit(callers, now);
-        if (verdict == Verdict::Ok)
-            verdict = guard->Claim(request.Header(std::string(platform::net::kSignatureHeader).c_str()),
-                                   request.Header(std::string(platform::net::kTimestampHeader).c_str()), now);
+    // A write about to be applied is counted for the token's player and
+    // install (a caller over its rate is told to come back, 429), then its
+    // signature is taken once (409 for a replay): by `claim` alone, or with
+    // the upload's row in one store write.
+    auto refusalOf = [](Verdict verdict) -> std::optional<Refusal> {
         switch (verdict) {
             case Verdict::Ok: return std::nullopt;
             case Verdict::Replay: return Refusal{409, VerdictText(verdict)};
@@ -178,6 +169,20 @@ void LeaderboardModule::Install(ServerContext& context) {
             case Verdict::StoreFailed: return Refusal{500, VerdictText(verdict)};
             default: return Refusal{401, VerdictText(verdict)};
         }
+    };
+    auto rate = [guard, ctx, refusalOf](const http::Request& request, int64_t now) -> std::optional<Refusal> {
+        const platform::cloud::Identity who = ctx->CallerOf(request).identity;
+        // A guest's id is its install's: one key for both.
+        std::vector<std::string> callers;
+        if (!who.deviceId.empty()) callers.push_back("install:" + who.deviceId);
+        if (who.uid != who.deviceId) callers.push_back("player:" + who.uid);
+        return refusalOf(guard->Admit(callers, now));
+    };
+    auto claim = [guard, rate, refusalOf](const http::Request& request) -> std::optional<Refusal> {
+        const int64_t now = NowMs();
+        if (auto refusal = rate(request, now)) return refusal;
+        return refusalOf(guard->Claim(request.Header(std::string(platform::net::kSignatureHeader).c_str()),
+                                      request.Header(std::string(platform::net::kTimestampHeader).c_str()), now));
     };
 
     // The group of a path, and the board segment when it has one.
@@ -399,9 +404,15 @@ void LeaderboardModule::Install(ServerContext& context) {
             return Refuse(response, *refusal);
         }
         const BoardId board = *boardOf(*group, *fields->Find("category"), false);
-        if (auto refusal = claim(request)) return Refuse(response, *refusal);
-        if (!store->Submit(board, group->order, Entry{uid, *score, *payload, NowMs()}, overwrite))
-            return Refuse(response, {500, "storage failed"});
+        const int64_t now = NowMs();
+        if (auto refusal = rate(request, now)) return Refuse(response, *refusal);
+        const auto signature = guard->ClaimOf(request.Header(std::string(platform::net::kSignatureHeader).c_str()),
+                                              request.Header(std::string(platform::net::kTimestampHeader).c_str()), now);
+        if (!signature) return Refuse(response, *refusalOf(Verdict::BadTimestamp));
+        // The claim and the row in one write: one commit an upload, and neither without the other.
+        const auto stored = store->SubmitClaimed(board, group->order, Entry{uid, *score, *payload, now}, overwrite, *signature);
+        if (!stored) return Refuse(response, *refusalOf(Verdict::StoreFailed));
+        if (!*stored) return Refuse(response, *refusalOf(Verdict::Replay));
         Reply(response, true);
     });
 

@@ -1,6 +1,7 @@
 // The PostgreSQL board store: one table of rows keyed by board and uid,
 // ranked by indexes in both directions, and one of the claimed signatures
 // with the time each is kept until, through a small pool of connections.
+// An upload's claim and row are one statement.
 // The writes of many requests share commits (WriteGroups, a few groups at
 // once): one pipelined batch, one round trip and one WAL flush for all that
 // came in during the last; when one of them fails the group is undone and
@@ -74,6 +75,31 @@ VALUES ($1, $2, $3, $4, $5, $6, $7)
 ON CONFLICT (board_group, category, period, uid) DO UPDATE
 SET score = EXCLUDED.score, payload = EXCLUDED.payload, updated_ms = EXCLUDED.updated_ms
 WHERE $8::boolean OR EXCLUDED.score < e.score)sql", 8},
+    // The claim, and the row only when the claim was free, in one statement:
+    // one commit, and a failing row takes its claim with it. Answers 1 when
+    // the claim was free, 0 when a request took it before.
+    {"lb_upload_desc", R"sql(
+WITH claim AS (
+    INSERT INTO leaderboard_claims (signature, until_ms) VALUES ($9, $10)
+    ON CONFLICT (signature) DO NOTHING RETURNING 1),
+stored AS (
+    INSERT INTO leaderboard_entries AS e (board_group, category, period, uid, score, payload, updated_ms)
+    SELECT $1::integer, $2::text, $3::text, $4::text, $5::bigint, $6::text, $7::bigint FROM claim
+    ON CONFLICT (board_group, category, period, uid) DO UPDATE
+    SET score = EXCLUDED.score, payload = EXCLUDED.payload, updated_ms = EXCLUDED.updated_ms
+    WHERE $8::boolean OR EXCLUDED.score > e.score)
+SELECT count(*) FROM claim)sql", 10},
+    {"lb_upload_asc", R"sql(
+WITH claim AS (
+    INSERT INTO leaderboard_claims (signature, until_ms) VALUES ($9, $10)
+    ON CONFLICT (signature) DO NOTHING RETURNING 1),
+stored AS (
+    INSERT INTO leaderboard_entries AS e (board_group, category, period, uid, score, payload, updated_ms)
+    SELECT $1::integer, $2::text, $3::text, $4::text, $5::bigint, $6::text, $7::bigint FROM claim
+    ON CONFLICT (board_group, category, period, uid) DO UPDATE
+    SET score = EXCLUDED.score, payload = EXCLUDED.payload, updated_ms = EXCLUDED.updated_ms
+    WHERE $8::boolean OR EXCLUDED.score < e.score)
+SELECT count(*) FROM claim)sql", 10},
     {"lb_range_desc", R"sql(
 SELECT uid, score, payload, updated_ms FROM leaderboard_entries
 WHERE board_group = $1 AND category = $2 AND period = $3
@@ -123,6 +149,7 @@ struct Write {
     const char* name;
     std::vector<std::string> values;  // the row's key first
     std::function<void(PGresult*)> took = [](PGresult*) {};
+    ExecStatusType answers = PGRES_COMMAND_OK;  // PGRES_TUPLES_OK for a statement that answers rows
 };
 
 constexpr int kGroupsAtOnce = 4;  // more overlap the cluster's flushes; at 32 uploaders one gave half the rate
@@ -165,6 +192,22 @@ public:
         return m_writes.Run({order == Order::DESC ? "lb_submit_desc" : "lb_submit_asc",
                              {group, board.category, board.period, entry.uid, score, entry.payload, updated,
                               overwrite ? "true" : "false"}});
+    }
+
+    std::optional<bool> SubmitClaimed(const BoardId& board, Order order, const Entry& entry, bool overwrite,
+                                      const SignatureClaim& claim) override {
+        const std::string group = std::to_string(board.group), score = std::to_string(entry.score),
+                          updated = std::to_string(entry.updatedMs), until = std::to_string(claim.untilMs);
+        bool free = false;
+        const bool done = m_writes.Run({order == Order::DESC ? "lb_upload_desc" : "lb_upload_asc",
+                                        {group, board.category, board.period, entry.uid, score, entry.payload, updated,
+                                         overwrite ? "true" : "false", claim.signature, until},
+                                        [&](PGresult* r) {
+                                            free = PQntuples(r) == 1 && std::string(PQgetvalue(r, 0, 0)) == "1";
+                                        },
+                                        PGRES_TUPLES_OK});
+        if (!done) return std::nullopt;
+        return free;
     }
 
     std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
@@ -290,9 +333,10 @@ private:
             if (!PQexitPipelineMode(conn)) PQreset(conn);
         }
         bool whole = results.size() == writes.size() + 2;
-        for (const Result& r : results) {
-            const auto status = PQresultStatus(r.get());
-            whole = whole && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+        for (size_t i = 0; whole && i < results.size(); ++i) {
+            const auto status = PQresultStatus(results[i].get());
+            const bool isWrite = i > 0 && i <= writes.size();
+            whole = status == (isWrite ? writes[i - 1]->write.answers : PGRES_COMMAND_OK);
         }
         if (whole) {
             for (size_t i = 0; i < writes.size(); ++i) {
@@ -307,7 +351,7 @@ private:
                 std::vector<const char*> values;
                 for (const auto& v : pending->write.values) values.push_back(v.c_str());
                 Result result = RunOn(conn, pending->write.name, values.data(), static_cast<int>(values.size()),
-                                      PGRES_COMMAND_OK);
+                                      pending->write.answers);
                 if ((pending->ok = result != nullptr)) pending->write.took(result.get());
             }
         }

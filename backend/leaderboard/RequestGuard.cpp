@@ -45,15 +45,22 @@ Verdict RequestGuard::Admit(const std::vector<std::string>& callers, int64_t now
     return Verdict::Ok;
 }
 
-Verdict RequestGuard::Claim(const std::string& signature, std::string_view timestamp, int64_t nowMs) {
+std::optional<SignatureClaim> RequestGuard::ClaimOf(const std::string& signature, std::string_view timestamp,
+                                                   int64_t nowMs) {
     const auto sent = ParseInteger(timestamp);
-    if (!sent) return Verdict::BadTimestamp;
+    if (!sent) return std::nullopt;
     int64_t swept = m_claimsSweptMs.load();
     if (nowMs - swept >= kClaimSweepMs && m_claimsSweptMs.compare_exchange_strong(swept, nowMs))
         m_store.ForgetClaims(nowMs);
     // Check takes the timestamp up to a window either side of the clock: past
     // its end the signature is refused as stale, so nothing need remember it.
-    const auto fresh = m_store.Claim(signature, *sent + m_settings.timestampWindowMs);
+    return SignatureClaim{signature, *sent + m_settings.timestampWindowMs};
+}
+
+Verdict RequestGuard::Claim(const std::string& signature, std::string_view timestamp, int64_t nowMs) {
+    const auto claim = ClaimOf(signature, timestamp, nowMs);
+    if (!claim) return Verdict::BadTimestamp;
+    const auto fresh = m_store.Claim(claim->signature, claim->untilMs);
     if (!fresh) return Verdict::StoreFailed;
     return *fresh ? Verdict::Ok : Verdict::Replay;
 }

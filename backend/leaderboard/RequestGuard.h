@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,10 @@ public:
     // Ok when the (checked) signature of `timestamp` is new; it stays taken
     // until the timestamp leaves the window.
     Verdict Claim(const std::string& signature, std::string_view timestamp, int64_t nowMs);
+    // What Claim takes, for a store write that takes it along with its row
+    // (BoardStore::SubmitClaimed); nothing for a timestamp that is no number.
+    // Forgets the expired claims when that is due, as Claim does.
+    std::optional<SignatureClaim> ClaimOf(const std::string& signature, std::string_view timestamp, int64_t nowMs);
 
 private:
     const LeaderboardSettings& m_settings;

@@ -1,13 +1,13 @@
 // The embedded board store: the boards' rows and the claimed signatures as
 // two tables of lumo-server's SQLite file (database.sqlite in the data
 // folder, WAL mode, beside the database's tree), so an upload writes its one
-// row, never the whole board. Writes are committed with synchronous=FULL
-// before they answer (durable, as the files before it); the writes of many
-// requests share one commit (WriteGroups: one sync for all that came in
-// during the last), each in a savepoint of its own so that one failing
-// leaves the others whole. Reads run beside them on connections of their
-// own. Statements are prepared once per connection with bound parameters;
-// none is built from request text.
+// row and its signature's claim, never the whole board. Writes are committed
+// with synchronous=FULL before they answer (durable, as the files before
+// it); the writes of many requests share one commit (WriteGroups: one sync
+// for all that came in during the last), each in a savepoint of its own so
+// that one failing leaves the others whole. Reads run beside them on
+// connections of their own. Statements are prepared once per connection with
+// bound parameters; none is built from request text.
 // The boards and claims of the older file store (the "leaderboard" folder)
 // are taken in once, and the folder kept aside as "leaderboard.imported".
 
@@ -222,12 +222,22 @@ public:
     }
 
     bool Submit(const BoardId& board, Order order, const Entry& entry, bool overwrite) override {
-        return m_writes.Run([&](Connection& conn) {
-            Use use(conn.statements[order == Order::DESC ? SubmitDesc : SubmitAsc]);
-            use.Int(1, board.group).Text(2, board.category).Text(3, board.period).Text(4, entry.uid);
-            use.Int(5, entry.score).Text(6, entry.payload).Int(7, entry.updatedMs).Int(8, overwrite ? 1 : 0);
-            return Done(conn, use.Step(), "submit");
+        return m_writes.Run([&](Connection& conn) { return WriteRow(conn, board, order, entry, overwrite); });
+    }
+
+    // The claim, then the row only when the claim was free, in the write's
+    // savepoint: a row that fails takes its claim back with it.
+    std::optional<bool> SubmitClaimed(const BoardId& board, Order order, const Entry& entry, bool overwrite,
+                                      const SignatureClaim& claim) override {
+        const auto key = ClaimKey(claim.signature);
+        if (!key) return std::nullopt;
+        bool free = false;
+        const bool done = m_writes.Run([&](Connection& conn) {
+            if (!TakeClaim(conn, *key, claim.untilMs, &free)) return false;
+            return !free || WriteRow(conn, board, order, entry, overwrite);
         });
+        if (!done) return std::nullopt;
+        return free;
     }
 
     std::optional<std::vector<RankedEntry>> Range(const BoardId& board, Order order, int64_t first,
@@ -273,14 +283,7 @@ public:
         const auto key = ClaimKey(signature);
         if (!key) return std::nullopt;
         bool free = false;
-        const bool done = m_writes.Run([&](Connection& conn) {
-            Use use(conn.statements[ClaimOne]);
-            use.Text(1, *key).Int(2, untilMs);
-            if (!Done(conn, use.Step(), "claim")) return false;
-            free = sqlite3_changes(conn.db) == 1;  // none: another request holds it
-            return true;
-        });
-        if (!done) return std::nullopt;
+        if (!m_writes.Run([&](Connection& conn) { return TakeClaim(conn, *key, untilMs, &free); })) return std::nullopt;
         return free;
     }
 
@@ -338,6 +341,22 @@ private:
         LUMO_LOG_ERROR(std::string("leaderboard: a commit failed: ") + sqlite3_errmsg(conn->db));
         if (sqlite3_get_autocommit(conn->db) == 0) Exec(*conn, "ROLLBACK");
         for (Groups::Pending* pending : writes) pending->ok = false;
+    }
+
+    static bool WriteRow(Connection& conn, const BoardId& board, Order order, const Entry& entry, bool overwrite) {
+        Use use(conn.statements[order == Order::DESC ? SubmitDesc : SubmitAsc]);
+        use.Int(1, board.group).Text(2, board.category).Text(3, board.period).Text(4, entry.uid);
+        use.Int(5, entry.score).Text(6, entry.payload).Int(7, entry.updatedMs).Int(8, overwrite ? 1 : 0);
+        return Done(conn, use.Step(), "submit");
+    }
+
+    // `free` is set when the key was not taken before.
+    static bool TakeClaim(Connection& conn, const std::string& key, int64_t untilMs, bool* free) {
+        Use use(conn.statements[ClaimOne]);
+        use.Text(1, key).Int(2, untilMs);
+        if (!Done(conn, use.Step(), "claim")) return false;
+        *free = sqlite3_changes(conn.db) == 1;  // none: another request holds it
+        return true;
     }
 
     static bool Done(Connection& conn, int step, const char* what) {
