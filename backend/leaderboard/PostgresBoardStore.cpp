@@ -25,6 +25,7 @@
 
 #include "backend/leaderboard/BoardStore.h"
 #include "backend/leaderboard/WriteGroups.h"
+#include "backend/server/PgStore.h"
 #include "platform/core/Log.h"
 
 namespace backend::leaderboard {
@@ -304,37 +305,17 @@ private:
         std::stable_sort(writes.begin(), writes.end(),
                          [](const Groups::Pending* a, const Groups::Pending* b) { return KeyOrder(&a->write, &b->write); });
         PGconn* conn = Take();
-        std::vector<Result> results;
-        if (writes.size() > 1 && PQenterPipelineMode(conn)) {
-            bool sent = PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-            for (Groups::Pending* pending : writes) {
-                std::vector<const char*> values;
-                for (const auto& v : pending->write.values) values.push_back(v.c_str());
-                sent = sent && PQsendQueryPrepared(conn, pending->write.name, static_cast<int>(values.size()),
-                                                   values.data(), nullptr, nullptr, 0) == 1;
-            }
-            sent = sent && PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-            sent = sent && PQpipelineSync(conn) == 1;
-            // Each statement's results end with a null; the batch with its sync.
-            size_t nulls = 0;
-            while (sent && nulls <= writes.size() + 3) {
-                PGresult* result = PQgetResult(conn);
-                if (!result) {
-                    if (PQstatus(conn) != CONNECTION_OK) break;
-                    ++nulls;
-                    continue;
-                }
-                if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-                    PQclear(result);
-                    break;
-                }
-                results.emplace_back(result, PQclear);
-            }
-            if (!PQexitPipelineMode(conn)) PQreset(conn);
+        std::vector<PgResult> results;
+        if (writes.size() > 1) {
+            std::vector<PgStep> steps{PgPlain("BEGIN")};
+            for (Groups::Pending* pending : writes) steps.push_back(PgNamed(pending->write.name, pending->write.values));
+            steps.push_back(PgPlain("COMMIT"));
+            if (SendBatch(conn, steps)) results = CollectBatch(conn, steps.size());
+            else if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
         }
         bool whole = results.size() == writes.size() + 2;
         for (size_t i = 0; whole && i < results.size(); ++i) {
-            const auto status = PQresultStatus(results[i].get());
+            const auto status = results[i].get() ? PQresultStatus(results[i].get()) : PGRES_FATAL_ERROR;
             const bool isWrite = i > 0 && i <= writes.size();
             whole = status == (isWrite ? writes[i - 1]->write.answers : PGRES_COMMAND_OK);
         }

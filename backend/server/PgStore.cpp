@@ -48,54 +48,6 @@ const Prepared kPrepared[] = {
     {"lumo_notify", "SELECT pg_notify('lumo_nodes', $1)", 1},
 };
 
-// One statement of a pipelined batch: prepared by name, or SQL text.
-struct Step {
-    const char* prepared;
-    std::string sql;
-    std::vector<std::string> params;
-};
-
-Step Named(const char* name, std::vector<std::string> params) { return {name, {}, std::move(params)}; }
-Step Plain(std::string sql) { return {nullptr, std::move(sql), {}}; }
-
-// Sends `steps` as one pipeline closed by a sync: one round trip for all.
-bool SendBatch(PGconn* conn, const std::vector<Step>& steps) {
-    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn)) return false;
-    for (const Step& step : steps) {
-        std::vector<const char*> values;
-        for (const auto& p : step.params) values.push_back(p.c_str());
-        const int count = static_cast<int>(values.size());
-        const int sent = step.prepared ? PQsendQueryPrepared(conn, step.prepared, count, values.data(), nullptr, nullptr, 0)
-                                       : PQsendQueryParams(conn, step.sql.c_str(), count, nullptr, values.data(),
-                                                           nullptr, nullptr, 0);
-        if (!sent) return false;
-    }
-    return PQpipelineSync(conn) == 1;
-}
-
-// The results of a batch of `count` statements, in order, up to the
-// batch's sync; leaves pipeline mode. A lost connection gives empty results.
-std::vector<PgResult> CollectBatch(PGconn* conn, size_t count) {
-    std::vector<PgResult> results;
-    size_t nulls = 0;  // each statement's results end with one
-    while (nulls <= count + 1) {
-        PGresult* result = PQgetResult(conn);
-        if (!result) {
-            if (PQstatus(conn) != CONNECTION_OK) break;
-            ++nulls;
-            continue;
-        }
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            break;
-        }
-        results.emplace_back(result);
-    }
-    results.resize(count);
-    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
-    return results;
-}
-
 // The first result that failed, or null when all went well.
 const PgResult* FirstFailed(const std::vector<PgResult>& results) {
     for (const auto& r : results)
@@ -155,6 +107,41 @@ void IgnoreNotice(void*, const char*) {}
 Error StoreFailed() { return MakeError(ErrorCode::WriteFailed, "the write could not be stored"); }
 
 }  // namespace
+
+bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps) {
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn)) return false;
+    for (const PgStep& step : steps) {
+        std::vector<const char*> values;
+        for (const auto& p : step.params) values.push_back(p.c_str());
+        const int count = static_cast<int>(values.size());
+        const int sent = step.prepared ? PQsendQueryPrepared(conn, step.prepared, count, values.data(), nullptr, nullptr, 0)
+                                       : PQsendQueryParams(conn, step.sql.c_str(), count, nullptr, values.data(),
+                                                           nullptr, nullptr, 0);
+        if (!sent) return false;
+    }
+    return PQpipelineSync(conn) == 1;
+}
+
+std::vector<PgResult> CollectBatch(PGconn* conn, size_t count) {
+    std::vector<PgResult> results;
+    size_t nulls = 0;  // each statement's results end with one
+    while (nulls <= count + 1) {
+        PGresult* result = PQgetResult(conn);
+        if (!result) {
+            if (PQstatus(conn) != CONNECTION_OK) break;
+            ++nulls;
+            continue;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result);
+    }
+    results.resize(count);
+    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
+    return results;
+}
 
 PgResult::~PgResult() {
     if (m_result) PQclear(m_result);
@@ -432,22 +419,22 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
 
     // First batch: the lock, whether a row above a room holds it, and (a
     // room's write) the rooms' rows locked in path order with their values.
-    std::vector<Step> steps;
+    std::vector<PgStep> steps;
     if (own) {
-        steps.push_back(Plain("BEGIN"));
-        steps.push_back(Plain(wholeTree ? kLockTreeWhole : kLockTreeShared));
+        steps.push_back(PgPlain("BEGIN"));
+        steps.push_back(PgPlain(wholeTree ? kLockTreeWhole : kLockTreeShared));
     }
     const size_t firstAbove = steps.size();
     std::vector<PathKeys> above;
     for (const auto& root : roots) {
         for (size_t n = 1; n < root.size(); ++n) {
             above.push_back(Prefix(root, n));
-            steps.push_back(Named("lumo_row_at", {platform::cloud::JoinPath(above.back())}));
+            steps.push_back(PgNamed("lumo_row_at", {platform::cloud::JoinPath(above.back())}));
         }
     }
     const size_t firstRoom = steps.size();
     if (!wholeTree) {
-        for (const auto& root : roots) steps.push_back(Named("lumo_take_room", {platform::cloud::JoinPath(root)}));
+        for (const auto& root : roots) steps.push_back(PgNamed("lumo_take_room", {platform::cloud::JoinPath(root)}));
     }
     if (!SendBatch(conn, steps)) return fail(PgResult());
     const auto results = CollectBatch(conn, steps.size());
@@ -510,19 +497,19 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
             return MakeError(ErrorCode::InvalidData, "the root must be an object");
         }
         const std::string path = platform::cloud::JoinPath(root);
-        if (root.empty()) steps.push_back(Plain("DELETE FROM lumo_nodes"));
-        else steps.push_back(Named("lumo_clear", {path, path + "/", path + "0"}));
-        for (auto& [rowPath, text] : rows) steps.push_back(Named("lumo_put", {std::move(rowPath), std::move(text)}));
+        if (root.empty()) steps.push_back(PgPlain("DELETE FROM lumo_nodes"));
+        else steps.push_back(PgNamed("lumo_clear", {path, path + "/", path + "0"}));
+        for (auto& [rowPath, text] : rows) steps.push_back(PgNamed("lumo_put", {std::move(rowPath), std::move(text)}));
     }
     std::vector<std::string> paths;
     for (const auto& [keys, value] : changes) {
         std::string path = platform::cloud::JoinPath(keys);
         if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
         if (path.size() > kMaxPayload) path.clear();  // everything is read again
-        steps.push_back(Named("lumo_notify", {path}));
+        steps.push_back(PgNamed("lumo_notify", {path}));
         paths.push_back(std::move(path));
     }
-    if (own) steps.push_back(Plain("COMMIT"));
+    if (own) steps.push_back(PgPlain("COMMIT"));
     if (!SendBatch(conn, steps)) return fail(PgResult());
     if (own) {
         // Its results are read by Finish: at once, or when the round syncs.

@@ -60,10 +60,27 @@ public:
     int rows() const;
     bool null(int row, int column) const;
     std::string text(int row, int column) const;
+    PGresult* get() const { return m_result; }
 
 private:
     PGresult* m_result;
 };
+
+// One statement of a pipelined batch: prepared by name, or SQL text.
+struct PgStep {
+    const char* prepared;
+    std::string sql;
+    std::vector<std::string> params;
+};
+inline PgStep PgNamed(const char* name, std::vector<std::string> params) { return {name, {}, std::move(params)}; }
+inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
+
+// Sends `steps` as one pipeline closed by a sync: one round trip for all.
+bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps);
+// The results of a batch of `count` statements, in order, up to the batch's
+// sync (a lost connection leaves the missing ones empty); leaves pipeline
+// mode, resetting a connection that cannot.
+std::vector<PgResult> CollectBatch(PGconn* conn, size_t count);
 
 class PgStore : public platform::cloud::Database::Store {
 public:
