@@ -37,6 +37,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/RawSocket.h"
+
 namespace {
 
 using nlohmann::json;
@@ -93,29 +95,8 @@ private:
     int m_port = 0;
 };
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool SendAll(int fd, const std::string& text) {
-    size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
+using testing_support::ConnectLoopback;
+using testing_support::SendAll;
 
 struct Sockets {
     std::vector<int> fds;
@@ -128,7 +109,7 @@ struct Sockets {
 size_t OpenStreams(int port, size_t count, Sockets& into) {
     const std::string request = "GET /.lumo/link HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n";
     for (size_t i = 0; i < count; ++i) {
-        const int fd = Connect(port);
+        const int fd = ConnectLoopback(port);
         if (fd < 0 || !SendAll(fd, request)) {
             if (fd >= 0) ::close(fd);
             break;
@@ -231,12 +212,12 @@ void BM_GetUnderLoad(benchmark::State& state, Load load) {
             ms = TimeGets(*http, *who, gets);
         } else if (load == Load::Idle) {
             for (int i = 0; i < 2000; ++i)
-                if (const int fd = Connect(server.port()); fd >= 0) held.fds.push_back(fd);
+                if (const int fd = ConnectLoopback(server.port()); fd >= 0) held.fds.push_back(fd);
             opened = held.fds.size();
             ms = TimeGets(*http, *who, gets);
         } else {
             for (int i = 0; i < 300; ++i)
-                if (const int fd = Connect(server.port()); fd >= 0 && SendAll(fd, "GET /x.json HTTP/1.1\r\nX-Slow: "))
+                if (const int fd = ConnectLoopback(server.port()); fd >= 0 && SendAll(fd, "GET /x.json HTTP/1.1\r\nX-Slow: "))
                     held.fds.push_back(fd);
             opened = held.fds.size();
             // A byte a second from each, on a thread of its own, while the GETs run.

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "ServerProcess.h"
+#include "support/RawSocket.h"
 #include "support/TempDir.h"
 
 using server_test::ServerProcess;
@@ -19,30 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A client socket on the loopback port; -1 when the connect failed.
-int Connect(int port, bool blocking = true) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool SendAll(int fd, const std::string& text) {
-    size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
+using testing_support::ConnectLoopback;
+using testing_support::SendAll;
 
 // What arrives on `fd` until `until` holds of it, the peer closes, or `seconds` pass.
 std::string ReadUntil(int fd, const std::function<bool(const std::string&)>& until, double seconds) {
@@ -65,7 +44,7 @@ bool HasHead(const std::string& text) { return text.find("\r\n\r\n") != std::str
 
 // The status of a plain GET on a connection of its own (0: no answer within `seconds`).
 int PlainGet(int port, const std::string& path, double seconds) {
-    const int fd = Connect(port);
+    const int fd = ConnectLoopback(port);
     if (fd < 0) return 0;
     const bool sent = SendAll(fd, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const std::string answer = sent ? ReadUntil(fd, HasHead, seconds) : std::string();
@@ -86,7 +65,7 @@ bool ClosedByServer(int fd) {
 
 // An event stream of the link (no sign-in needed), its head and first event read.
 int OpenLinkStream(int port) {
-    const int fd = Connect(port);
+    const int fd = ConnectLoopback(port);
     if (fd < 0) return -1;
     if (!SendAll(fd, "GET /.lumo/link HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n")) {
         ::close(fd);
@@ -143,7 +122,7 @@ TEST_F(ConnectionsTest, ClientsThatTrickleTheirRequestAreCutAtItsDeadlineWhileOt
     ServerProcess server(DataDir(), {"--request-timeout", "2"});
     Sockets slow;
     for (int i = 0; i < 300; ++i) {
-        const int fd = Connect(server.port());
+        const int fd = ConnectLoopback(server.port());
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(SendAll(fd, "GET /x.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: "));
         slow.fds.push_back(fd);
@@ -195,7 +174,7 @@ TEST_F(ConnectionsTest, ABurstOfConnectsWaitsInTheListenQueueWhileTheServerIsBus
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     Sockets burst;
     for (int i = 0; i < 300; ++i) {
-        burst.fds.push_back(Connect(server.port(), false));
+        burst.fds.push_back(ConnectLoopback(server.port(), false));
         ASSERT_GE(burst.fds.back(), 0);
     }
     // On loopback a queued connect is made at once; one the queue had no room for waits a second or more.
@@ -227,7 +206,7 @@ TEST_F(ConnectionsTest, ABurstOfConnectsWaitsInTheListenQueueWhileTheServerIsBus
 
 TEST_F(ConnectionsTest, AKeptAliveConnectionCarriesRequestAfterRequest) {
     ServerProcess server(DataDir());
-    const int fd = Connect(server.port());
+    const int fd = ConnectLoopback(server.port());
     ASSERT_GE(fd, 0);
     Sockets held{{fd}};
     for (int i = 0; i < 20; ++i) {
