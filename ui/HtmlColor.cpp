@@ -4,21 +4,16 @@
 #include <cctype>
 #include <string>
 
-namespace {
+#include "platform/core/Hex.h"
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 std::optional<platform::Color> ParseHex(std::string_view digits) {
     const size_t n = digits.size();
     if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
     int values[8] = {};
     for (size_t i = 0; i < n; ++i) {
-        values[i] = HexDigit(digits[i]);
+        values[i] = platform::HexDigitValue(digits[i]);
         if (values[i] < 0) return std::nullopt;
     }
     float channels[4] = {1, 1, 1, 1};

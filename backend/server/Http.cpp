@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "platform/core/Hex.h"
+
 namespace backend::http {
 
 bool CaseLess::operator()(const std::string& a, const std::string& b) const {
@@ -29,19 +31,12 @@ void Response::SetHeader(const std::string& name, std::string value) {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The value of `digits` hex digits at `text[at]`, or -1.
 long HexAt(std::string_view text, size_t at, size_t digits) {
     if (at + digits > text.size()) return -1;
     long value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        const int digit = HexValue(text[at + i]);
+        const int digit = platform::HexDigitValue(text[at + i]);
         if (digit < 0) return -1;
         value = value * 16 + digit;
     }

@@ -9,6 +9,8 @@
 namespace platform {
 
 std::string Hex(std::string_view bytes);
+// The value of one hex digit, either case; -1 for any other character.
+int HexDigitValue(char c);
 inline std::string Hex(const unsigned char* bytes, size_t count) {
     return Hex(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
