@@ -690,8 +690,7 @@ void SurvivalMode::CalcFinalRankByLocalData() {
 // what the game allows) stands; this device's own reckoning is used only when
 // the server does not answer within its wait.
 void SurvivalMode::OnEnterWaitResult() {
-    const bool owner = IsOwner();
-    if (owner) StopUploadAIState();
+    if (IsOwner()) StopUploadAIState();
     simpleTimer->KillAllTimer();
     subscriber->UnsubscribeAll();
     idTimerGetRankTimeout = simpleTimer->AddTimer(SEC_GET_RANK_TIMEOUT, InState(State::WAIT_RESULT, [this] {
@@ -699,41 +698,10 @@ void SurvivalMode::OnEnterWaitResult() {
                                                       CalcFinalRankByLocalData();
                                                       ChangeState(State::RESULT);
                                                   }));
-    if (owner && info && Db()) {
-        StartTask(UploadLastAIStates());
-        return;
-    }
-    TellOwnEndThenAskRank();
-}
-
-// The owner's AI states on the server are up to one upload period old, and
-// the server ranks by them: an AI this device saw die since would still stand
-// above the player (the last one alive ranked second). So they are written
-// once more, after any write in flight (a later answer could undo it), and
-// before the owner's 0 passes the room on, and with it the right to write them.
-platform::Task SurvivalMode::UploadLastAIStates() {
-    std::weak_ptr<bool> alive = m_alive;
-    co_await platform::WaitUntil([this] { return !syncingAI || currentState != State::WAIT_RESULT; });
-    if (currentState != State::WAIT_RESULT) co_return;
-    platform::cloud::DatabaseClient* db = Db();
-    if (!db || !info) {
-        TellOwnEndThenAskRank();
-        co_return;
-    }
-    syncingAI = true;
-    db->SetRawJsonValue(dbPathAIState, info->sync.aiStates.ToJson(), [this, alive](const platform::cloud::Error& error) {
-        if (auto a = alive.lock(); !a || !*a) return;
-        syncingAI = false;
-        if (error) LUMO_LOG_ERROR("AI 정보 업로드 실패");
-        if (currentState == State::WAIT_RESULT) TellOwnEndThenAskRank();
-    });
-}
-
-// A player whose game ended at 0 hit points (dead, or the last stage
-// cleared) has left play before its heartbeat could say so: the server
-// hears the 0 first, so its ranks (this one and everyone else's) count
-// the player out at once rather than at its last beat's hit points.
-void SurvivalMode::TellOwnEndThenAskRank() {
+    // A player whose game ended at 0 hit points (dead, or the last stage
+    // cleared) has left play before its heartbeat could say so: the server
+    // hears the 0 first, so its ranks (this one and everyone else's) count
+    // the player out at once rather than at its last beat's hit points.
     float mine = 1;
     if (info)
         for (const auto& user : info->sync.userInfos)

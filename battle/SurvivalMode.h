@@ -159,7 +159,6 @@ private:
     void MakeAIInfos(int32_t aiCount);
     void StartWhenRoomDataIsHere();
     void AskFinalRank();  // WAIT_RESULT: the server's rank, else this device's
-    void TellOwnEndThenAskRank();  // WAIT_RESULT: a 0 the server has not heard first
     void Call(std::string funcName, nlohmann::json data, std::function<void(const std::string&)> OnComplete);
     platform::cloud::DatabaseClient* Db() const;
 
@@ -202,7 +201,6 @@ private:
     void RoomDataFailed();
     platform::Task CountdownRoutine();
     platform::Task UploadAIStateRoutine();
-    platform::Task UploadLastAIStates();  // the owner's, on entering WAIT_RESULT
     const Lumo::Data::DataStageList* BattleStages();
 
     Link link;
