@@ -9,10 +9,12 @@
 // time (every wait ends after 10 s). Either all enter at once, once (the
 // default), or each enters again and again at a pace that asks for
 // LUMO_BENCH_RATE pairs a second. Reports pairs per second (from the start
-// to the last pairing) and the enter-to-muid percentiles.
+// to the last pairing) and the enter-to-muid percentiles. postgres_two_servers
+// runs two servers on one database, the clients taking turns between them, so
+// half the pairings join players of different servers.
 //
 //   battle_bench [--benchmark_...] (LUMO_BENCH_CLIENTS, LUMO_BENCH_RATE, LUMO_BENCH_SECONDS)
-//   battle_bench --benchmark_filter=postgres   (the PostgreSQL store only)
+//   battle_bench --benchmark_filter=postgres   (the PostgreSQL store: one server, then two on one database)
 //   battle_bench --benchmark_filter=tls        (the embedded store over TLS)
 
 #include <benchmark/benchmark.h>
@@ -98,7 +100,9 @@ std::string AwaitString(httplib::Client& http, const std::string& path, const st
     return found;
 }
 
-void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
+// `servers` lumo-servers on one store (PostgreSQL only for more than one):
+// client i talks to server i % servers.
+void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers = 1) {
     const int clients = EnvInt("LUMO_BENCH_CLIENTS", 1000, 1000) / 2 * 2;
     // Pairs a second asked for: each client enters every clients / (2 rate)
     // seconds for LUMO_BENCH_SECONDS; 0: every client once, all at once.
@@ -140,17 +144,24 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
             return;
         }
     }
-    backend::Server server(options);
-    server.AddModule(std::make_unique<backend::AuthModule>());
-    server.AddModule(std::make_unique<backend::RealtimeModule>());
-    server.AddModule(std::make_unique<backend::FunctionsModule>());
-    server.AddModule(std::make_unique<backend::BattleModule>());
-    std::string error;
-    if (!server.Start(&error)) {
-        state.SkipWithError(("lumo-server: " + error).c_str());
-        return;
+    std::vector<std::unique_ptr<backend::Server>> running;
+    std::vector<int> ports;
+    for (int s = 0; s < servers; ++s) {
+        auto own = options;
+        own.dataDir = (dir / std::to_string(s)).string();
+        auto& server = *running.emplace_back(std::make_unique<backend::Server>(own));
+        server.AddModule(std::make_unique<backend::AuthModule>());
+        server.AddModule(std::make_unique<backend::RealtimeModule>());
+        server.AddModule(std::make_unique<backend::FunctionsModule>());
+        server.AddModule(std::make_unique<backend::BattleModule>());
+        std::string error;
+        if (!server.Start(&error)) {
+            state.SkipWithError(("lumo-server: " + error).c_str());
+            return;
+        }
+        ports.push_back(server.port());
     }
-    const int port = server.port();
+    auto portOf = [&](int client) { return ports[static_cast<size_t>(client % servers)]; };
 
     // Sign-in, untimed: an install each, traded for a token.
     std::vector<Client> all(static_cast<size_t>(clients));
@@ -159,8 +170,10 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
         std::atomic<int> next{0};
         for (int t = 0; t < threads; ++t)
             pool.emplace_back([&] {
-                auto http = Connect(port, caFile);
+                std::vector<std::unique_ptr<httplib::Client>> links;
+                for (const int port : ports) links.push_back(Connect(port, caFile));
                 for (int i; (i = next++) < clients;) {
+                    auto& http = links[static_cast<size_t>(i % servers)];
                     const json install = Post(*http, "/auth/install", json::object());
                     if (!install.is_object()) continue;
                     const json token = Post(*http, "/auth/token", {{"installId", install["installId"]}, {"secret", install["secret"]}});
@@ -185,8 +198,8 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
         for (int i = 0; i < clients; ++i)
             pool.emplace_back([&, i] {
                 const Client& me = all[static_cast<size_t>(i)];
-                auto http = Connect(port, caFile);
-                auto stream = Connect(port, caFile);
+                auto http = Connect(portOf(i), caFile);
+                auto stream = Connect(portOf(i), caFile);
                 http->Get("/.lumo/none");
                 stream->Get("/.lumo/none");
                 ready.arrive_and_wait();
@@ -238,7 +251,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
         seconds = std::chrono::duration<double>(end - begin).count();
         state.SetIterationTime(seconds);
     }
-    server.Stop();
+    for (auto& server : running) server->Stop();
     std::filesystem::remove_all(dir);
 
     std::sort(latencies.begin(), latencies.end());
@@ -247,6 +260,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
         return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * static_cast<double>(latencies.size())))];
     };
     state.counters["clients"] = clients;
+    state.counters["servers"] = servers;
     state.counters["rate"] = rate;
     state.counters["pairs_per_s"] = seconds > 0 ? static_cast<double>(paired.load()) / 2 / seconds : 0;
     state.counters["p50_ms"] = percentile(0.50);
@@ -256,6 +270,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls) {
 
 BENCHMARK_CAPTURE(BM_PvpPairing, embedded, false, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PvpPairing, postgres, true, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PvpPairing, postgres_two_servers, true, false, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PvpPairing, embedded_tls, false, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
