@@ -690,7 +690,8 @@ void SurvivalMode::CalcFinalRankByLocalData() {
 // what the game allows) stands; this device's own reckoning is used only when
 // the server does not answer within its wait.
 void SurvivalMode::OnEnterWaitResult() {
-    if (IsOwner()) StopUploadAIState();
+    const bool owner = IsOwner();
+    if (owner) StopUploadAIState();
     simpleTimer->KillAllTimer();
     subscriber->UnsubscribeAll();
     idTimerGetRankTimeout = simpleTimer->AddTimer(SEC_GET_RANK_TIMEOUT, InState(State::WAIT_RESULT, [this] {
@@ -698,15 +699,50 @@ void SurvivalMode::OnEnterWaitResult() {
                                                       CalcFinalRankByLocalData();
                                                       ChangeState(State::RESULT);
                                                   }));
-    // A player whose game ended at 0 hit points (dead, or the last stage
-    // cleared) has left play before its heartbeat could say so: the server
-    // hears the 0 first, so its ranks (this one and everyone else's) count
-    // the player out at once rather than at its last beat's hit points.
-    float mine = 1;
+    // Only an owner still alive (the last one in) writes them once more: an
+    // owner at 0 tells its end at once, since the others' ranks wait on it.
+    if (owner && info && Db() && OwnHp() > 0) {
+        StartTask(UploadLastAIStates());
+        return;
+    }
+    TellOwnEndThenAskRank();
+}
+
+float SurvivalMode::OwnHp() const {
     if (info)
         for (const auto& user : info->sync.userInfos)
-            if (user && user->uid == BattleUID()) mine = user->hp;
-    if (mine <= 0) {
+            if (user && user->uid == BattleUID()) return user->hp;
+    return 1;
+}
+
+// The owner's AI states on the server are up to one upload period old, and
+// the server ranks by them: an AI this device saw die since would still stand
+// above the last one alive, ranked second. So they are written once more,
+// after any write in flight (a later answer could undo it), before the rank.
+platform::Task SurvivalMode::UploadLastAIStates() {
+    std::weak_ptr<bool> alive = m_alive;
+    co_await platform::WaitUntil([this] { return !syncingAI || currentState != State::WAIT_RESULT; });
+    if (currentState != State::WAIT_RESULT) co_return;
+    platform::cloud::DatabaseClient* db = Db();
+    if (!db || !info) {
+        TellOwnEndThenAskRank();
+        co_return;
+    }
+    syncingAI = true;
+    db->SetRawJsonValue(dbPathAIState, info->sync.aiStates.ToJson(), [this, alive](const platform::cloud::Error& error) {
+        if (auto a = alive.lock(); !a || !*a) return;
+        syncingAI = false;
+        if (error) LUMO_LOG_ERROR("AI 정보 업로드 실패");
+        if (currentState == State::WAIT_RESULT) TellOwnEndThenAskRank();
+    });
+}
+
+// A player whose game ended at 0 hit points (dead, or the last stage
+// cleared) has left play before its heartbeat could say so: the server
+// hears the 0 first, so its ranks (this one and everyone else's) count
+// the player out at once rather than at its last beat's hit points.
+void SurvivalMode::TellOwnEndThenAskRank() {
+    if (OwnHp() <= 0) {
         Call("survival-callHeartBeat", {{"uid", BattleUID()}, {"muid", info->muid}, {"hp", 0.0f}},
              [this](const std::string&) {
                  if (currentState == State::WAIT_RESULT) AskFinalRank();

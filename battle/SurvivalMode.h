@@ -159,6 +159,8 @@ private:
     void MakeAIInfos(int32_t aiCount);
     void StartWhenRoomDataIsHere();
     void AskFinalRank();  // WAIT_RESULT: the server's rank, else this device's
+    void TellOwnEndThenAskRank();  // WAIT_RESULT: a 0 the server has not heard first
+    float OwnHp() const;  // this device's player's hit points as the match holds them (1 without a room)
     void Call(std::string funcName, nlohmann::json data, std::function<void(const std::string&)> OnComplete);
     platform::cloud::DatabaseClient* Db() const;
 
@@ -201,6 +203,7 @@ private:
     void RoomDataFailed();
     platform::Task CountdownRoutine();
     platform::Task UploadAIStateRoutine();
+    platform::Task UploadLastAIStates();  // the owner's, on entering WAIT_RESULT
     const Lumo::Data::DataStageList* BattleStages();
 
     Link link;

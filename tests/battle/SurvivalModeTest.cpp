@@ -227,6 +227,49 @@ TEST_F(SurvivalModeTest, AGameEndedAtNoHitPointsIsToldToTheServerBeforeItsRank) 
     EXPECT_EQ(b.mode->info->rank, 1 + 2 + ais) << "below the two people at 40 and every AI";
 }
 
+// The owner's game ends in the frame its AIs' do, before its next AI-state
+// upload. The server ranks by the AI states it holds, so when the owner is the
+// last one in it must hear those deaths first. An owner at 0 tells its end at
+// once (every other rank waits on it), and the AIs stand as last written.
+struct OwnerEnd {
+    const char* name;
+    float ownerHp;
+    int rank;
+    bool aiStatesWritten;
+};
+void PrintTo(const OwnerEnd& end, std::ostream* out) { *out << end.name; }
+
+class SurvivalModeOwnerEndTest : public SurvivalModeTest, public ::testing::WithParamInterface<OwnerEnd> {};
+
+TEST_P(SurvivalModeOwnerEndTest, TheOwnersLastAiDeathsReachTheServerBeforeItsRank) {
+    const std::string muid = StartThreeAtForty();
+    ASSERT_EQ(started.size(), 3u);
+    Player& a = *players[0];
+    ASSERT_TRUE(a.mode->IsOwner());
+    Frames(30);  // the owner's AI states (all at 50) are on the server
+    const int ais = a.mode->info->sync.roomState->aiCount;
+    ASSERT_GT(ais, 0);
+    ASSERT_EQ(Room(muid)["ai"]["aiInfos"][0]["hp"], 50);
+
+    for (auto& ai : a.mode->info->sync.aiStates.aiInfos) ai->hp = 0;
+    for (auto& user : a.mode->info->sync.userInfos)
+        if (user->uid == "A") user->hp = GetParam().ownerHp;
+    a.mode->SetWaitResult();
+    RunUntil([&] { return !ranked.empty(); }, 120);
+    ASSERT_EQ(ranked.size(), 1u);
+    if (GetParam().aiStatesWritten)
+        EXPECT_EQ(a.mode->info->rank, GetParam().rank) << "no AI the owner saw die stands above it";
+    else
+        EXPECT_EQ(a.mode->info->rank, GetParam().rank + ais) << "the AIs as last written stand above it";
+    if (GetParam().aiStatesWritten)
+        for (int i = 0; i < ais; ++i) EXPECT_EQ(Room(muid)["ai"]["aiInfos"][i]["hp"], 0) << "AI " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SurvivalModeOwnerEndTest,
+                         ::testing::Values(OwnerEnd{"AliveAsTheLastOneIn", 40, 1, true},  // B and C at 40 only tie
+                                           OwnerEnd{"AtNoHitPoints", 0, 3, false}),  // below B, C and the AIs as written
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A game lost by time-out (a long pause, the network gone) leaves play with
 // hit points left. The player is out: the server hears it leave, and the rank
 // the device gives it counts it out as the server does.
