@@ -17,10 +17,20 @@ using platform::cloud::Error;
 using platform::cloud::ErrorCode;
 using platform::cloud::MakeError;
 
-double SeenAt(const json& entry) { return entry.value("seenAt", entry.value("enteredAt", 0.0)); }
+// A number member of an entry, or `otherwise`; one look-up, nothing made.
+double Number(const json& entry, const char* key, double otherwise) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_number() ? found->get<double>() : otherwise;
+}
 
-bool IsGhost(const json& entry, const QueueGhosts& ghosts) {
-    return SeenAt(entry) < (entry.contains("muid") ? ghosts.pairedBefore : ghosts.waitingBefore);
+double SeenAt(const json& entry) {
+    const auto seen = entry.find("seenAt");
+    if (seen != entry.end() && seen->is_number()) return seen->get<double>();
+    return Number(entry, "enteredAt", 0.0);
+}
+
+bool IsGhost(const json& entry, bool paired, const QueueGhosts& ghosts) {
+    return SeenAt(entry) < (paired ? ghosts.pairedBefore : ghosts.waitingBefore);
 }
 
 class TreeMatchQueue : public MatchQueue {
@@ -40,22 +50,30 @@ public:
             return {};
         }
         const json me = *mine;
+        // One pass over the queue, every entry looked at once: this runs at
+        // every entry and the queue is as long as the players waiting.
         const json* best = nullptr;
-        std::string bestId;
+        double bestEnteredAt = 0;
+        const std::string* bestKey = nullptr;
         std::vector<std::pair<std::string, json>> gone;
-        for (const auto& [id, entry] : queue->items()) {
-            if (id == uid || !entry.is_object()) continue;
-            if (IsGhost(entry, ghosts)) {
-                gone.emplace_back(id, entry);
+        for (auto it = queue->begin(); it != queue->end(); ++it) {
+            const json& entry = *it;
+            if (!entry.is_object() || it.key() == uid) continue;
+            const bool paired = entry.contains("muid");
+            if (IsGhost(entry, paired, ghosts)) {
+                gone.emplace_back(it.key(), entry);
                 continue;
             }
-            if (entry.contains("muid")) continue;
+            if (paired) continue;
             if (grade && entry.value("grade", 0) != *grade) continue;
-            if (!best || entry.value("enteredAt", 0.0) < best->value("enteredAt", 0.0)) {
+            const double enteredAt = Number(entry, "enteredAt", 0.0);
+            if (!best || enteredAt < bestEnteredAt) {
                 best = &entry;
-                bestId = id;
+                bestEnteredAt = enteredAt;
+                bestKey = &it.key();
             }
         }
+        const std::string bestId = bestKey ? *bestKey : std::string();
         const json partner = best ? *best : json();
         if (ghosts.leaving)
             for (const auto& [id, entry] : gone)
