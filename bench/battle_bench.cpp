@@ -187,6 +187,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     std::vector<double> latencies;
     std::mutex latencyLock;
     std::atomic<int> paired{0}, failed{0};
+    std::atomic<int> late{0};  // entries sent over 10 ms after their turn: the client fell behind its pace
     double seconds = 0;
     for (auto _ : state) {
         latencies.clear();
@@ -217,6 +218,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
                     if (round > 0 && (rate <= 0 || due >= last)) break;
                     std::this_thread::sleep_until(due);
                     const auto entered = Clock::now();
+                    if (entered - due > std::chrono::milliseconds(10)) ++late;
                     const json answer = Post(*http, "/functions/pvp-callEnterMatchQueue",
                                              {{"uid", me.uid}, {"username", "bench"}, {"grade", 1}}, me.token);
                     std::string muid;
@@ -244,7 +246,10 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
                     Post(*http, "/functions/pvp-callExitMatchQueue", {{"uid", me.uid}}, me.token);
                 }
             });
-        begin = Clock::now() + std::chrono::milliseconds(50);
+        // Time for a thousand threads to wake from the latch and sleep until
+        // their turn: with 50 ms, about 600 of them first entered together
+        // 0.28 s in, a burst the pace never asked for (and the p99 was theirs).
+        begin = Clock::now() + std::chrono::milliseconds(500);
         ready.arrive_and_wait();
         for (auto& t : pool) t.join();
         const auto end = lastPairing.load() ? Clock::time_point(Clock::duration(lastPairing.load())) : Clock::now();
@@ -266,6 +271,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
     state.counters["failed"] = failed.load();
+    state.counters["late"] = late.load();
 }
 
 BENCHMARK_CAPTURE(BM_PvpPairing, embedded, false, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
