@@ -56,17 +56,14 @@ const PgResult* FirstFailed(const std::vector<PgResult>& results) {
 }
 
 // How many keys name a room: "pvpmatch/{muid}", or "Dev/pvpmatch/{muid}".
-// An install, a player id and a player's battle counts are rows of their
-// own ("_auth/installs/{id}", "_auth/players/{pid}", "_battle/played/{uid}"),
-// never one row all sign-ups or battles rewrite.
+// An install, a player id, a player's battle counts and the server's own
+// state of a room are rows of their own ("_auth/installs/{id}",
+// "_auth/players/{pid}", "_battle/played/{uid}", "_battle/[Dev/]pvpmatch/{muid}"
+// with the room's deadline), never one row all sign-ups, battles or rooms rewrite.
 size_t RoomDepth(const PathKeys& keys) {
     if (keys.empty()) return 2;
     if (keys[0] == "Dev" || keys[0] == "_auth") return 3;
-    if (keys[0] == "_battle") {
-        const size_t dev = keys.size() > 1 && keys[1] == "Dev" ? 1 : 0;
-        const size_t played = keys.size() > 1 + dev && keys[1 + dev] == "played" ? 1 : 0;
-        return 2 + dev + played;
-    }
+    if (keys[0] == "_battle") return keys.size() > 1 && keys[1] == "Dev" ? 4 : 3;
     return 2;
 }
 

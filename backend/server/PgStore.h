@@ -4,9 +4,9 @@
 //
 // The tree is stored as rows of "lumo_nodes" keyed by path: one row per room,
 // the node two keys down ("pvpmatch/{muid}", "pvpqueue/{uid}"; three under
-// "Dev/" and for an install, a player id or a player's battle counts:
-// "_auth/installs/{id}", "_auth/players/{pid}", "_battle/played/{uid}"), or a
-// shallower row where a value that is not an object sits higher up. A tree
+// "Dev/" and for an install, a player id, a player's battle counts or the
+// server's own state of a room: "_auth/installs/{id}", "_auth/players/{pid}",
+// "_battle/played/{uid}", "_battle/pvpmatch/{muid}"), or a shallower row where a value that is not an object sits higher up. A tree
 // stored with shallower rows is split into these by its first write there. A
 // write locks the rows of the rooms it touches (an upsert of the row; a write
 // above room level takes the whole tree), reads them, lets the caller check

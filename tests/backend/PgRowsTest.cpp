@@ -21,10 +21,11 @@ std::vector<std::string> RowsUnder(backend::PgStore& store, const std::string& p
     return paths;
 }
 
-// An install, a player id and a player's battle counts are rows of their own,
-// so a sign-up or a battle rewrites its own row, never everyone's; a tree
-// stored with one shared row is split by its first write, nothing lost.
-TEST(PgRows, InstallsPlayersAndCountsAreRowsOfTheirOwn) {
+// An install, a player id, a player's battle counts and the server's own state
+// of a room (its deadline) are rows of their own, so a sign-up, a battle or a
+// room's deadline rewrites its own row, never everyone's; a tree stored with
+// one shared row is split by its first write, nothing lost.
+TEST(PgRows, InstallsPlayersCountsAndRoomStateAreRowsOfTheirOwn) {
     const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
     std::string why;
     auto store = backend::PgStore::Open(conninfo, why);
@@ -32,6 +33,10 @@ TEST(PgRows, InstallsPlayersAndCountsAreRowsOfTheirOwn) {
     // As an older server stored them: one row for all installs.
     ASSERT_TRUE(store->Exec("INSERT INTO lumo_nodes (path, value) VALUES ('_auth/installs', $1)",
                             {json{{"old", {{"secretHash", "h0"}}}}.dump()})
+                    .ok());
+    // And one row for every PvP room's deadline.
+    ASSERT_TRUE(store->Exec("INSERT INTO lumo_nodes (path, value) VALUES ('_battle/pvpmatch', $1)",
+                            {json{{"m0", {{"timer", {{"kind", "open"}, {"at", 5}}}}}}.dump()})
                     .ok());
     Database::Options options;
     options.store = store;
@@ -43,15 +48,23 @@ TEST(PgRows, InstallsPlayersAndCountsAreRowsOfTheirOwn) {
         ASSERT_FALSE(db.Set("_battle/played/p1/20261219", 2));
         ASSERT_FALSE(db.Set("_battle/played/p2/20261219", 1));
         ASSERT_FALSE(db.Set("_battle/Dev/played/p1/20261219", 1));
+        ASSERT_FALSE(db.Set("_battle/pvpmatch/m1/timer", {{"kind", "play"}, {"at", 9}}));
+        ASSERT_FALSE(db.Set("_battle/pvpmatch/m2/beat/p1", 7));
+        ASSERT_FALSE(db.Set("_battle/Dev/pvpmatch/m3/timer", {{"kind", "open"}, {"at", 6}}));
+        ASSERT_FALSE(db.Set("_battle/survivalSeat/p1", "s1"));
     }
     EXPECT_EQ(RowsUnder(*store, "_auth/"),
               (std::vector<std::string>{"_auth/installs/a", "_auth/installs/b", "_auth/installs/old", "_auth/players/p1"}));
-    EXPECT_EQ(RowsUnder(*store, "_battle/"), (std::vector<std::string>{"_battle/Dev/played/p1", "_battle/played/p1",
-                                                                       "_battle/played/p2"}));
+    EXPECT_EQ(RowsUnder(*store, "_battle/"),
+              (std::vector<std::string>{"_battle/Dev/played/p1", "_battle/Dev/pvpmatch/m3", "_battle/played/p1",
+                                        "_battle/played/p2", "_battle/pvpmatch/m0", "_battle/pvpmatch/m1",
+                                        "_battle/pvpmatch/m2", "_battle/survivalSeat/p1"}));
     Database again(options);
     EXPECT_EQ(again.Get("_auth/installs/old"), json({{"secretHash", "h0"}}));
     EXPECT_EQ(again.Get("_auth/installs").size(), 3u);
     EXPECT_EQ(again.Get("_battle/played/p1/20261219"), 2);
+    EXPECT_EQ(again.Get("_battle/pvpmatch/m0/timer"), json({{"kind", "open"}, {"at", 5}}));
+    EXPECT_EQ(again.Get("_battle/pvpmatch").size(), 3u);
 }
 
 }  // namespace
