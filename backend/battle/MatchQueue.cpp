@@ -1,8 +1,6 @@
 #include "backend/battle/MatchQueue.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
@@ -97,20 +95,28 @@ public:
     Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
                const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
         Error error;
+        bool waitForMe = false;
         for (int attempt = 0; attempt < 50; ++attempt) {
             muid.clear();
-            bool again = false;
-            error = m_store.Transaction([&]() -> Error { return Once(db, queueRoot, uid, grade, ghosts, open, muid, again); });
+            Retry again = Retry::No;
+            error = m_store.Transaction(
+                [&]() -> Error { return Once(db, queueRoot, uid, grade, ghosts, open, muid, waitForMe, again); });
             if (!error) return {};
             muid.clear();
-            if (!again) return error;
-            // Another server is pairing this entry: it commits in moments.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 5));
+            if (again == Retry::Left) return {};  // not paired now: the entry waits on
+            if (again == Retry::No) return error;
+            // Another server is pairing this entry, and commits in moments:
+            // at once again, never sleeping on the data thread.
+            waitForMe = again == Retry::Waiting;
         }
         return error;
     }
 
 private:
+    // After a failed attempt: none, one at once, one that waits for the
+    // caller's entry; or none, the entry left to the pairing that holds it.
+    enum class Retry { No, Now, Waiting, Left };
+
     static std::string Seconds(double seconds) {
         char text[64];
         std::snprintf(text, sizeof text, "%.6f", seconds);
@@ -124,30 +130,72 @@ private:
         return value;
     }
 
+    // One attempt, in one transaction: the ghosts, the oldest waiting entry
+    // and the caller's own entry locked in one batch, then the room and both
+    // entries' "muid" written, committed together.
     Error Once(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid, bool& again) {
+               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid, bool waitForMe, Retry& again) {
         const Error failed = MakeError(ErrorCode::WriteFailed, "the queue could not be read");
         const std::string mePath = queueRoot + "/" + uid;
-        PgResult mine = m_store.Exec("SELECT value FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", {mePath});
-        if (!mine.ok()) return failed;
-        const auto seen = Entry(mine);
-        if (!seen) return {};
-        if (seen->contains("muid")) {
-            muid = (*seen)["muid"].is_string() ? (*seen)["muid"].get<std::string>() : "";
+        // The ghosts and the oldest waiting entry that no other server is
+        // pairing just now (both through the queue's indexes).
+        const std::vector<std::string> range = {queueRoot + "/", queueRoot + "0", mePath};
+        auto with = [&](std::vector<std::string> more) {
+            std::vector<std::string> params = range;
+            params.insert(params.end(), more.begin(), more.end());
+            return params;
+        };
+        std::vector<PgStep> steps;
+        steps.push_back(PgNamed("lumo_queue_ghosts", with({Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)})));
+        if (grade)
+            steps.push_back(PgNamed("lumo_queue_oldest_of_grade", with({Seconds(ghosts.waitingBefore), std::to_string(*grade)})));
+        else
+            steps.push_back(PgNamed("lumo_queue_oldest", with({Seconds(ghosts.waitingBefore)})));
+        // Then the caller's own entry, in the same batch without waiting for
+        // it. A pairing waits for it only when it sorts before the partner's
+        // (the next attempt, in a batch of its own), so two pairings never
+        // wait on each other.
+        if (!waitForMe) steps.push_back(PgNamed("lumo_queue_take_nowait", {mePath}));
+        std::vector<PgResult> found = m_store.Batch(std::move(steps));
+        const PgResult& ghostRows = found[0];
+        const PgResult& partnerRow = found[1];
+        if (!ghostRows.ok() || !partnerRow.ok() || partnerRow.rows() > 1) return failed;
+        const std::string partnerPath = partnerRow.rows() == 1 ? partnerRow.text(0, 0) : std::string();
+        std::optional<PgResult> locked;
+        if (waitForMe) {
+            if (partnerPath.empty()) return {};
+            std::vector<PgResult> mine =
+                m_store.Batch({PgNamed(partnerPath < mePath ? "lumo_queue_take_nowait" : "lumo_queue_take", {mePath})});
+            locked = std::move(mine.front());
+        } else {
+            locked = std::move(found[2]);
+        }
+        if (!locked->ok()) {
+            if (locked->sqlState() != "55P03") return failed;
+            // Held by another pairing (one that took it as its partner: its
+            // commit gives the entry its "muid"). Without a partner of our own
+            // nothing is lost by leaving it to that one (the failed lock
+            // undoes the transaction, which has written nothing).
+            if (partnerPath.empty()) {
+                again = Retry::Left;
+                return failed;
+            }
+            again = partnerPath < mePath ? Retry::Now : Retry::Waiting;
+            return failed;
+        }
+        const auto me = Entry(*locked);
+        if (!me) return {};  // not (or no longer) in the queue
+        if (me->contains("muid")) {
+            muid = (*me)["muid"].is_string() ? (*me)["muid"].get<std::string>() : "";
             return {};
         }
-        // The ghosts no other server is pairing just now, removed through the
-        // tree so that every server's copy hears of it.
-        const std::string seenAt =
-            "COALESCE((value::jsonb ->> 'seenAt')::float8, (value::jsonb ->> 'enteredAt')::float8, 0)";
-        const std::string entries =
-            "SELECT path FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> $3 "
-            "AND value IS NOT NULL AND jsonb_typeof(value::jsonb) = 'object' ";
-        PgResult ghostRows = m_store.Exec(
-            "SELECT path, value" + entries.substr(std::string("SELECT path").size()) + "AND " + seenAt + " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END "
-                      "FOR UPDATE SKIP LOCKED",
-            {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)});
-        if (!ghostRows.ok()) return failed;
+        // The rows locked above need not be read again by their writes.
+        m_store.Held(mePath, *me);
+        for (int row = 0; row < ghostRows.rows(); ++row) {
+            json entry = json::parse(ghostRows.text(row, 1), nullptr, false);
+            m_store.Held(ghostRows.text(row, 0), entry.is_discarded() ? json() : entry);
+        }
+        // The ghosts removed through the tree, so that every server's copy hears of it.
         for (int row = 0; row < ghostRows.rows(); ++row) {
             const std::string path = ghostRows.text(row, 0);
             if (ghosts.leaving) {
@@ -156,37 +204,9 @@ private:
             }
             if (Error error = db.Remove(path)) return error;
         }
-        // The oldest waiting entry no other server is pairing just now.
-        std::vector<std::string> params = {queueRoot + "/", queueRoot + "0", mePath, Seconds(ghosts.waitingBefore)};
-        std::string sql = "SELECT path, value" + entries.substr(std::string("SELECT path").size()) +
-                          "AND NOT (value::jsonb ? 'muid') AND " + seenAt + " >= $4::float8";
-        if (grade) {
-            params.push_back(std::to_string(*grade));
-            sql += " AND value::jsonb ->> 'grade' = $5";
-        }
-        sql += " ORDER BY (value::jsonb ->> 'enteredAt')::float8 NULLS LAST, path LIMIT 1 FOR UPDATE SKIP LOCKED";
-        PgResult found = m_store.Exec(sql, params);
-        if (!found.ok() || found.rows() > 1) return failed;
-        if (found.rows() == 0) return {};
-        const std::string partnerPath = found.text(0, 0);
-        json partner = json::parse(found.text(0, 1), nullptr, false);
-        // Then the caller's own entry. A pairing waits for it only when it
-        // sorts before the partner's, so two pairings never wait on each
-        // other; otherwise the whole attempt goes round again.
-        PgResult locked = m_store.Exec(partnerPath < mePath
-                                           ? "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE NOWAIT"
-                                           : "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE",
-                                       {mePath});
-        if (!locked.ok()) {
-            again = locked.sqlState() == "55P03";  // held by another pairing
-            return failed;
-        }
-        const auto me = Entry(locked);
-        if (!me) return {};  // it left the queue meanwhile
-        if (me->contains("muid")) {
-            muid = (*me)["muid"].is_string() ? (*me)["muid"].get<std::string>() : "";
-            return {};
-        }
+        if (partnerPath.empty()) return {};
+        json partner = json::parse(partnerRow.text(0, 1), nullptr, false);
+        m_store.Held(partnerPath, partner);
         // The room and both entries' "muid" commit together.
         muid = open(partner, *me);
         if (muid.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");

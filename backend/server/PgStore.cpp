@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
@@ -26,16 +27,54 @@ namespace {
 constexpr const char* kLockTreeShared = "SELECT pg_advisory_xact_lock_shared(1280658767, 1)";
 constexpr const char* kLockTreeWhole = "SELECT pg_advisory_xact_lock(1280658767, 1)";
 constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(1280658767, 2)";
+// A group commit's transactions commit without waiting for the WAL flush; the
+// round's Sync then waits for one flush (a transaction with an id commits
+// durably, and its commit record follows every one of theirs in the log).
+constexpr const char* kCommitUnflushed = "SET LOCAL synchronous_commit TO off";
+constexpr const char* kFlush = "SELECT pg_current_xact_id()";
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
+
+// The PvP queue's entries and its indexes' clauses, which a query names word
+// for word to read through them.
+constexpr const char* kQueueEntry =
+    "(path LIKE 'pvpqueue/%' OR path LIKE 'Dev/pvpqueue/%') AND value IS NOT NULL "
+    "AND jsonb_typeof(value::jsonb) = 'object'";
+constexpr const char* kQueueWaiting = "NOT (value::jsonb ? 'muid')";
+constexpr const char* kQueueEnteredAt = "((value::jsonb ->> 'enteredAt')::float8)";
+constexpr const char* kQueueSeenAt =
+    "COALESCE((value::jsonb ->> 'seenAt')::float8, (value::jsonb ->> 'enteredAt')::float8, 0)";
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (auto part : parts) text += part;
+    return text;
+}
+
+const std::string kQueueWaitingIndex = Cat({"CREATE INDEX IF NOT EXISTS lumo_queue_waiting ON lumo_nodes (",
+                                            kQueueEnteredAt, ", path) WHERE ", kQueueEntry, " AND ", kQueueWaiting});
+const std::string kQueueSeenIndex =
+    Cat({"CREATE INDEX IF NOT EXISTS lumo_queue_seen ON lumo_nodes ((", kQueueSeenAt, ")) WHERE ", kQueueEntry});
+const std::string kQueueRows = Cat({"SELECT path, value FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> $3 AND ",
+                                    kQueueEntry, " "});
+const std::string kQueueOldest = Cat({kQueueRows, "AND ", kQueueWaiting, " AND ", kQueueSeenAt, " >= $4::float8"});
+const std::string kQueueOrder = Cat({" ORDER BY ", kQueueEnteredAt, " NULLS LAST, path LIMIT 1 FOR UPDATE SKIP LOCKED"});
 
 // Prepared on every connection.
 struct Prepared {
     const char* name;
-    const char* sql;
+    std::string sql;
     int params;
 };
 const Prepared kPrepared[] = {
+    {"lumo_queue_ghosts",
+     Cat({kQueueRows, "AND ", kQueueSeenAt, " < GREATEST($4::float8, $5::float8) AND ", kQueueSeenAt,
+          " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END FOR UPDATE SKIP LOCKED"}),
+     5},
+    {"lumo_queue_oldest", Cat({kQueueOldest, kQueueOrder}), 4},
+    {"lumo_queue_oldest_of_grade", Cat({kQueueOldest, " AND value::jsonb ->> 'grade' = $5", kQueueOrder}), 5},
+    {"lumo_queue_take_nowait", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE NOWAIT", 1},
+    {"lumo_queue_take", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE", 1},
     // Locks a room's row (made empty when missing) and answers what it holds.
     {"lumo_take_room",
      "INSERT INTO lumo_nodes (path, value) VALUES ($1, NULL) ON CONFLICT (path) "
@@ -99,6 +138,48 @@ bool Split(const PathKeys& keys, const json& node, std::vector<std::pair<std::st
     return true;
 }
 
+// A write's first batch: BEGIN and the lock (its own transaction), whether a
+// row above a room holds it, and (a room's write) the rooms' rows locked in
+// path order with their values.
+struct FirstBatch {
+    std::vector<PgStep> steps;
+    std::vector<PathKeys> above;
+    size_t firstAbove = 0;
+    size_t firstRoom = 0;
+};
+FirstBatch MakeFirstBatch(const std::vector<PathKeys>& roots, bool wholeTree, bool own, bool unflushed) {
+    FirstBatch first;
+    if (own) {
+        first.steps.push_back(PgPlain("BEGIN"));
+        if (unflushed) first.steps.push_back(PgPlain(kCommitUnflushed));
+        first.steps.push_back(PgPlain(wholeTree ? kLockTreeWhole : kLockTreeShared));
+    }
+    first.firstAbove = first.steps.size();
+    for (const auto& root : roots) {
+        for (size_t n = 1; n < root.size(); ++n) {
+            first.above.push_back(Prefix(root, n));
+            first.steps.push_back(PgNamed("lumo_row_at", {platform::cloud::JoinPath(first.above.back())}));
+        }
+    }
+    first.firstRoom = first.steps.size();
+    if (!wholeTree) {
+        for (const auto& root : roots) first.steps.push_back(PgNamed("lumo_take_room", {platform::cloud::JoinPath(root)}));
+    }
+    return first;
+}
+
+// The rooms writes of `paths` rewrite, sorted; nothing when one lies above room level.
+std::optional<std::vector<PathKeys>> RoomsOf(const std::vector<PathKeys>& paths) {
+    std::vector<PathKeys> roots;
+    for (const auto& keys : paths) {
+        PathKeys root = Prefix(keys, RoomDepth(keys));
+        if (root.size() < RoomDepth(root)) return std::nullopt;
+        roots.push_back(std::move(root));
+    }
+    Collapse(roots);
+    return roots;
+}
+
 void IgnoreNotice(void*, const char*) {}
 
 Error StoreFailed() { return MakeError(ErrorCode::WriteFailed, "the write could not be stored"); }
@@ -157,6 +238,7 @@ bool PgResult::ok() const {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 std::string PgResult::error() const { return m_result ? PQresultErrorMessage(m_result) : "no connection"; }
+std::string PgResult::command() const { return m_result ? PQcmdStatus(m_result) : ""; }
 std::string PgResult::sqlState() const {
     const char* state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
     return state ? state : "";
@@ -173,6 +255,8 @@ struct PgStore::Link {
     int pid = 0;                     // its backend, whose notifications are ours
     size_t pending = 0;              // statements of a sent batch whose results are unread
     std::vector<std::string> paths;  // what that batch writes: read again if it fails
+    std::string ahead;               // the room whose write's first batch was sent ahead (Ahead)
+    size_t aheadSteps = 0;           // its statements
     ~Link() {
         if (conn) PQfinish(conn);
     }
@@ -195,6 +279,8 @@ std::shared_ptr<PgStore> PgStore::Open(const std::string& conninfo, std::string&
         kLockSchema,
         "CREATE TABLE IF NOT EXISTS lumo_nodes (path text COLLATE \"C\" PRIMARY KEY, value text)",
         "CREATE TABLE IF NOT EXISTS lumo_server (name text PRIMARY KEY, value text NOT NULL)",
+        kQueueWaitingIndex.c_str(),
+        kQueueSeenIndex.c_str(),
         "COMMIT",
     };
     for (const char* sql : schema) {
@@ -231,7 +317,7 @@ bool PgStore::Connected(Link& link, std::string& error) {
 bool PgStore::Prepare(Link& link, std::string& error) {
     PQsetNoticeProcessor(link.conn, IgnoreNotice, nullptr);
     for (const Prepared& p : kPrepared) {
-        PgResult made(PQprepare(link.conn, p.name, p.sql, p.params, nullptr));
+        PgResult made(PQprepare(link.conn, p.name, p.sql.c_str(), p.params, nullptr));
         if (!made.ok()) {
             error = "cannot prepare the statements: " + made.error();
             return false;
@@ -252,7 +338,7 @@ bool PgStore::Own(int pid) const {
 PgStore::Link* PgStore::FreeWriter() {
     std::string why;
     for (auto& link : m_writers) {
-        if (link->pending == 0 && Connected(*link, why)) return link.get();
+        if (link->pending == 0 && link->ahead.empty() && Connected(*link, why)) return link.get();
     }
     if (m_writers.size() < kWriters) {
         m_writers.push_back(std::make_unique<Link>());
@@ -263,6 +349,7 @@ PgStore::Link* PgStore::FreeWriter() {
     // Every connection has a commit in flight: the next one in turn is waited for.
     Link& link = *m_writers[m_nextWait++ % m_writers.size()];
     Finish(link);
+    Release(link);
     if (Connected(link, why)) return &link;
     LUMO_LOG_ERROR("database store: no connection: " + why);
     return nullptr;
@@ -285,11 +372,87 @@ bool PgStore::Finish(Link& link) {
 }
 
 void PgStore::FinishAll() {
-    for (auto& link : m_writers) Finish(*link);
+    for (auto& link : m_writers) {
+        Finish(*link);
+        Release(*link);
+    }
+}
+
+void PgStore::Release(Link& link) {
+    if (link.ahead.empty()) return;
+    CollectBatch(link.conn, link.aheadSteps);
+    link.ahead.clear();
+    if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+        PgResult(PQexec(link.conn, "ROLLBACK"));
+}
+
+void PgStore::Ahead(const std::vector<PathKeys>& paths) {
+    if (m_inTransaction) return;
+    const auto rooms = RoomsOf(paths);
+    if (!rooms || rooms->size() != 1) return;  // one room's write only
+    const std::string room = platform::cloud::JoinPath(rooms->front());
+    Link* link = nullptr;
+    for (auto& l : m_writers) {
+        if (l->ahead == room) return;  // one write of the room goes ahead; the next waits for its commit
+        if (!link && l->pending == 0 && l->ahead.empty()) link = l.get();
+    }
+    if (!link) {
+        if (m_writers.size() >= kWriters) return;
+        m_writers.push_back(std::make_unique<Link>());
+        link = m_writers.back().get();
+    }
+    std::string why;
+    if (!Connected(*link, why)) return;
+    const FirstBatch first = MakeFirstBatch(*rooms, false, true, m_group);
+    if (!SendBatch(link->conn, first.steps)) {
+        PQreset(link->conn);
+        return;
+    }
+    link->ahead = room;
+    link->aheadSteps = first.steps.size();
+}
+
+PgStore::Link* PgStore::AheadFor(const std::vector<Database::Change>& changes, bool wholeTree) {
+    std::vector<PathKeys> paths;
+    for (const auto& [keys, value] : changes) paths.push_back(keys);
+    const auto rooms = wholeTree ? std::nullopt : RoomsOf(paths);
+    Link* found = nullptr;
+    for (auto& link : m_writers) {
+        if (link->ahead.empty()) continue;
+        if (rooms && rooms->size() == 1 && link->ahead == platform::cloud::JoinPath(rooms->front())) {
+            found = link.get();
+            continue;
+        }
+        // A room this write waits for, or (above room level) the whole tree:
+        // the lock taken ahead goes first.
+        bool mine = !rooms;
+        if (rooms)
+            for (const auto& room : *rooms) mine = mine || platform::cloud::JoinPath(room) == link->ahead;
+        if (mine) Release(*link);
+    }
+    return found;
 }
 
 bool PgStore::Sync() {
     FinishAll();
+    if (m_unflushed) {
+        m_unflushed = false;
+        std::string why;
+        std::vector<PgResult> flushed;
+        if (Connected(*m_main, why)) flushed = Run(*m_main, {PgPlain("BEGIN"), PgPlain(kFlush), PgPlain("COMMIT")});
+        if (flushed.size() != 3 || FirstFailed(flushed)) {
+            LUMO_LOG_ERROR("database store: the flush failed: " +
+                           (flushed.empty() ? why : FirstFailed(flushed)->error()));
+            if (m_main->conn && PQstatus(m_main->conn) == CONNECTION_OK &&
+                PQtransactionStatus(m_main->conn) != PQTRANS_IDLE)
+                PgResult(PQexec(m_main->conn, "ROLLBACK"));
+            // Whether the round's commits outlive a crash is unknown: everything is read again.
+            m_roundFailed = false;
+            m_failedPaths.clear();
+            if (m_changed) m_changed("");
+            return false;
+        }
+    }
     if (!m_roundFailed) return true;
     m_roundFailed = false;
     std::vector<std::string> paths;
@@ -302,19 +465,51 @@ bool PgStore::Sync() {
 }
 
 PgResult PgStore::Exec(const std::string& sql, const std::vector<std::string>& params) {
-    FinishAll();
-    if (!m_main->conn) return PgResult();
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    return PgResult(PQexecParams(m_main->conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                 nullptr, nullptr, 0));
+    std::vector<PgResult> results = Batch({PgStep{nullptr, sql, params}});
+    return std::move(results.front());
 }
 
-std::optional<json> PgStore::ReadRows(PGconn* conn, const std::string& sql, const std::vector<std::string>& params) {
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    PgResult result(
-        PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+std::vector<PgResult> PgStore::Batch(std::vector<PgStep> steps) {
+    FinishAll();
+    return Run(*m_main, std::move(steps));
+}
+
+std::vector<PgResult> PgStore::Run(Link& link, std::vector<PgStep> steps) {
+    const size_t count = steps.size();
+    if (!link.conn) return std::vector<PgResult>(count);
+    // In a Transaction, the statements it has not sent yet go first.
+    size_t queued = 0;
+    if (m_inTransaction && &link == m_main.get() && !m_queued.empty()) {
+        queued = m_queued.size();
+        steps.insert(steps.begin(), std::make_move_iterator(m_queued.begin()), std::make_move_iterator(m_queued.end()));
+        m_queued.clear();
+        m_transactionBegun = true;
+    }
+    std::vector<PgResult> results;
+    if (SendBatch(link.conn, steps)) {
+        results = CollectBatch(link.conn, steps.size());
+    } else {
+        // Half a batch sent on a broken connection: it starts afresh.
+        PQreset(link.conn);
+        results.resize(steps.size());
+    }
+    for (size_t i = 0; i < queued; ++i) {
+        if (results[i].ok()) continue;
+        LUMO_LOG_ERROR("database store: write failed: " + results[i].error());
+        m_transactionFailed = true;
+        break;
+    }
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(queued));
+    return results;
+}
+
+void PgStore::Held(const std::string& path, json value) {
+    if (m_inTransaction) m_held[path] = std::move(value);
+}
+
+std::optional<json> PgStore::ReadRows(Link& link, const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<PgResult> results = Run(link, {PgStep{nullptr, sql, params}});
+    const PgResult& result = results.front();
     if (!result.ok()) {
         LUMO_LOG_ERROR("database store: read failed: " + result.error());
         return std::nullopt;
@@ -333,7 +528,7 @@ std::optional<json> PgStore::ReadRows(PGconn* conn, const std::string& sql, cons
 std::optional<json> PgStore::LoadAll(std::string& error) {
     FinishAll();
     if (!Connected(*m_main, error)) return std::nullopt;
-    auto root = ReadRows(m_main->conn, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
+    auto root = ReadRows(*m_main, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
     if (!root) error = "cannot read the stored tree";
     return root;
 }
@@ -343,11 +538,11 @@ std::optional<json> PgStore::Read(const PathKeys& keys) {
     FinishAll();
     std::string error;
     if (!m_inTransaction && !Connected(*m_main, error)) return std::nullopt;
-    return ReadOn(m_main->conn, keys);
+    return ReadOn(*m_main, keys);
 }
 
-std::optional<json> PgStore::ReadOn(PGconn* conn, const PathKeys& keys) {
-    if (keys.empty()) return ReadRows(conn, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
+std::optional<json> PgStore::ReadOn(Link& link, const PathKeys& keys) {
+    if (keys.empty()) return ReadRows(link, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
     // The node's own row, the rows below it, or a row above that holds it.
     const std::string path = platform::cloud::JoinPath(keys);
     std::vector<std::string> params = {path + "/", path + "0"};
@@ -357,7 +552,7 @@ std::optional<json> PgStore::ReadOn(PGconn* conn, const PathKeys& keys) {
         sql += " OR path = $" + std::to_string(params.size());
     }
     sql += ")";
-    auto root = ReadRows(conn, sql, params);
+    auto root = ReadRows(link, sql, params);
     if (!root) return std::nullopt;
     return platform::cloud::tree::ValueAt(*root, keys);
 }
@@ -365,7 +560,8 @@ std::optional<json> PgStore::ReadOn(PGconn* conn, const PathKeys& keys) {
 Error PgStore::Commit(const std::vector<Database::Change>& changes, const Inside& inside) {
     bool whole = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        Link* link = m_inTransaction ? m_main.get() : FreeWriter();
+        Link* link = m_inTransaction ? m_main.get() : AheadFor(changes, whole);
+        if (!link) link = FreeWriter();
         if (!link) return StoreFailed();
         bool again = false;
         Error error = CommitOnce(*link, changes, inside, whole, again);
@@ -414,31 +610,34 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
     }
     Collapse(roots);
 
-    // First batch: the lock, whether a row above a room holds it, and (a
-    // room's write) the rooms' rows locked in path order with their values.
-    std::vector<PgStep> steps;
-    if (own) {
-        steps.push_back(PgPlain("BEGIN"));
-        steps.push_back(PgPlain(wholeTree ? kLockTreeWhole : kLockTreeShared));
+    // First batch (see MakeFirstBatch), or what Ahead sent of it. A
+    // Transaction that holds every room's row already knows them all: under
+    // its shared lock on the tree no row above them can have come since.
+    bool held = !own && !wholeTree;
+    for (const auto& root : roots) held = held && m_held.contains(platform::cloud::JoinPath(root));
+    FirstBatch first = MakeFirstBatch(roots, wholeTree, own, own && m_group);
+    const size_t firstAbove = first.firstAbove;
+    const size_t firstRoom = first.firstRoom;
+    const std::vector<PathKeys> above = first.above;
+    if (!link.ahead.empty() && first.steps.size() != link.aheadSteps) Release(link);
+    std::vector<PgResult> results;
+    if (held) {
+        // nothing to read
+    } else if (!link.ahead.empty()) {
+        results = CollectBatch(conn, link.aheadSteps);
+        link.ahead.clear();
+    } else if (own) {
+        if (!SendBatch(conn, first.steps)) return fail(PgResult());
+        results = CollectBatch(conn, first.steps.size());
+    } else {
+        results = Run(link, std::move(first.steps));
     }
-    const size_t firstAbove = steps.size();
-    std::vector<PathKeys> above;
-    for (const auto& root : roots) {
-        for (size_t n = 1; n < root.size(); ++n) {
-            above.push_back(Prefix(root, n));
-            steps.push_back(PgNamed("lumo_row_at", {platform::cloud::JoinPath(above.back())}));
-        }
-    }
-    const size_t firstRoom = steps.size();
-    if (!wholeTree) {
-        for (const auto& root : roots) steps.push_back(PgNamed("lumo_take_room", {platform::cloud::JoinPath(root)}));
-    }
-    if (!SendBatch(conn, steps)) return fail(PgResult());
-    const auto results = CollectBatch(conn, steps.size());
     if (const PgResult* failed = FirstFailed(results)) return fail(*failed);
 
     std::vector<Database::Change> current;
-    if (!wholeTree) {
+    if (held) {
+        for (const auto& root : roots) current.emplace_back(root, m_held[platform::cloud::JoinPath(root)]);
+    } else if (!wholeTree) {
         for (size_t i = 0; i < above.size(); ++i) {
             if (results[firstAbove + i].rows() == 0) continue;
             // A value above room level holds the room: the whole tree is taken.
@@ -467,7 +666,7 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
         }
         Collapse(roots);
         for (const auto& root : roots) {
-            auto value = ReadOn(conn, root);
+            auto value = ReadOn(link, root);
             if (!value) {
                 undo();
                 return StoreFailed();
@@ -486,7 +685,7 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
     json tree = json::object();
     for (const auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, value);
     for (const auto& [keys, value] : changes) platform::cloud::tree::Assign(tree, keys, value);
-    steps.clear();
+    std::vector<PgStep> steps;
     for (const auto& root : roots) {
         std::vector<std::pair<std::string, std::string>> rows;
         if (!Split(root, platform::cloud::tree::ValueAt(tree, root), rows)) {
@@ -506,16 +705,20 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
         steps.push_back(PgNamed("lumo_notify", {path}));
         paths.push_back(std::move(path));
     }
-    if (own) steps.push_back(PgPlain("COMMIT"));
-    if (!SendBatch(conn, steps)) return fail(PgResult());
     if (own) {
+        steps.push_back(PgPlain("COMMIT"));
+        if (!SendBatch(conn, steps)) return fail(PgResult());
         // Its results are read by Finish: at once, or when the round syncs.
         link.pending = steps.size();
         link.paths = std::move(paths);
+        if (m_group) m_unflushed = true;
         return {};
     }
-    const auto written = CollectBatch(conn, steps.size());
-    if (const PgResult* failed = FirstFailed(written)) return fail(*failed);
+    // In a Transaction the rows go with its next batch (COMMIT at the latest),
+    // and the rooms' rows are held with their new values.
+    for (auto& step : steps) m_queued.push_back(std::move(step));
+    for (const auto& root : roots)
+        m_held[platform::cloud::JoinPath(root)] = platform::cloud::tree::ValueAt(tree, root);
     m_transactionPaths.insert(m_transactionPaths.end(), paths.begin(), paths.end());
     return {};
 }
@@ -536,25 +739,37 @@ Error PgStore::Transaction(const std::function<Error()>& work) {
     FinishAll();
     std::string why;
     if (!Connected(*m_main, why)) return StoreFailed();
-    if (PgResult r = Exec("BEGIN"); !r.ok()) return StoreFailed();
-    if (PgResult r = Exec(kLockTreeShared); !r.ok()) {
-        Exec("ROLLBACK");
-        return StoreFailed();
-    }
+    // Sent with the first statement `work` runs.
+    m_queued.clear();
+    m_queued.push_back(PgPlain("BEGIN"));
+    if (m_group) m_queued.push_back(PgPlain(kCommitUnflushed));
+    m_queued.push_back(PgPlain(kLockTreeShared));
     m_inTransaction = true;
     m_transactionFailed = false;
+    m_transactionBegun = false;
     m_transactionPaths.clear();
+    m_held.clear();
     Error error = work();
-    m_inTransaction = false;
-    if (!error && !m_transactionFailed) {
-        PgResult r = Exec("COMMIT");
-        if (r.ok()) return {};
-        LUMO_LOG_ERROR("database store: commit failed: " + r.error());
+    if (!error && !m_transactionFailed && m_transactionBegun) {
+        // The rows still queued go with COMMIT; a transaction a statement of
+        // which failed ends ROLLBACK.
+        std::vector<PgResult> done = Run(*m_main, {PgPlain("COMMIT")});
+        if (!m_transactionFailed && done.front().ok() && done.front().command() == "COMMIT") {
+            if (m_group) m_unflushed = true;
+        } else {
+            LUMO_LOG_ERROR("database store: commit failed: " + done.front().error());
+            error = StoreFailed();
+        }
+    } else if (!error && m_transactionFailed) {
         error = StoreFailed();
-    } else {
-        Exec("ROLLBACK");
-        if (!error) error = StoreFailed();
     }
+    m_inTransaction = false;
+    m_queued.clear();
+    m_held.clear();
+    if (!error) return {};
+    PGconn* conn = m_main->conn;
+    if (m_transactionBegun && conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+        PgResult(PQexec(conn, "ROLLBACK"));
     // The cache took the undone writes: read them again.
     if (m_changed) {
         for (const auto& path : m_transactionPaths) m_changed(path);

@@ -20,16 +20,25 @@
 // of connections: the locks and reads, then (after the rules) the rows, the
 // notices and COMMIT. With GroupCommits on (the server's loop) that COMMIT is
 // not waited for: the next write of the round takes another connection, so
-// the round's commits run side by side and share the cluster's WAL flushes;
-// Sync, at the end of the round, waits for them all before the round's
+// the round's commits run side by side; they commit without waiting for the
+// WAL flush, and Sync, at the end of the round, waits for them all and then
+// for one flush that makes every one of them durable before the round's
 // answers go out. A read first waits for the commits in flight, so it never
 // finds a value older than the server's own cache.
+//
+// A Transaction sends BEGIN with its first statement, and the rows of its
+// writes with the statement after them (at the latest with COMMIT), so each
+// of its writes waits for one batch only, and none for a room whose row the
+// transaction already holds (written before, or named by Held). A REST
+// write's first batch may go ahead of it (Ahead), so that the writes of a
+// round wait for their first batches together.
 //
 // Statements are parameterised; the connection string is never logged.
 // Loop thread only, except Listen's callback, which runs on the listener.
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +66,7 @@ public:
     bool ok() const;  // a command or rows
     std::string error() const;
     std::string sqlState() const;  // "40P01": a deadlock
+    std::string command() const;   // the command tag: "COMMIT", or "ROLLBACK" for a failed transaction
     int rows() const;
     bool null(int row, int column) const;
     std::string text(int row, int column) const;
@@ -74,6 +84,18 @@ struct PgStep {
 };
 inline PgStep PgNamed(const char* name, std::vector<std::string> params) { return {name, {}, std::move(params)}; }
 inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
+
+// Statements prepared on every connection for the PvP queue, whose entries
+// ("pvpqueue/{uid}", "Dev/pvpqueue/{uid}") are indexed (made with the schema):
+// the waiting ones by the time they entered, all by the time last seen.
+//   lumo_queue_ghosts ($1 "{queue}/", $2 "{queue}0", $3 the caller's path,
+//     $4 waiting ghosts seen before, $5 paired ghosts seen before): path,
+//     value of each ghost no other pairing holds, locked.
+//   lumo_queue_oldest ($1, $2, $3, $4 seen since), and
+//   lumo_queue_oldest_of_grade (also $5 the grade): path, value of the oldest
+//     waiting entry no other pairing holds, locked.
+//   lumo_queue_take_nowait, lumo_queue_take ($1 a path): the row's value,
+//     locked (failing with 55P03 when another holds it / waiting for it).
 
 // Sends `steps` as one pipeline closed by a sync: one round trip for all.
 bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps);
@@ -106,13 +128,25 @@ public:
     platform::cloud::Error Transaction(const std::function<platform::cloud::Error()>& work);
     // Runs one statement with text parameters on the loop's connection.
     PgResult Exec(const std::string& sql, const std::vector<std::string>& params = {});
+    // Runs `steps` as one pipelined batch on the loop's connection (in a
+    // Transaction, after its statements not yet sent): their results, in order.
+    std::vector<PgResult> Batch(std::vector<PgStep> steps);
+    // Before the round's writes run (ServerLoop's ahead): a write of `paths`
+    // will come, so its first batch is sent now on a connection of its own,
+    // and the round's writes wait for those round trips together. Unused by
+    // the time anything else needs the database, it is undone.
+    void Ahead(const std::vector<platform::cloud::PathKeys>& paths);
+    // In a Transaction: the row of the room at `path` is locked by it (read
+    // FOR UPDATE) and holds `value`, so its writes there read it no more.
+    void Held(const std::string& path, nlohmann::json value);
 
     // Group commit (the server's loop): a write's COMMIT is sent and not
     // waited for; Sync waits for all of them. Off: Commit answers once its
     // transaction is committed.
     void GroupCommits(bool on) { m_group = on; }
-    // Waits for the commits in flight; false when one failed: its paths are
-    // handed to the listener's callback to be read again.
+    // Waits for the commits in flight and makes them durable; false when one
+    // failed: its paths are handed to the listener's callback to be read
+    // again (everything, when the flush failed).
     bool Sync();
 
     // Starts the listener: `changed` gets each path another writer changed,
@@ -127,12 +161,15 @@ private:
     bool Connected(Link& link, std::string& error);
     bool Prepare(Link& link, std::string& error);
     Link* FreeWriter();
+    Link* AheadFor(const std::vector<platform::cloud::Database::Change>& changes, bool wholeTree);
     bool Finish(Link& link);
+    void Release(Link& link);
     void FinishAll();
     platform::cloud::Error CommitOnce(Link& link, const std::vector<platform::cloud::Database::Change>& changes,
                                       const Inside& inside, bool wholeTree, bool& retryWhole);
-    std::optional<nlohmann::json> ReadRows(PGconn* conn, const std::string& sql, const std::vector<std::string>& params);
-    std::optional<nlohmann::json> ReadOn(PGconn* conn, const platform::cloud::PathKeys& keys);
+    std::vector<PgResult> Run(Link& link, std::vector<PgStep> steps);
+    std::optional<nlohmann::json> ReadRows(Link& link, const std::string& sql, const std::vector<std::string>& params);
+    std::optional<nlohmann::json> ReadOn(Link& link, const platform::cloud::PathKeys& keys);
     bool Own(int pid) const;
     void ListenLoop(PGconn* conn);
 
@@ -143,8 +180,12 @@ private:
     bool m_group = false;
     bool m_roundFailed = false;  // a commit in flight failed since the last Sync
     std::vector<std::string> m_failedPaths;
+    bool m_unflushed = false;  // commits since the last Sync, not yet known to be flushed
     bool m_inTransaction = false;  // Transaction is running: Commit joins it
     bool m_transactionFailed = false;
+    bool m_transactionBegun = false;  // its BEGIN was sent
+    std::vector<PgStep> m_queued;  // its statements sent with the next batch
+    std::map<std::string, nlohmann::json> m_held;  // the rooms' rows it holds, with their values
     std::vector<std::string> m_transactionPaths;
 
     std::function<void(const std::string&)> m_changed;

@@ -248,6 +248,14 @@ void RealtimeModule::Install(ServerContext& context) {
             answer = body;
         }
         ReplyErrorWithin(reply, kAskTimeout, busy);
+        // On a shared database the write's rooms are locked and read while the
+        // round's other writes are too.
+        ServerLoop::Task ahead;
+        if (ctx->pg) {
+            std::vector<PathKeys> paths;
+            for (const auto& [path, unused] : changes) paths.push_back(path);
+            ahead = [ctx, paths = std::move(paths)] { ctx->pg->Ahead(paths); };
+        }
         ctx->loop.Call<Error>(
             [ctx, who = caller.identity, changes = std::move(changes)](auto done) mutable {
                 done(ctx->database.ApplyAs(std::move(changes), who));
@@ -256,7 +264,8 @@ void RealtimeModule::Install(ServerContext& context) {
                 if (!result) return ReplyError(reply, busy);
                 if (*result) return ReplyError(reply, *result);
                 ReplyJson(reply, answer);
-            });
+            },
+            std::move(ahead));
     };
     context.http.Put(R"(/(.*)\.json)", [write](const auto& rq, auto rs) { write(rq, rs, "PUT"); });
     context.http.Patch(R"(/(.*)\.json)", [write](const auto& rq, auto rs) { write(rq, rs, "PATCH"); });

@@ -7,11 +7,12 @@
 
 namespace backend {
 
-void ServerLoop::Post(Task task) {
+void ServerLoop::Post(Task task, Task ahead) {
     {
         std::lock_guard lock(m_mutex);
         if (m_stop) return;
         m_tasks.push_back(std::move(task));
+        if (ahead) m_ahead.push_back(std::move(ahead));
     }
     m_wake.notify_one();
 }
@@ -63,6 +64,7 @@ void ServerLoop::Stop() {
 void ServerLoop::Run() {
     for (;;) {
         std::deque<Task> tasks;
+        std::vector<Task> ahead;
         {
             std::unique_lock lock(m_mutex);
             // The dispatch queue has no wake-up of its own: look at it often
@@ -72,6 +74,14 @@ void ServerLoop::Run() {
             m_wake.wait_until(lock, until, [this] { return m_stop || !m_tasks.empty(); });
             if (m_stop) break;
             tasks.swap(m_tasks);
+            ahead.swap(m_ahead);
+        }
+        for (Task& task : ahead) {
+            try {
+                task();
+            } catch (const std::exception& e) {
+                LUMO_LOG_ERROR(std::string("server task failed: ") + e.what());
+            }
         }
         for (Task& task : tasks) {
             try {

@@ -23,8 +23,11 @@ class ServerLoop {
 public:
     using Task = std::function<void()>;
 
-    // Any thread. Tasks posted after Stop are dropped.
-    void Post(Task task);
+    // Any thread. Tasks posted after Stop are dropped. `ahead`, when given,
+    // runs on the loop before any task of the round `task` runs in (a write
+    // asks its store to start on its rooms, so that the round's writes wait
+    // for their first round trips together).
+    void Post(Task task, Task ahead = {});
 
     // Runs `work` on the loop and waits for the value it hands to its
     // `done` (at once or later, from the loop). Nothing when the loop stops
@@ -50,9 +53,10 @@ public:
     // Runs `work` on the loop; `answer` is given the value `work` hands to
     // its `done` (at once or later), on the loop thread once the round's
     // writes are synced, or nothing when the sync failed. Nobody waits:
-    // `answer` finishes the request itself.
+    // `answer` finishes the request itself. `ahead` as for Post.
     template <class T>
-    void Call(std::function<void(std::function<void(T)> done)> work, std::function<void(std::optional<T>)> answer) {
+    void Call(std::function<void(std::function<void(T)> done)> work, std::function<void(std::optional<T>)> answer,
+              Task ahead = {}) {
         auto once = std::make_shared<std::once_flag>();
         Post([this, work = std::move(work), answer = std::move(answer), once] {
             work([this, answer, once](T value) {
@@ -60,7 +64,7 @@ public:
                     std::call_once(*once, [&] { answer(synced ? std::optional<T>(std::move(*value)) : std::nullopt); });
                 });
             });
-        });
+        }, std::move(ahead));
     }
 
     // Before Run: a store that groups its commits. `sync` runs after each
@@ -88,6 +92,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
+    std::vector<Task> m_ahead;
     bool m_stop = false;
     std::multimap<Clock::time_point, std::pair<uint64_t, Task>> m_timers;  // loop thread only
     uint64_t m_nextTimer = 1;

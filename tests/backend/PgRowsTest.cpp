@@ -147,3 +147,80 @@ TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
     EXPECT_EQ(read, std::optional<json>(json{{"coins", 2}}));
     EXPECT_EQ(admin->Read({"save_data", "u"}), std::optional<json>(json{{"coins", 2}}));
 }
+
+// A transaction's writes go out with its next statement, the last with
+// COMMIT: two writes of one room both land, and a row that fails only then
+// undoes all of them and fails the transaction, never reported as stored.
+TEST(PgRows, ATransactionStoresAllItsWritesOrNoneAndSaysWhich) {
+    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
+    std::string why;
+    auto store = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(store) << why;
+    store->GroupCommits(true);
+    // Rows of "pvpmatch/bad" are refused once they hold a value: by the
+    // statements sent with COMMIT, not by the lock and read before them.
+    ASSERT_TRUE(store->Exec("CREATE FUNCTION lumo_refuse_bad() RETURNS trigger AS $$ BEGIN "
+                            "IF NEW.path = 'pvpmatch/bad' AND NEW.value IS NOT NULL THEN RAISE EXCEPTION 'refused'; "
+                            "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                    .ok());
+    ASSERT_TRUE(store->Exec("CREATE TRIGGER lumo_bad BEFORE INSERT OR UPDATE ON lumo_nodes "
+                            "FOR EACH ROW EXECUTE FUNCTION lumo_refuse_bad()")
+                    .ok());
+    Database::Options options;
+    options.store = store;
+    Database db(options);
+
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        if (Error error = db.Set("pvpmatch/good/roomData/a", 1)) return error;
+        return db.Set("pvpmatch/good/roomData/b", 2);
+    }));
+    ASSERT_TRUE(store->Sync());
+    EXPECT_EQ(store->Read({"pvpmatch", "good"}), std::optional<json>(json{{"roomData", {{"a", 1}, {"b", 2}}}}));
+
+    EXPECT_TRUE(store->Transaction([&]() -> Error {
+        if (Error error = db.Set("pvpmatch/good/roomData/c", 3)) return error;
+        return db.Set("pvpmatch/bad/roomData", 1);
+    }));
+    store->Sync();
+    EXPECT_EQ(store->Read({"pvpmatch", "good"}), std::optional<json>(json{{"roomData", {{"a", 1}, {"b", 2}}}}));
+    EXPECT_EQ(store->Read({"pvpmatch", "bad"}), std::optional<json>(json()));
+}
+
+// A write's first batch sent ahead of it (the round's writes wait for theirs
+// together) takes the room's row; unused, it lets go before anything else of
+// the store could wait for that row, and by the end of the round.
+TEST(PgRows, AWriteSentAheadAndNeverMadeHoldsNoRow) {
+    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
+    std::string why;
+    auto store = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(store) << why;
+    auto other = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(other) << why;
+    store->GroupCommits(true);
+    const platform::cloud::PathKeys room = {"save_data", "u"};
+    ASSERT_FALSE(store->Commit({{room, json{{"coins", 1}}}}, nullptr));
+    ASSERT_TRUE(store->Sync());
+    // Each waits at most a few seconds for the row instead of for ever.
+    auto take = [](backend::PgStore& by) {
+        return !by.Transaction([&]() -> Error {
+            if (!by.Exec("SET LOCAL lock_timeout = '3s'").ok() ||
+                !by.Exec("SELECT value FROM lumo_nodes WHERE path = 'save_data/u' FOR UPDATE").ok())
+                return MakeError(ErrorCode::WriteFailed, "the row stayed locked");
+            return {};
+        });
+    };
+
+    // Used: the write goes through the batch sent ahead.
+    store->Ahead({room});
+    ASSERT_FALSE(store->Commit({{{"save_data", "u", "coins"}, json(2)}}, nullptr));
+    ASSERT_TRUE(store->Sync());
+    EXPECT_EQ(other->Read(room), std::optional<json>(json{{"coins", 2}}));
+    // Unused, then a transaction of the same store on that row.
+    store->Ahead({room});
+    EXPECT_TRUE(take(*store));
+    // Unused to the end of the round: another server takes the row.
+    store->Ahead({room});
+    ASSERT_TRUE(store->Sync());
+    EXPECT_TRUE(take(*other));
+    EXPECT_EQ(other->Read(room), std::optional<json>(json{{"coins", 2}}));
+}
