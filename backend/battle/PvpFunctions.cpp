@@ -89,7 +89,13 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                      {"rematch", {{"state", "open"}}}, {"createdAt", scheduler.Wall()}};
         for (const auto& p : players) room["players"][p["uid"].get<std::string>()] = p;
         const std::string path = RoomPath(ctx, muid);
-        if (ctx.database.Set(path, room) || Arm(ctx.database, path, options.openSeconds, "open")) return {};
+        // The room and its open deadline in one write (on a shared database, one round trip waited for).
+        const auto roomKeys = platform::cloud::ParsePath(path);
+        const auto timerKeys = platform::cloud::ParsePath(TimerPath(path));
+        if (!roomKeys || !timerKeys) return {};
+        const json timer = {{"kind", "open"}, {"at", scheduler.Wall() + options.openSeconds}};
+        if (ctx.database.Apply({{*roomKeys, room}, {*timerKeys, timer}})) return {};
+        Arm(ctx.database, path, options.openSeconds, "open", false);
         return muid;
     }
 
