@@ -507,43 +507,12 @@ void PgStore::Held(const std::string& path, json value) {
     if (m_inTransaction) m_held[path] = std::move(value);
 }
 
-std::optional<json> PgStore::ReadRows(Link& link, const std::string& sql, const std::vector<std::string>& params) {
-    std::vector<PgResult> results = Run(link, {PgStep{nullptr, sql, params}});
-    const PgResult& result = results.front();
-    if (!result.ok()) {
-        LUMO_LOG_ERROR("database store: read failed: " + result.error());
-        return std::nullopt;
-    }
-    json root = json::object();
-    for (int i = 0; i < result.rows(); ++i) {
-        if (result.null(i, 1)) continue;
-        const auto keys = platform::cloud::ParsePath(result.text(i, 0));
-        json value = json::parse(result.text(i, 1), nullptr, false);
-        if (!keys || value.is_discarded()) continue;
-        platform::cloud::tree::Assign(root, *keys, std::move(value));
-    }
-    return root;
-}
+namespace {
 
-std::optional<json> PgStore::LoadAll(std::string& error) {
-    FinishAll();
-    if (!Connected(*m_main, error)) return std::nullopt;
-    auto root = ReadRows(*m_main, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
-    if (!root) error = "cannot read the stored tree";
-    return root;
-}
-
-std::optional<json> PgStore::Read(const PathKeys& keys) {
-    // A commit of ours still in flight would read as the value before it.
-    FinishAll();
-    std::string error;
-    if (!m_inTransaction && !Connected(*m_main, error)) return std::nullopt;
-    return ReadOn(*m_main, keys);
-}
-
-std::optional<json> PgStore::ReadOn(Link& link, const PathKeys& keys) {
-    if (keys.empty()) return ReadRows(link, "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL", {});
-    // The node's own row, the rows below it, or a row above that holds it.
+// The statement that reads the node at `keys`: its own row, the rows below
+// it, or a row above that holds it (every row for the root).
+PgStep ReadStep(const PathKeys& keys) {
+    if (keys.empty()) return PgPlain("SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL");
     const std::string path = platform::cloud::JoinPath(keys);
     std::vector<std::string> params = {path + "/", path + "0"};
     std::string sql = "SELECT path, value FROM lumo_nodes WHERE value IS NOT NULL AND ((path >= $1 AND path < $2)";
@@ -552,9 +521,58 @@ std::optional<json> PgStore::ReadOn(Link& link, const PathKeys& keys) {
         sql += " OR path = $" + std::to_string(params.size());
     }
     sql += ")";
-    auto root = ReadRows(link, sql, params);
-    if (!root) return std::nullopt;
-    return platform::cloud::tree::ValueAt(*root, keys);
+    return PgStep{nullptr, std::move(sql), std::move(params)};
+}
+
+// The node at `keys` from the rows ReadStep read.
+std::optional<json> NodeOf(const PgResult& result, const PathKeys& keys) {
+    if (!result.ok()) {
+        LUMO_LOG_ERROR("database store: read failed: " + result.error());
+        return std::nullopt;
+    }
+    json root = json::object();
+    for (int i = 0; i < result.rows(); ++i) {
+        if (result.null(i, 1)) continue;
+        const auto path = platform::cloud::ParsePath(result.text(i, 0));
+        json value = json::parse(result.text(i, 1), nullptr, false);
+        if (!path || value.is_discarded()) continue;
+        platform::cloud::tree::Assign(root, *path, std::move(value));
+    }
+    if (keys.empty()) return root;
+    return platform::cloud::tree::ValueAt(root, keys);
+}
+
+}  // namespace
+
+std::optional<json> PgStore::LoadAll(std::string& error) {
+    FinishAll();
+    if (!Connected(*m_main, error)) return std::nullopt;
+    auto root = ReadOn(*m_main, {});
+    if (!root) error = "cannot read the stored tree";
+    return root;
+}
+
+std::optional<json> PgStore::Read(const PathKeys& keys) {
+    auto values = ReadEach({keys});
+    return std::move(values.front());
+}
+
+std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& nodes) {
+    // A commit of ours still in flight would read as the value before it.
+    FinishAll();
+    std::vector<std::optional<json>> values(nodes.size());
+    std::string error;
+    if (nodes.empty() || (!m_inTransaction && !Connected(*m_main, error))) return values;
+    std::vector<PgStep> steps;
+    for (const auto& keys : nodes) steps.push_back(ReadStep(keys));
+    const std::vector<PgResult> results = Run(*m_main, std::move(steps));
+    for (size_t i = 0; i < nodes.size(); ++i) values[i] = NodeOf(results[i], nodes[i]);
+    return values;
+}
+
+std::optional<json> PgStore::ReadOn(Link& link, const PathKeys& keys) {
+    const std::vector<PgResult> results = Run(link, {ReadStep(keys)});
+    return NodeOf(results.front(), keys);
 }
 
 Error PgStore::Commit(const std::vector<Database::Change>& changes, const Inside& inside) {

@@ -117,6 +117,8 @@ public:
     // The node at `keys` as stored (null when absent); nothing when the
     // database cannot be read.
     std::optional<nlohmann::json> Read(const platform::cloud::PathKeys& keys);
+    // Each node of `nodes` as Read, read in one round trip.
+    std::vector<std::optional<nlohmann::json>> ReadEach(const std::vector<platform::cloud::PathKeys>& nodes);
 
     // The value stored under `name` in "lumo_server", made from `fresh` by the
     // first server that asks (the token key: every server signs alike).
@@ -168,7 +170,6 @@ private:
     platform::cloud::Error CommitOnce(Link& link, const std::vector<platform::cloud::Database::Change>& changes,
                                       const Inside& inside, bool wholeTree, bool& retryWhole);
     std::vector<PgResult> Run(Link& link, std::vector<PgStep> steps);
-    std::optional<nlohmann::json> ReadRows(Link& link, const std::string& sql, const std::vector<std::string>& params);
     std::optional<nlohmann::json> ReadOn(Link& link, const platform::cloud::PathKeys& keys);
     bool Own(int pid) const;
     void ListenLoop(PGconn* conn);

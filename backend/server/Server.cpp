@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <set>
 
 #include "backend/server/PgStore.h"
 #include "backend/server/SqliteStore.h"
@@ -59,11 +61,43 @@ bool Server::Start(std::string* error) {
         key = m_pg->SharedValue("token-key", RandomHex(32));
         if (!key) return fail("cannot read or store the token key in the database");
         // Listening before the tree is read: no change falls between the two.
-        const bool listening = m_pg->Listen([this](const std::string& path) {
-            m_loop.Post([this, path] {
-                const auto keys = platform::cloud::ParsePath(path);
-                if (!keys || !m_database) return;
-                if (auto value = m_pg->Read(*keys)) m_database->Refresh(*keys, std::move(*value));
+        // The paths heard while the data thread was busy are read again in
+        // one round trip, each once ("" alone when everything is).
+        struct Heard {
+            std::mutex mutex;
+            std::vector<std::string> paths;
+            bool posted = false;
+        };
+        auto heard = std::make_shared<Heard>();
+        const bool listening = m_pg->Listen([this, heard](const std::string& path) {
+            {
+                std::lock_guard lock(heard->mutex);
+                heard->paths.push_back(path);
+                if (heard->posted) return;
+                heard->posted = true;
+            }
+            m_loop.Post([this, heard] {
+                std::vector<std::string> paths;
+                {
+                    std::lock_guard lock(heard->mutex);
+                    paths.swap(heard->paths);
+                    heard->posted = false;
+                }
+                if (!m_database) return;
+                std::vector<platform::cloud::PathKeys> nodes;
+                std::set<std::string> seen;
+                for (const auto& path : paths) {
+                    const auto keys = platform::cloud::ParsePath(path);
+                    if (!keys || !seen.insert(path).second) continue;
+                    if (keys->empty()) {
+                        nodes = {*keys};
+                        break;
+                    }
+                    nodes.push_back(*keys);
+                }
+                auto values = m_pg->ReadEach(nodes);
+                for (size_t i = 0; i < nodes.size(); ++i)
+                    if (values[i]) m_database->Refresh(nodes[i], std::move(*values[i]));
             });
         });
         if (!listening) return fail("cannot listen for changes in the PostgreSQL database");
