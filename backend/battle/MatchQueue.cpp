@@ -33,9 +33,11 @@ bool IsGhost(const json& entry, bool paired, const QueueGhosts& ghosts) {
 
 class TreeMatchQueue : public MatchQueue {
 public:
-    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
+    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, const json* entering,
+               std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
         muid.clear();
+        if (entering)
+            if (Error error = db.Set(queueRoot + "/" + uid, *entering)) return error;
         // Read in place: a copy of the whole queue at every entry would cost
         // as much as the queue is long. What is kept past the first write is copied.
         const auto keys = platform::cloud::ParsePath(queueRoot);
@@ -92,10 +94,35 @@ class PgMatchQueue : public MatchQueue {
 public:
     explicit PgMatchQueue(PgStore& store) : m_store(store) {}
 
-    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, std::optional<int> grade,
-               const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
+    Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, const json* entering,
+               std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
         Error error;
         bool waitForMe = false;
+        if (entering) {
+            // The entry's rows go with the pairing's first batch, in its
+            // transaction: its row locked there (waiting for a pairing of
+            // another server that holds the entry it replaces, before this
+            // one holds any other row), so the pairing holds it and no other
+            // takes it meanwhile.
+            const std::string mePath = queueRoot + "/" + uid;
+            const auto meKeys = platform::cloud::ParsePath(mePath);
+            if (!meKeys) return MakeError(ErrorCode::InvalidArgument, "not a queue entry");
+            const json before = db.Get(mePath);
+            Retry again = Retry::No;
+            error = m_store.Transaction([&]() -> Error {
+                if (!m_store.Replacing(mePath, *entering)) return MakeError(ErrorCode::WriteFailed, "not a room");
+                if (Error stored = db.Set(mePath, *entering)) return stored;
+                return Once(db, queueRoot, uid, grade, ghosts, open, muid, false, again);
+            });
+            if (!error) return {};
+            // Undone with the entry (a value above the queue's rooms, a lost
+            // connection): the cache holds the entry as it was (no stream
+            // hears of one never stored), and it is stored on its own, then
+            // paired.
+            muid.clear();
+            db.Refresh(*meKeys, before);
+            if (Error stored = db.Set(mePath, *entering)) return stored;
+        }
         for (int attempt = 0; attempt < 50; ++attempt) {
             muid.clear();
             Retry again = Retry::No;

@@ -39,10 +39,14 @@ public:
     // `grade`, when given) that is no ghost; both entries get "muid". `muid`
     // is that muid, the one the entry already had, or empty when no one waits
     // (or `uid` is not in the queue). The ghosts met on the way are removed.
-    // An error when a write (or, in PostgreSQL, a read) failed.
+    // `entering` (when not null) is first stored as the caller's entry, whole:
+    // in PostgreSQL in the pairing's own transaction, so entering costs no
+    // round trip of its own. An error when a write (or, in PostgreSQL, a
+    // read) failed; then the entry may not have been stored.
     virtual platform::cloud::Error Pair(platform::cloud::Database& database, const std::string& queueRoot,
-                                        const std::string& uid, std::optional<int> grade, const QueueGhosts& ghosts,
-                                        const OpenRoom& open, std::string& muid) = 0;
+                                        const std::string& uid, const nlohmann::json* entering,
+                                        std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open,
+                                        std::string& muid) = 0;
 };
 
 // Pairs on the tree as this thread sees it: one server alone.

@@ -100,8 +100,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     }
 
     // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade) into `muid`.
-    platform::cloud::Error Pair(const CallContext& ctx, const std::string& uid, std::optional<int> grade,
-                                std::string& muid) {
+    // `entering`, when given, is stored first as the entry of `uid` (with the pairing, in one transaction).
+    platform::cloud::Error Pair(const CallContext& ctx, const std::string& uid, const json* entering,
+                                std::optional<int> grade, std::string& muid) {
         auto player = [](const json& entry) {
             return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
                         {"state", ""}};
@@ -113,7 +114,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             return CountFallback(ctx.database, id, entry);
         };
         // The earlier entry owns the room and gives its grade.
-        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, grade, ghosts,
+        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, entering, grade, ghosts,
                                    [&](const json& partner, const json& me) {
                                        return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1));
                                    },
@@ -340,12 +341,11 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             // lost on the way) ends here.
             if (auto error = CountFallback(ctx.database, ctx.callerId, entry)) return Failed(reply, ctx, error);
             const double now = scheduler.Wall();
-            if (auto error = ctx.database.Set(ctx.Path("pvpqueue/" + ctx.callerId),
-                                              {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
-                                               {"grade", *grade}, {"enteredAt", now}, {"seenAt", now}}))
-                return Failed(reply, ctx, error);
+            const json entering = {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
+                                   {"grade", *grade}, {"enteredAt", now}, {"seenAt", now}};
             std::string muid;
-            if (auto error = Pair(ctx, ctx.callerId, static_cast<int>(*grade), muid)) return Failed(reply, ctx, error);
+            if (auto error = Pair(ctx, ctx.callerId, &entering, static_cast<int>(*grade), muid))
+                return Failed(reply, ctx, error);
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 
@@ -355,7 +355,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             // The device still waits: its entry is no ghost.
             if (auto error = ctx.database.Set(entry + "/seenAt", scheduler.Wall())) return Failed(reply, ctx, error);
             std::string muid;
-            if (auto error = Pair(ctx, ctx.callerId, std::nullopt, muid)) return Failed(reply, ctx, error);
+            if (auto error = Pair(ctx, ctx.callerId, nullptr, std::nullopt, muid)) return Failed(reply, ctx, error);
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");
 

@@ -81,6 +81,9 @@ const Prepared kPrepared[] = {
      "DO UPDATE SET value = lumo_nodes.value RETURNING value",
      1},
     {"lumo_row_at", "SELECT 1 FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", 1},
+    // Fails (division by zero) when a row holds a value at $1: a statement
+    // sent with others that must not go on past it.
+    {"lumo_no_row_at", "SELECT 1 / (1 - count(*))::int FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", 1},
     // The row at $1 and the rows below it ("a/b/" up to "a/b0": '0' follows '/').
     {"lumo_clear", "DELETE FROM lumo_nodes WHERE path = $1 OR (path >= $2 AND path < $3)", 3},
     {"lumo_put", "INSERT INTO lumo_nodes (path, value) VALUES ($1, $2)", 2},
@@ -505,6 +508,18 @@ std::vector<PgResult> PgStore::Run(Link& link, std::vector<PgStep> steps) {
 
 void PgStore::Held(const std::string& path, json value) {
     if (m_inTransaction) m_held[path] = std::move(value);
+}
+
+bool PgStore::Replacing(const std::string& path, json value) {
+    const auto keys = platform::cloud::ParsePath(path);
+    if (!m_inTransaction || !keys || keys->empty() || keys->size() != RoomDepth(*keys)) return false;
+    // With the transaction's next batch: no row above holds the room (else
+    // the transaction fails), and the room's row locked.
+    for (size_t n = 1; n < keys->size(); ++n)
+        m_queued.push_back(PgNamed("lumo_no_row_at", {platform::cloud::JoinPath(Prefix(*keys, n))}));
+    m_queued.push_back(PgNamed("lumo_take_room", {path}));
+    m_held[path] = std::move(value);
+    return true;
 }
 
 namespace {

@@ -29,7 +29,8 @@
 // A Transaction sends BEGIN with its first statement, and the rows of its
 // writes with the statement after them (at the latest with COMMIT), so each
 // of its writes waits for one batch only, and none for a room whose row the
-// transaction already holds (written before, or named by Held). A REST
+// transaction already holds (written before, or named by Held) or replaces
+// whole (Replacing: the row locked with the next batch). A REST
 // write's first batch may go ahead of it (Ahead), so that the writes of a
 // round wait for their first batches together.
 //
@@ -141,6 +142,12 @@ public:
     // In a Transaction: the row of the room at `path` is locked by it (read
     // FOR UPDATE) and holds `value`, so its writes there read it no more.
     void Held(const std::string& path, nlohmann::json value);
+    // In a Transaction, before a write that replaces the room at `path`
+    // whole with `value`: the room is not read first; its row is locked, and
+    // the rows above it checked to hold nothing (else the transaction fails),
+    // by statements sent with the transaction's next batch. False (nothing
+    // done) outside a Transaction or for a path that is not a room.
+    bool Replacing(const std::string& path, nlohmann::json value);
 
     // Group commit (the server's loop): a write's COMMIT is sent and not
     // waited for; Sync waits for all of them. Off: Commit answers once its

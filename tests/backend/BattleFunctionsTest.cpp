@@ -1012,6 +1012,20 @@ TEST_P(BattleStoreTest, ACallWhoseWriteFailedAnswersAFailure) {
     EXPECT_EQ(Get("pvpmatch/" + playing + "/roomData/state"), "play");
 }
 
+// A value left above the queue's entries (an older tree's) is replaced by the first entry:
+// on PostgreSQL the entry that would go with the pairing is refused there, and stored alone.
+TEST_P(BattleStoreTest, APlayerEntersAndIsPairedWhereAValueLiesAboveTheQueue) {
+    ASSERT_FALSE(server->database().Set("pvpqueue", 5));
+    const json entered = Call("A", "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "A"}, {"grade", 1}});
+    EXPECT_EQ(entered.value("code", -1), 0) << entered.dump();
+    EXPECT_EQ(entered.value("muid", "?"), "");
+    EXPECT_EQ(Get("pvpqueue/A/grade"), 1);
+    const std::string muid = Call("B", "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "B"}, {"grade", 1}})["muid"];
+    EXPECT_FALSE(muid.empty());
+    EXPECT_EQ(Get("pvpqueue/A/muid"), muid);
+    if (pg) EXPECT_EQ(pg->Read({"pvpqueue", "B", "muid"}), std::optional<json>(muid));
+}
+
 // A queue entry whose device stopped asking (the device asks again 2 s after entering and
 // leaves 2 s after an answer without a room) is a ghost: never paired, and removed.
 TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKept) {

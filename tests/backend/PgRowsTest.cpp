@@ -224,3 +224,55 @@ TEST(PgRows, AWriteSentAheadAndNeverMadeHoldsNoRow) {
     EXPECT_TRUE(take(*other));
     EXPECT_EQ(other->Read(room), std::optional<json>(json{{"coins", 2}}));
 }
+
+// A room a transaction replaces whole is not read first: its row is locked
+// and the rows above it checked with the transaction's next statement. The
+// write lands and the row is held until COMMIT; where a row above holds the
+// room, the transaction fails and writes nothing.
+TEST(PgRows, ARoomReplacedWholeIsLockedWithTheNextStatementAndNeverWrittenBelowAValue) {
+    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
+    std::string why;
+    auto store = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(store) << why;
+    auto other = backend::PgStore::Open(conninfo, why);
+    ASSERT_TRUE(other) << why;
+    store->GroupCommits(true);
+    Database::Options options;
+    options.store = store;
+    Database db(options);
+    const json entry = {{"uid", "a"}, {"grade", 1}};
+    ASSERT_FALSE(db.Set("pvpqueue/a", json{{"uid", "a"}, {"grade", 2}, {"muid", "m"}}));
+    ASSERT_TRUE(store->Sync());
+
+    std::string heldBy;
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        EXPECT_TRUE(store->Replacing("pvpqueue/a", entry));
+        if (Error error = db.Set("pvpqueue/a", entry)) return error;
+        if (!store->Exec("SELECT 1").ok()) return MakeError(ErrorCode::WriteFailed, "the batch failed");
+        heldBy = other->Exec("SELECT value FROM lumo_nodes WHERE path = 'pvpqueue/a' FOR UPDATE NOWAIT").sqlState();
+        return {};
+    }));
+    ASSERT_TRUE(store->Sync());
+    EXPECT_EQ(heldBy, "55P03");  // locked by the transaction
+    EXPECT_EQ(other->Read({"pvpqueue", "a"}), std::optional<json>(entry));
+
+    ASSERT_FALSE(db.Set("Dev", 5));  // a value above the rooms of "Dev/pvpqueue"
+    ASSERT_TRUE(store->Sync());
+    EXPECT_TRUE(store->Transaction([&]() -> Error {
+        EXPECT_TRUE(store->Replacing("Dev/pvpqueue/b", entry));
+        if (Error error = db.Set("Dev/pvpqueue/b", entry)) return error;
+        store->Exec("SELECT 1");
+        return {};
+    }));
+    store->Sync();
+    EXPECT_EQ(other->Read({"Dev"}), std::optional<json>(json(5)));
+    EXPECT_EQ(RowsUnder(*other, "Dev/"), std::vector<std::string>{});
+
+    // Outside a transaction, or for a node that is not a room, nothing is done.
+    EXPECT_FALSE(store->Replacing("pvpqueue/c", entry));
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        EXPECT_FALSE(store->Replacing("pvpqueue", entry));
+        EXPECT_FALSE(store->Replacing("pvpqueue/c/muid", entry));
+        return {};
+    }));
+}
