@@ -59,7 +59,7 @@ LUMO_AUTOTEST_GOAL(debugpanel, "developer mode: past the tutorial, F12 opens the
         return false;
     });
 
-    script.Then("see the result screen", [](AutoTest& t) {
+    script.Then("see the result screen", [](AutoTest&) {
         InGameMgr* game = AutoTest::Game();
         if (!game) return false;
         auto* result = dynamic_cast<Ctr_GameResultUi*>(game->UI_GameResult);

@@ -108,7 +108,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                         {"state", ""}};
         };
         const double now = scheduler.Wall();
-        QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds};
+        QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds, {}};
         // A wait gone unpaired without its device leaving ends as the leave would have.
         ghosts.leaving = [&](const std::string& id, const json& entry) {
             return CountFallback(ctx.database, id, entry);

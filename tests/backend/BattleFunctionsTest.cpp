@@ -395,7 +395,7 @@ TEST_F(BattleFunctionsTest, APlayerSilentInItsRoomIsLeftForByTheServer) {
             clock.Advance(1);
             Call(a, "pvp-callHeartBeat", {{"uid", A}, {"muid", muid}});
             if (c.beatEvery && second % c.beatEvery == 0) Call(b, "pvp-callHeartBeat", {{"uid", B}, {"muid", muid}});
-            if (c.writeEvery && second % c.writeEvery == 0) ASSERT_EQ(Write(b, stream, Stream(FirstActions(++written))), "");
+            if (c.writeEvery && second % c.writeEvery == 0) { ASSERT_EQ(Write(b, stream, Stream(FirstActions(++written))), ""); }
             const json room = Room(muid);
             const bool gone = room["players"][B].value("state", "") == "exit";
             if (second < 15) {
@@ -682,7 +682,7 @@ TEST_F(BattleFunctionsTest, RepeatsAfterTheRoomMovedOnAnswerAsTheFirstDid) {
             const json answer = Call(*game, name, params);
             EXPECT_TRUE(answer.contains("code") && codes.count(answer["code"].get<int>()))
                 << name << " repeated in " << step.when << ": " << answer.dump();
-            if (std::string(name) != "pvp-callRematchReq") EXPECT_EQ(Room(muid), before) << name << " in " << step.when;
+            if (std::string(name) != "pvp-callRematchReq") { EXPECT_EQ(Room(muid), before) << name << " in " << step.when; }
         }
     }
     EXPECT_EQ(Call(a, "pvp-callRematchReq", {{"uid", "A"}, {"muid", muid}})["muid"], Room(muid)["rematch"]["muid"]);
@@ -811,8 +811,8 @@ TEST_F(BattleFunctionsTest, TheOwnerPassedOnInPlayIsAPersonStillPlaying) {
             beat(d, "D", 40);
         }
         clock.Advance(0.5);  // C silent 10.5 s: past the limit, not yet judged
-        if (how == "dies") EXPECT_EQ(beat(a, "A", 0)["isDead"], true);
-        if (how == "exits") EXPECT_EQ(Call(a, "survival-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0);
+        if (how == "dies") { EXPECT_EQ(beat(a, "A", 0)["isDead"], true); }
+        if (how == "exits") { EXPECT_EQ(Call(a, "survival-callExitRoom", {{"uid", "A"}, {"muid", muid}})["code"], 0); }
         if (how == "falls silent") clock.Advance(1);
         const std::string state = "survival/" + muid + "/roomState";
         EXPECT_EQ(backend.database().Get(state)["owner"], "D");
@@ -958,7 +958,7 @@ protected:
     std::string Survival(const std::vector<std::string>& people, bool start) {
         std::string muid;
         for (const auto& uid : people) muid = Call(uid, "survival-callJoinRoom", {{"uid", uid}, {"userName", uid}})["muid"];
-        if (start) EXPECT_EQ(Call(people.front(), "survival-callPlayStart", {{"uid", people.front()}, {"muid", muid}, {"aiCount", 5}})["code"], 0);
+        if (start) { EXPECT_EQ(Call(people.front(), "survival-callPlayStart", {{"uid", people.front()}, {"muid", muid}, {"aiCount", 5}})["code"], 0); }
         return muid;
     }
 
@@ -1023,7 +1023,7 @@ TEST_P(BattleStoreTest, APlayerEntersAndIsPairedWhereAValueLiesAboveTheQueue) {
     const std::string muid = Call("B", "pvp-callEnterMatchQueue", {{"uid", "B"}, {"username", "B"}, {"grade", 1}})["muid"];
     EXPECT_FALSE(muid.empty());
     EXPECT_EQ(Get("pvpqueue/A/muid"), muid);
-    if (pg) EXPECT_EQ(pg->Read({"pvpqueue", "B", "muid"}), std::optional<json>(muid));
+    if (pg) { EXPECT_EQ(pg->Read({"pvpqueue", "B", "muid"}), std::optional<json>(muid)); }
 }
 
 // A queue entry whose device stopped asking (the device asks again 2 s after entering and

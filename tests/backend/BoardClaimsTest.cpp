@@ -89,13 +89,13 @@ TEST_P(BoardClaimsTest, ASignatureIsTakenOnceUntilItsTimeHasPassed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.forgetAt) ASSERT_TRUE(c.by->ForgetClaims(c.forgetAt));
+        if (c.forgetAt) { ASSERT_TRUE(c.by->ForgetClaims(c.forgetAt)); }
         EXPECT_EQ(c.by->Claim(*c.signature, kUntil), std::optional<bool>(c.fresh));
     }
     // The second signature went with the first: nothing is kept past its time.
     EXPECT_EQ(store->Claim(second, kUntil), std::optional<bool>(true));
     // Text that is no signature is refused by the embedded store's keys, not taken.
-    if (GetParam() == server_test::Store::Embedded) EXPECT_EQ(store->Claim("../x", kUntil), std::nullopt);
+    if (GetParam() == server_test::Store::Embedded) { EXPECT_EQ(store->Claim("../x", kUntil), std::nullopt); }
 }
 
 // An upload's claim and row are one write: the row is written only with a
@@ -192,7 +192,7 @@ TEST_P(BoardClaimsTest, WritesAtOnceShareCommitsAndOneFailingLeavesTheOthers) {
         const auto replay = store->Find(board, Order::DESC, "replay-" + std::to_string(t));
         ASSERT_TRUE(replay);
         EXPECT_FALSE(*replay) << "a row with a signature taken before was written";
-        if (postgres && t % 4 == 0) EXPECT_TRUE(refused[t]) << "a payload that is not UTF-8 was stored";
+        if (postgres && t % 4 == 0) { EXPECT_TRUE(refused[t]) << "a payload that is not UTF-8 was stored"; }
     }
 }
 

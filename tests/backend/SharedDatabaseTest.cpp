@@ -200,7 +200,7 @@ TEST_F(SharedDatabaseTest, TwoServersNeverPairOneWaitingPlayerTwice) {
         EXPECT_EQ(entries.size(), 2u) << "round " << round << ": a player was paired twice";
         EXPECT_EQ(rooms.size(), 1u) << "round " << round << ": a player was paired twice";
         for (const std::string& answered : {muidA, muidB}) {
-            if (!answered.empty()) EXPECT_EQ(answered, *rooms.begin()) << "round " << round;
+            if (!answered.empty()) { EXPECT_EQ(answered, *rooms.begin()) << "round " << round; }
         }
         for (NetGame* p : players) EXPECT_EQ(Answer(p->Call("pvp-callExitMatchQueue", {{"uid", p->uid()}}))["code"], 0);
     }

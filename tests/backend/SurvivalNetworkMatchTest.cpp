@@ -215,7 +215,7 @@ protected:
             EXPECT_LE(p->Rank(), participants);
             const json node = reader.net.Read(Paths::User(muid, p->uid)).snapshot.Value();
             EXPECT_EQ(node.value("rank", -1), p->Rank()) << "the rank shown is the server's";
-            if (p->Rank() > 1) EXPECT_EQ(node.value("hp", -1.0), 0.0) << "the server counts the player out";
+            if (p->Rank() > 1) { EXPECT_EQ(node.value("hp", -1.0), 0.0) << "the server counts the player out"; }
         }
     }
 

@@ -261,8 +261,8 @@ TEST_P(SurvivalModeOwnerEndTest, TheOwnersLastAiDeathsReachTheServerBeforeItsRan
         EXPECT_EQ(a.mode->info->rank, GetParam().rank) << "no AI the owner saw die stands above it";
     else
         EXPECT_EQ(a.mode->info->rank, GetParam().rank + ais) << "the AIs as last written stand above it";
-    if (GetParam().aiStatesWritten)
-        for (int i = 0; i < ais; ++i) EXPECT_EQ(Room(muid)["ai"]["aiInfos"][i]["hp"], 0) << "AI " << i;
+    if (GetParam().aiStatesWritten) {
+        for (int i = 0; i < ais; ++i) EXPECT_EQ(Room(muid)["ai"]["aiInfos"][i]["hp"], 0) << "AI " << i; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SurvivalModeOwnerEndTest,

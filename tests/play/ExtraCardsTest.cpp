@@ -203,7 +203,7 @@ TEST_F(ExtraCardsTest, TheAdFaceNeverGrantsCardsWithoutAWatchedAd) {
         EXPECT_EQ(Playing().countWatchExtraCardAd, cards ? 1 : 0);
         EXPECT_EQ(CommonUi::Instance()->isShowMgsPopup(), messageBox);
         if (messageBox) CommonUi::Instance()->HideMsgPopup();
-        if (!cards) EXPECT_FALSE(button->pending) << "the button takes a new tap";
+        if (!cards) { EXPECT_FALSE(button->pending) << "the button takes a new tap"; }
         AppServices::Set(nullptr);
     }
 }

@@ -275,7 +275,7 @@ TEST_F(InterstitialTest, CoolTimesByStartTypeFirstAndLater) {
         const bool inTime = c.elapsed >= c.coolLogged;
         EXPECT_EQ(ads.imps[0].timeOutcome, inTime ? "show" : "skip");
         EXPECT_EQ(game->countNotEnoughElapsedTime, inTime ? 0 : 1);
-        if (r.ad) EXPECT_FALSE(game->isFirstInterstitial) << "a shown ad ends the first-interstitial rule";
+        if (r.ad) { EXPECT_FALSE(game->isFirstInterstitial) << "a shown ad ends the first-interstitial rule"; }
     }
 }
 
@@ -463,7 +463,7 @@ TEST_F(InterstitialTest, TargetingByCountryLanguageOrNeither) {
         SCOPED_TRACE(testing::Message() << c.deviceCountry << "/" << c.deviceLanguage);
         EXPECT_EQ(game->TryGetCurrentCrossPromotionData(found), c.suits);
         EXPECT_EQ(game->indexTargetCossPromotion, c.suits ? 0 : 1) << "an unsuitable game is skipped at once";
-        if (c.suits) EXPECT_EQ(found.id, 3);
+        if (c.suits) { EXPECT_EQ(found.id, 3); }
     }
 
     // No store link, an id without entry, and an empty order promote nothing.

@@ -337,7 +337,7 @@ TEST_F(PvpGameTest, TheOpponentsReplayScoresAStreamAsTheServerJudgesIt) {
         StartPvp(false);
         if (HasFatalFailure()) return;
         for (const char* m = c.moves; *m; ++m) {
-            if (*m == 'p') ASSERT_TRUE(PlayOwnCard()) << "no card to play";
+            if (*m == 'p') { ASSERT_TRUE(PlayOwnCard()) << "no card to play"; }
             if (*m == 'd' && !Game().listStockCards.empty()) TapCard(*Game().listStockCards.front(), 30);
             if (*m == 'u') {
                 Game().OnClickPVPUndo();
@@ -353,7 +353,7 @@ TEST_F(PvpGameTest, TheOpponentsReplayScoresAStreamAsTheServerJudgesIt) {
             actions.push_back({{"type", a.type}, {"cardID", a.cardID}, {"cardNum", a.cardNum}});
             undos += a.type == 3;
         }
-        if (std::string(c.moves).find('u') != std::string::npos) EXPECT_GT(undos, 0) << "no undo was paid";
+        if (std::string(c.moves).find('u') != std::string::npos) { EXPECT_GT(undos, 0) << "no undo was paid"; }
 
         const auto& room = match.info->pvpSync.roomData;
         const backend::battle::PvpReplayResult judged =

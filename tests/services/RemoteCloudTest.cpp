@@ -153,7 +153,7 @@ TEST_F(RemoteCloudTest, AGamesServiceSignInBecomesTheServersPlayerOnlyWithTheSer
             ASSERT_TRUE(RunUntil([&] { return logged.find("the install's id stays") != std::string::npos; }));
             EXPECT_EQ(Write(helper, "save_data/pAnn/nickname", "Ann").code, ErrorCode::PermissionDenied);
         }
-        if (!c.signingKey.empty()) EXPECT_EQ(logged.find(c.signingKey), std::string::npos) << "the key is never logged";
+        if (!c.signingKey.empty()) { EXPECT_EQ(logged.find(c.signingKey), std::string::npos) << "the key is never logged"; }
     }
 }
 

@@ -256,7 +256,7 @@ TEST_F(SignIn, UserPictureComesAsAWholeSpriteOnlyForASignedInPhone) {
         env.Set("LUMO_SETTING_GAMESVC_PLAYER_PICTURE", c.picture);
         platform::Settings::Reset();
         auto& helper = StartOn(c.platform);
-        if (c.signIn) ASSERT_EQ(SignInNow(helper), std::optional<bool>(true));
+        if (c.signIn) { ASSERT_EQ(SignInNow(helper), std::optional<bool>(true)); }
         bool answered = false;
         std::shared_ptr<const platform::render::Sprite> sprite;
         helper.GPGS_AGC_GetUserPic([&](std::shared_ptr<const platform::render::Sprite> s) {

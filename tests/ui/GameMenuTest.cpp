@@ -192,8 +192,8 @@ TEST_F(GameMenuTest, EveryLockedButtonLooksLockedAndATapSaysWhy) {
         // Not the usable faces' white writing on a bright face.
         const platform::Color face = c.form->GetComponent<platform::Image>()->color();
         EXPECT_LT(face.r, 0.7f);
-        if (platform::GameObject* label = Find(*c.form, "Label"))
-            EXPECT_LT(label->GetComponent<platform::Text>()->color().a, 0.7f);
+        if (platform::GameObject* label = Find(*c.form, "Label")) {
+            EXPECT_LT(label->GetComponent<platform::Text>()->color().a, 0.7f); }
         Common().lbl_MiddleToastMsg->SetText("");
         Click(c.form);
         EXPECT_EQ(MiddleToast(), c.toast);
@@ -284,6 +284,6 @@ TEST_F(GameMenuTest, ReplayAndNewGameActOnTheLevelAfterTheTutorial) {
         EXPECT_EQ(Playing().NowGameMode, GameMode::LevelChallenge);
         EXPECT_EQ(Playing().NowLevel, 1);
         EXPECT_EQ(Playing().moveCount, 0) << "a fresh deal";
-        if (c.sameSeed) EXPECT_EQ(Playing().SeedNum, seed);
+        if (c.sameSeed) { EXPECT_EQ(Playing().SeedNum, seed); }
     }
 }

@@ -57,7 +57,7 @@ TEST_F(ConfigTest, BuiltInAssetHasTwoCompleteGroupsAndTheBattleTree) {
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.diff == diff; });
         ASSERT_NE(row, rows.end()) << "no think times for AI difficulty " << diff;
         EXPECT_LE(row->min, row->max);
-        if (diff > 1) EXPECT_LT(row->max, std::prev(row)->max) << "a harder AI thinks faster";
+        if (diff > 1) { EXPECT_LT(row->max, std::prev(row)->max) << "a harder AI thinks faster"; }
     }
     EXPECT_FALSE(battle.pvp.rewardBP.empty());
     EXPECT_FALSE(battle.survival.rewardBP.empty());

@@ -259,7 +259,7 @@ TEST_F(DrawPassTest, KeptOrderAndPlacesFollowChangesBetweenFrames) {
     table.transform().SetLocalEulerAngles({0, 0, 90});
     frame();
     for (const auto& call : renderer.calls())
-        if (call.name == "a" || call.name == "b") EXPECT_NEAR(call.quad.rotation, 90, 0.01f) << call.name;
+        if (call.name == "a" || call.name == "b") { EXPECT_NEAR(call.quad.rotation, 90, 0.01f) << call.name; }
 
     // Out of sight and back: drawn again in its place.
     loose.SetColor({1, 1, 1, 0});

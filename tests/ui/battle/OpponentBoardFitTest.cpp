@@ -77,7 +77,7 @@ TEST_P(OpponentBoardFitTest, SitsClearOfThePlayersBoardAndTheHud) {
     }
     // The backdrop covers none of the player's cards.
     for (const Box& other : others)
-        if (other.name.starts_with("player's")) EXPECT_FALSE(backdrop.Overlaps(other)) << Describe(other);
+        if (other.name.starts_with("player's")) { EXPECT_FALSE(backdrop.Overlaps(other)) << Describe(other); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OpponentBoardFitTest,
