@@ -6,6 +6,18 @@
 #include "platform/core/Log.h"
 
 namespace backend {
+namespace {
+
+// A task's exception is logged, never the end of the loop.
+void RunLogged(const ServerLoop::Task& task, const char* failed) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        LUMO_LOG_ERROR(failed + std::string(e.what()));
+    }
+}
+
+}  // namespace
 
 void ServerLoop::Post(Task task, Task ahead) {
     {
@@ -76,29 +88,13 @@ void ServerLoop::Run() {
             tasks.swap(m_tasks);
             ahead.swap(m_ahead);
         }
-        for (Task& task : ahead) {
-            try {
-                task();
-            } catch (const std::exception& e) {
-                LUMO_LOG_ERROR(std::string("server task failed: ") + e.what());
-            }
-        }
-        for (Task& task : tasks) {
-            try {
-                task();
-            } catch (const std::exception& e) {
-                LUMO_LOG_ERROR(std::string("server task failed: ") + e.what());
-            }
-        }
+        for (Task& task : ahead) RunLogged(task, "server task failed: ");
+        for (Task& task : tasks) RunLogged(task, "server task failed: ");
         const auto now = Clock::now();
         while (!m_timers.empty() && m_timers.begin()->first <= now) {
             Task task = std::move(m_timers.begin()->second.second);
             m_timers.erase(m_timers.begin());
-            try {
-                task();
-            } catch (const std::exception& e) {
-                LUMO_LOG_ERROR(std::string("server timer failed: ") + e.what());
-            }
+            RunLogged(task, "server timer failed: ");
         }
         platform::Dispatch::Drain();
         SyncRound();
