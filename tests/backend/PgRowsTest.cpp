@@ -12,6 +12,18 @@ using nlohmann::json;
 
 namespace {
 
+// A fresh database on the tests' cluster.
+std::string FreshDatabase() { return server_test::StoreArgs(server_test::Store::Postgres).at(1); }
+
+// A store on `conninfo`; nothing, with the reason in the test's failures,
+// when it cannot be opened.
+std::shared_ptr<backend::PgStore> OpenStore(const std::string& conninfo) {
+    std::string why;
+    auto store = backend::PgStore::Open(conninfo, why);
+    EXPECT_TRUE(store) << why;
+    return store;
+}
+
 std::vector<std::string> RowsUnder(backend::PgStore& store, const std::string& prefix) {
     backend::PgResult rows = store.Exec("SELECT path FROM lumo_nodes WHERE value IS NOT NULL AND path LIKE $1 ORDER BY path",
                                         {prefix + "%"});
@@ -26,10 +38,9 @@ std::vector<std::string> RowsUnder(backend::PgStore& store, const std::string& p
 // room's deadline rewrites its own row, never everyone's; a tree stored with
 // one shared row is split by its first write, nothing lost.
 TEST(PgRows, InstallsPlayersCountsAndRoomStateAreRowsOfTheirOwn) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto store = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(store) << why;
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
     // As an older server stored them: one row for all installs.
     ASSERT_TRUE(store->Exec("INSERT INTO lumo_nodes (path, value) VALUES ('_auth/installs', $1)",
                             {json{{"old", {{"secretHash", "h0"}}}}.dump()})
@@ -91,12 +102,11 @@ struct Heard {
 // of its own, whichever of its connections carried them: a round's writes go
 // out side by side on several, and a transaction's on another still.
 TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto mine = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(mine) << why;
-    auto theirs = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(theirs) << why;
+    const std::string conninfo = FreshDatabase();
+    auto mine = OpenStore(conninfo);
+    ASSERT_TRUE(mine);
+    auto theirs = OpenStore(conninfo);
+    ASSERT_TRUE(theirs);
     Heard heardMine, heardTheirs;
     ASSERT_TRUE(mine->Listen([&](const std::string& path) { heardMine.Add(path); }));
     ASSERT_TRUE(theirs->Listen([&](const std::string& path) { heardTheirs.Add(path); }));
@@ -126,12 +136,11 @@ TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
 // A store whose connections the database cut (a restart, an administrator)
 // makes them again, with their statements, and writes and reads as before.
 TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto store = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(store) << why;
-    auto admin = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(admin) << why;
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
+    auto admin = OpenStore(conninfo);
+    ASSERT_TRUE(admin);
     ASSERT_FALSE(store->Commit({{{"save_data", "u"}, json{{"coins", 1}}}}, nullptr));
     const backend::PgResult cut = admin->Exec(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
@@ -152,10 +161,9 @@ TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
 // COMMIT: two writes of one room both land, and a row that fails only then
 // undoes all of them and fails the transaction, never reported as stored.
 TEST(PgRows, ATransactionStoresAllItsWritesOrNoneAndSaysWhich) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto store = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(store) << why;
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
     store->GroupCommits(true);
     // Rows of "pvpmatch/bad" are refused once they hold a value: by the
     // statements sent with COMMIT, not by the lock and read before them.
@@ -190,12 +198,11 @@ TEST(PgRows, ATransactionStoresAllItsWritesOrNoneAndSaysWhich) {
 // together) takes the room's row; unused, it lets go before anything else of
 // the store could wait for that row, and by the end of the round.
 TEST(PgRows, AWriteSentAheadAndNeverMadeHoldsNoRow) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto store = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(store) << why;
-    auto other = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(other) << why;
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
+    auto other = OpenStore(conninfo);
+    ASSERT_TRUE(other);
     store->GroupCommits(true);
     const platform::cloud::PathKeys room = {"save_data", "u"};
     ASSERT_FALSE(store->Commit({{room, json{{"coins", 1}}}}, nullptr));
@@ -230,12 +237,11 @@ TEST(PgRows, AWriteSentAheadAndNeverMadeHoldsNoRow) {
 // write lands and the row is held until COMMIT; where a row above holds the
 // room, the transaction fails and writes nothing.
 TEST(PgRows, ARoomReplacedWholeIsLockedWithTheNextStatementAndNeverWrittenBelowAValue) {
-    const std::string conninfo = server_test::StoreArgs(server_test::Store::Postgres).at(1);
-    std::string why;
-    auto store = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(store) << why;
-    auto other = backend::PgStore::Open(conninfo, why);
-    ASSERT_TRUE(other) << why;
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
+    auto other = OpenStore(conninfo);
+    ASSERT_TRUE(other);
     store->GroupCommits(true);
     Database::Options options;
     options.store = store;
