@@ -1,9 +1,12 @@
 #include "engine/data/StageListLoader.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +29,17 @@ template <typename T>
 void Read(const Json& object, const char* key, T& out) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return;
+    // A number outside what T holds is a fault of the file, never a cast
+    // whose result is undefined.
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (it->is_number()) {
+            const double value = it->get<double>();
+            const double upper = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            const double lower = std::is_signed_v<T> ? -upper : 0.0;
+            if (!(value >= lower && value < upper))
+                throw AssetError(platform::Format("{0}: the number is out of range", key));
+        }
+    }
     try {
         out = it->get<T>();
     } catch (const Json::exception& e) {

@@ -96,6 +96,8 @@ TEST(StageListLoader, FaultyAssetsAreReportedWithTheirNameAndSlot) {
          "entry 2 (stage 2): covering slots form a cycle; slots 3, 4, 5, 6 can never be uncovered"},
         {"a million decks", R"({"m_listStage": [{"m_stage": 1, "m_deck_count": 1000000, "m_listSlot": [{"m_id": 1}]}]})",
          "Data/Test: entry 1 (stage 1): deck count 1000000 is outside 0..52"},
+        {"more decks than an int holds", R"({"m_listStage": [{"m_stage": 1, "m_deck_count": 1e300, "m_listSlot": [{"m_id": 1}]}]})",
+         "m_deck_count: the number is out of range"},
         {"negative decks", R"({"m_listStage": [{"m_stage": 1, "m_deck_count": -1, "m_listSlot": [{"m_id": 1}]}]})",
          "deck count -1 is outside 0..52"},
         {"wrong type", stage(R"([{"m_id": 3, "m_back": "yes"}])"), "Data/Test: entry 2: slot 3 (position 1): m_back:"},
