@@ -64,7 +64,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     if (postgres) {
         setup->cluster = std::make_unique<testing_support::PgCluster>(testing_support::PgCluster::Durability::On);
         if (!setup->cluster->ok()) return setup;
-        store = OpenPostgresStore(setup->cluster->ConnectionString(), 8, &error);
+        store = OpenPostgresStore(setup->cluster->ConnectionString(), kPostgresConnections, &error);
     } else {
         store = OpenSqliteStore((setup->dir.path() / "database.sqlite").string(), (setup->dir.path() / "leaderboard").string(), 8, &error);
     }
@@ -80,7 +80,7 @@ std::unique_ptr<Setup> Start(bool postgres) {
     settings.writesPerMinute = 100'000'000;  // the bench's few players write far more than a person
     backend::ServerOptions options;
     options.dataDir = (setup->dir.path() / "server").string();
-    options.threads = 64;  // a kept-alive connection holds a worker
+    options.threads = 0;  // the front's own choice of I/O threads, as lumo-server makes it
     options.gamesvcPublicKey = server_test::GamesServiceKeys().publicKey;
     setup->server = std::make_unique<backend::Server>(options);
     setup->server->AddModule(std::make_unique<backend::AuthModule>());

@@ -104,7 +104,7 @@ struct Stand {
         backend::ServerOptions options;
         options.dataDir = folder.string();
         if (cluster) options.db = cluster->ConnectionString();
-        options.threads = 64;
+        options.threads = 0;  // the front's own choice of I/O threads, as lumo-server makes it
         auto made = std::make_unique<backend::Server>(options);
         made->AddModule(std::make_unique<backend::AuthModule>());
         made->AddModule(std::make_unique<backend::RealtimeModule>());

@@ -59,6 +59,9 @@ public:
 // `error` set when the file cannot be opened or the folder taken in.
 std::unique_ptr<BoardStore> OpenSqliteStore(const std::string& file, const std::string& oldFolder, int connections,
                                             std::string* error);
+// The PostgreSQL store's connections in lumo-server: an upload each while
+// fewer are in flight, so that the cluster shares their flushes.
+inline constexpr int kPostgresConnections = 16;
 // The PostgreSQL store over `conninfo`, its schema made when missing, with
 // `connections` connections. `error` never repeats the connection string.
 std::unique_ptr<BoardStore> OpenPostgresStore(const std::string& conninfo, int connections, std::string* error);

@@ -2,9 +2,11 @@
 // ranked by indexes in both directions, and one of the claimed signatures
 // with the time each is kept until, through a small pool of connections.
 // An upload's claim and row are one statement.
-// The writes of many requests share commits (WriteGroups, a few groups at
-// once): one pipelined batch, one round trip and one WAL flush for all that
-// came in during the last; when one of them fails the group is undone and
+// Each write takes a connection of its own while one is free, so the
+// cluster's own group commit shares one WAL flush among them; when every
+// connection is busy, the writes that come in meanwhile share one commit
+// (WriteGroups, as many groups at once as connections): one pipelined batch,
+// one round trip and one flush for all of them. When one of them fails the group is undone and
 // each write runs again alone, so a failing write never takes the others
 // with it. A group writes its rows in key order, so two groups never wait
 // on each other's rows the other way round.
@@ -153,8 +155,6 @@ struct Write {
     ExecStatusType answers = PGRES_COMMAND_OK;  // PGRES_TUPLES_OK for a statement that answers rows
 };
 
-constexpr int kGroupsAtOnce = 4;  // more overlap the cluster's flushes; at 32 uploaders one gave half the rate
-
 // Statement, then the row's key (a board's four columns, or a signature).
 bool KeyOrder(const Write* a, const Write* b) {
     if (int c = std::strcmp(a->name, b->name); c != 0) return c < 0;
@@ -167,6 +167,11 @@ class PostgresBoardStore final : public BoardStore {
     using Groups = WriteGroups<Write>;
 
 public:
+    // As many groups at once as connections: a group waits for no other
+    // while a connection is free (at 32 uploaders, 4 groups on 8 connections
+    // gave half the rate of a connection each).
+    explicit PostgresBoardStore(int connections)
+        : m_writes(connections, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }) {}
     ~PostgresBoardStore() override {
         for (PGconn* conn : m_all) PQfinish(conn);
     }
@@ -358,15 +363,16 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     std::vector<PGconn*> m_free;
-    Groups m_writes{kGroupsAtOnce, [this](std::vector<Groups::Pending*>& writes) { CommitGroup(writes); }};
+    Groups m_writes;
 };
 
 }  // namespace
 
 std::unique_ptr<BoardStore> OpenPostgresStore(const std::string& conninfo, int connections, std::string* error) {
-    auto store = std::make_unique<PostgresBoardStore>();
+    connections = std::max(1, connections);
+    auto store = std::make_unique<PostgresBoardStore>(connections);
     std::string why;
-    if (!store->Open(conninfo, std::max(1, connections), &why)) {
+    if (!store->Open(conninfo, connections, &why)) {
         if (error) *error = why;
         return nullptr;
     }

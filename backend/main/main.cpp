@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     auto boards = options.db.empty()
                       ? backend::leaderboard::OpenSqliteStore((std::filesystem::path(options.dataDir) / "database.sqlite").string(),
                                                             (std::filesystem::path(options.dataDir) / "leaderboard").string(), 8, &error)
-                      : backend::leaderboard::OpenPostgresStore(options.db, 8, &error);
+                      : backend::leaderboard::OpenPostgresStore(options.db, backend::leaderboard::kPostgresConnections, &error);
     if (!boards) {
         std::cerr << "lumo-server: leaderboard store: " << error << "\n";
         return 1;
