@@ -28,10 +28,12 @@ constexpr const char* kLockTreeShared = "SELECT pg_advisory_xact_lock_shared(128
 constexpr const char* kLockTreeWhole = "SELECT pg_advisory_xact_lock(1280658767, 1)";
 constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(1280658767, 2)";
 // A group commit's transactions commit without waiting for the WAL flush; the
-// round's Sync then waits for one flush (a transaction with an id commits
-// durably, and its commit record follows every one of theirs in the log).
+// round's Sync then waits for one flush: a transaction that writes to the log
+// (a transactional message, no row) commits durably, and its commit record
+// follows every one of theirs. A transaction that only takes an id writes no
+// log record before its commit, and PostgreSQL commits it unflushed.
 constexpr const char* kCommitUnflushed = "SET LOCAL synchronous_commit TO off";
-constexpr const char* kFlush = "SELECT pg_current_xact_id()";
+constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
 

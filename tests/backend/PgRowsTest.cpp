@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -131,6 +132,38 @@ TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
                                                            "save_data/m3", "pvpmatch/r1"}));
     // Every write of the round was committed before Sync answered.
     EXPECT_EQ(theirs->Read({"save_data", "m3"}), json({{"coins", 3}}));
+}
+
+// A round's writes commit without waiting for the log's flush; its Sync
+// answers only once one flush covers them all, so an answered write outlives
+// a crash of the database server. The cluster flushes as in production and
+// its log writer is held still, so that nothing but Sync's own flush can
+// move the flushed position past the round's commits.
+TEST(PgRows, ARoundIsInTheFlushedLogWhenItsSyncAnswers) {
+    testing_support::PgCluster cluster(testing_support::PgCluster::Durability::On);
+    ASSERT_TRUE(cluster.ok()) << cluster.error();
+    auto store = OpenStore(cluster.ConnectionString());
+    ASSERT_TRUE(store);
+    store->GroupCommits(true);
+    backend::PgResult writer = store->Exec("SELECT pid FROM pg_stat_activity WHERE backend_type = 'walwriter'");
+    ASSERT_TRUE(writer.ok() && writer.rows() == 1) << writer.error();
+    const pid_t walwriter = std::stoi(writer.text(0, 0));
+    ASSERT_EQ(::kill(walwriter, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{walwriter};
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(store->Commit({{{"save_data", "p" + std::to_string(i)}, json{{"coins", i}}}}, nullptr));
+    // A statement waits for the commits in flight: the log's end is now past them.
+    backend::PgResult written = store->Exec("SELECT pg_current_wal_insert_lsn()::text");
+    ASSERT_TRUE(written.ok()) << written.error();
+    ASSERT_TRUE(store->Sync());
+    backend::PgResult flushed =
+        store->Exec("SELECT pg_current_wal_flush_lsn() >= $1::pg_lsn", {written.text(0, 0)});
+    ASSERT_TRUE(flushed.ok()) << flushed.error();
+    EXPECT_EQ(flushed.text(0, 0), "t") << "the round's commits are not in the flushed log when Sync answers";
 }
 
 // A store whose connections the database cut (a restart, an administrator)
