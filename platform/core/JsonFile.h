@@ -73,6 +73,11 @@ JsonRead<J> ParseJsonText(std::string_view text, const JsonLimits& limits = {}) 
         read.value = J(J::value_t::discarded);
         read.fault = JsonFault::NotJson;
         read.reason = "does not parse (byte " + std::to_string(e.byte) + ")";
+    } catch (const typename J::out_of_range&) {
+        // A number beyond any double ("1e999") is refused by the parser with this one.
+        read.value = J(J::value_t::discarded);
+        read.fault = JsonFault::NotJson;
+        read.reason = "does not parse (a number too large to hold)";
     }
     return read;
 }

@@ -119,7 +119,8 @@ TEST_F(PreferencesTest, FlushWritesOnlyPendingChanges) {
 }
 
 TEST_F(PreferencesTest, FileThatDoesNotParseIsKeptAsideAndDefaultsUsed) {
-    const std::string cases[] = {"{\"OPTIONBGM\": {\"t\":\"i\",\"v\":1}", "[1, 2]", "", "\x89PNG\r\n"};
+    const std::string cases[] = {"{\"OPTIONBGM\": {\"t\":\"i\",\"v\":1}", "[1, 2]", "", "\x89PNG\r\n",
+                                 "{\"OPTIONBGM\": {\"t\":\"f\",\"v\":27e999}}"};  // a number no double holds
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken);
         fs::remove_all(dir.path());
