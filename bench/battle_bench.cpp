@@ -4,14 +4,17 @@
 // sign in, enter the match queue and wait for their "muid" (answered at once
 // to the second of a pair; the first hears it on an event stream of its
 // queue entry, as the game does), then leave the queue. Each client has a
-// thread and connections of its own, with TCP_NODELAY, so that the clients
-// are never what is measured. Bounded in count (at most 1000 clients) and
-// time (every wait ends after 10 s). Either all enter at once, once (the
-// default), or each enters again and again at a pace that asks for
-// LUMO_BENCH_RATE pairs a second. Reports pairs per second (from the start
-// to the last pairing) and the enter-to-muid percentiles. postgres_two_servers
-// runs two servers on one database, the clients taking turns between them, so
-// half the pairings join players of different servers.
+// thread and a connection of its own, with TCP_NODELAY, made before the
+// clock starts, and uses it as the game's client uses its pool: the stream
+// takes the connection the enter call left idle and ends with it, and the
+// exit call opens the next (over TLS a full handshake: the game's client
+// resumes no session) once the pairing was heard. Bounded in count (at most
+// 1000 clients) and time (every wait ends after 10 s). Either all enter at
+// once, once (the default), or each enters again and again at a pace that
+// asks for LUMO_BENCH_RATE pairs a second. Reports pairs per second (from the
+// start to the last pairing) and the enter-to-muid percentiles.
+// postgres_two_servers runs two servers on one database, the clients taking
+// turns between them, so half the pairings join players of different servers.
 //
 //   battle_bench [--benchmark_...] (LUMO_BENCH_CLIENTS, LUMO_BENCH_RATE, LUMO_BENCH_SECONDS)
 //   battle_bench --benchmark_filter=postgres   (the PostgreSQL store: one server, then two on one database)
@@ -131,9 +134,10 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     }
 #endif
     std::string caFile;
-    // RSA, as the figures in performance.md were taken with.
+    // P-256, the key the README's hosting lines make (an RSA 2048 key's
+    // signature costs the server ten times as much at every handshake).
     const auto identity = testing_support::TestCertificate::Server("IP:127.0.0.1", nullptr,
-                                                                    testing_support::TestCertificate::Key::Rsa2048);
+                                                                    testing_support::TestCertificate::Key::P256);
     if (tls) {
         std::filesystem::create_directories(dir);
         caFile = (dir / "server.crt").string();
@@ -192,18 +196,18 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     for (auto _ : state) {
         latencies.clear();
         std::atomic<int64_t> lastPairing{0};
-        // Every client connected first, then the clock starts.
-        std::latch ready(clients + 1);
+        // Every client connected first, then the clock starts: a start taken
+        // before the last connection is made would count the handshakes.
+        std::latch connected(clients + 1), go(clients + 1);
         Clock::time_point begin;
         std::vector<std::thread> pool;
         for (int i = 0; i < clients; ++i)
             pool.emplace_back([&, i] {
                 const Client& me = all[static_cast<size_t>(i)];
                 auto http = Connect(portOf(i), caFile);
-                auto stream = Connect(portOf(i), caFile);
                 http->Get("/.lumo/none");
-                stream->Get("/.lumo/none");
-                ready.arrive_and_wait();
+                connected.arrive_and_wait();
+                go.arrive_and_wait();
                 if (me.token.empty()) {
                     ++failed;
                     return;
@@ -229,7 +233,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
                     // The first of a pair hears the room on its queue entry's stream
                     // (whose first event is the entry as it is by then).
                     if (muid.empty())
-                        muid = AwaitString(*stream, "/pvpqueue/" + me.uid + "/muid.json", me.token,
+                        muid = AwaitString(*http, "/pvpqueue/" + me.uid + "/muid.json", me.token,
                                            entered + std::chrono::seconds(10));
                     const auto heard = Clock::now();
                     const double ms = std::chrono::duration<double, std::milli>(heard - entered).count();
@@ -249,8 +253,9 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
         // Time for a thousand threads to wake from the latch and sleep until
         // their turn: with 50 ms, about 600 of them first entered together
         // 0.28 s in, a burst the pace never asked for (and the p99 was theirs).
+        connected.arrive_and_wait();
         begin = Clock::now() + std::chrono::milliseconds(500);
-        ready.arrive_and_wait();
+        go.arrive_and_wait();
         for (auto& t : pool) t.join();
         const auto end = lastPairing.load() ? Clock::time_point(Clock::duration(lastPairing.load())) : Clock::now();
         seconds = std::chrono::duration<double>(end - begin).count();
