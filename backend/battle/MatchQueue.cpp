@@ -81,7 +81,7 @@ public:
         for (const auto& [id, entry] : gone)
             if (Error error = db.Remove(queueRoot + "/" + id)) return error;
         if (bestId.empty()) return {};
-        const std::string opened = open(partner, me);
+        const std::string opened = open(partner, me, {});
         if (opened.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
         if (Error error = db.Set(queueRoot + "/" + bestId + "/muid", opened)) return error;
         if (Error error = db.Set(queueRoot + "/" + uid + "/muid", opened)) return error;
@@ -234,8 +234,9 @@ private:
         if (partnerPath.empty()) return {};
         json partner = json::parse(partnerRow.text(0, 1), nullptr, false);
         m_store.Held(partnerPath, partner);
-        // The room and both entries' "muid" commit together.
-        muid = open(partner, *me);
+        // The room and both entries' "muid" commit together; the room is new,
+        // so its rows are locked with COMMIT, never read (no round trip).
+        muid = open(partner, *me, [this](const std::string& room, const json& value) { m_store.Replacing(room, value); });
         if (muid.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
         if (Error error = db.Set(partnerPath + "/muid", muid)) return error;
         if (Error error = db.Set(mePath + "/muid", muid)) return error;

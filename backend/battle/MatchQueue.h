@@ -32,9 +32,15 @@ struct QueueGhosts {
 class MatchQueue {
 public:
     virtual ~MatchQueue() = default;
+    // Told by a room's opener of each room (a row's node: "pvpmatch/{muid}",
+    // "_battle/pvpmatch/{muid}") it writes whole and anew, with all it will
+    // hold, before that write: in PostgreSQL the row is then locked with the
+    // next statement instead of read first.
+    using Fresh = std::function<void(const std::string& room, const nlohmann::json& value)>;
     // Makes the room of the waiting `partner` and `me` (their queue entries)
     // and answers its muid; empty when it could not be stored.
-    using OpenRoom = std::function<std::string(const nlohmann::json& partner, const nlohmann::json& me)>;
+    using OpenRoom =
+        std::function<std::string(const nlohmann::json& partner, const nlohmann::json& me, const Fresh& fresh)>;
     // Pairs the entry `queueRoot/uid` with the oldest other waiting entry (of
     // `grade`, when given) that is no ghost; both entries get "muid". `muid`
     // is that muid, the one the entry already had, or empty when no one waits

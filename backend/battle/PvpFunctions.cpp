@@ -83,7 +83,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     }
 
     // A new room with its open deadline; empty when it could not be stored.
-    std::string NewRoom(const CallContext& ctx, const std::vector<json>& players, int grade) {
+    // `fresh` (when given) is told of the two rooms written whole.
+    std::string NewRoom(const CallContext& ctx, const std::vector<json>& players, int grade,
+                        const MatchQueue::Fresh& fresh = {}) {
         const std::string muid = RandomHex(10);
         json room = {{"owner", players.front()["uid"]}, {"grade", grade}, {"init", false}, {"state", "open"},
                      {"rematch", {{"state", "open"}}}, {"createdAt", scheduler.Wall()}};
@@ -94,6 +96,10 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         const auto timerKeys = platform::cloud::ParsePath(TimerPath(path));
         if (!roomKeys || !timerKeys) return {};
         const json timer = {{"kind", "open"}, {"at", scheduler.Wall() + options.openSeconds}};
+        if (fresh) {
+            fresh(RoomDir(path), {{"roomData", room}});
+            fresh("_battle/" + RoomDir(path), {{"timer", timer}});
+        }
         if (ctx.database.Apply({{*roomKeys, room}, {*timerKeys, timer}})) return {};
         Arm(ctx.database, path, options.openSeconds, "open", false);
         return muid;
@@ -115,8 +121,9 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         };
         // The earlier entry owns the room and gives its grade.
         return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, entering, grade, ghosts,
-                                   [&](const json& partner, const json& me) {
-                                       return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1));
+                                   [&](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
+                                       return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1),
+                                                      fresh);
                                    },
                                    muid);
     }
