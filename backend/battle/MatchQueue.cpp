@@ -88,6 +88,10 @@ public:
         muid = opened;
         return {};
     }
+
+    Error Leave(Database& db, const std::string& queueRoot, const std::string& uid) override {
+        return db.Remove(queueRoot + "/" + uid);
+    }
 };
 
 class PgMatchQueue : public MatchQueue {
@@ -137,6 +141,16 @@ public:
             waitForMe = again == Retry::Waiting;
         }
         return error;
+    }
+
+    Error Leave(Database& db, const std::string& queueRoot, const std::string& uid) override {
+        const std::string path = queueRoot + "/" + uid;
+        const auto keys = platform::cloud::ParsePath(path);
+        if (!keys || !m_store.Discard(path)) return db.Remove(path);
+        // The cache follows at once, as after any write of the round; a
+        // removal that fails at the round's end has the entry read again.
+        db.Refresh(*keys, json());
+        return {};
     }
 
 private:

@@ -53,6 +53,11 @@ public:
                                         const std::string& uid, const nlohmann::json* entering,
                                         std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open,
                                         std::string& muid) = 0;
+    // Removes the entry `queueRoot/uid` (its device left the queue). In
+    // PostgreSQL the removal is not waited for; the round's answers wait for
+    // it as for any write. An error when it could not be stored.
+    virtual platform::cloud::Error Leave(platform::cloud::Database& database, const std::string& queueRoot,
+                                         const std::string& uid) = 0;
 };
 
 // Pairs on the tree as this thread sees it: one server alone.

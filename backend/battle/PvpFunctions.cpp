@@ -371,7 +371,8 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const std::string entry = ctx.Path("pvpqueue/" + ctx.callerId);
             if (auto error = CountFallback(ctx.database, ctx.callerId, ctx.database.Get(entry)))
                 return Failed(reply, ctx, error);
-            if (auto error = ctx.database.Remove(entry)) return Failed(reply, ctx, error);
+            if (auto error = options.queue->Leave(ctx.database, ctx.Path("pvpqueue"), ctx.callerId))
+                return Failed(reply, ctx, error);
             Ok(reply, 0);
         }, "uid");
 

@@ -260,6 +260,7 @@ struct PgStore::Link {
     int pid = 0;                     // its backend, whose notifications are ours
     size_t pending = 0;              // statements of a sent batch whose results are unread
     std::vector<std::string> paths;  // what that batch writes: read again if it fails
+    bool discard = false;            // the batch in flight is a Discard
     std::string ahead;               // the room whose write's first batch was sent ahead (Ahead)
     size_t aheadSteps = 0;           // its statements
     ~Link() {
@@ -364,6 +365,7 @@ bool PgStore::Finish(Link& link) {
     if (link.pending == 0) return true;
     const auto results = CollectBatch(link.conn, link.pending);
     link.pending = 0;
+    link.discard = false;
     const PgResult* failed = FirstFailed(results);
     if (failed) {
         LUMO_LOG_ERROR("database store: commit failed: " + failed->error());
@@ -381,6 +383,13 @@ void PgStore::FinishAll() {
         Finish(*link);
         Release(*link);
     }
+}
+
+void PgStore::FinishDiscards() {
+    if (!m_discarding) return;
+    m_discarding = false;
+    for (auto& link : m_writers)
+        if (link->discard) Finish(*link);
 }
 
 void PgStore::Release(Link& link) {
@@ -524,6 +533,32 @@ bool PgStore::Replacing(const std::string& path, json value) {
     return true;
 }
 
+bool PgStore::Discard(const std::string& path) {
+    const auto keys = platform::cloud::ParsePath(path);
+    if (m_inTransaction || !m_group || !keys || keys->empty() || keys->size() != RoomDepth(*keys)) return false;
+    // A write of the room sent ahead lets go first, or the removal would wait
+    // for a lock that only this thread can free.
+    if (Link* ahead = AheadFor({{*keys, json()}}, false)) Release(*ahead);
+    Link* link = FreeWriter();
+    if (!link) return false;
+    std::vector<PgStep> steps = {PgPlain("BEGIN"), PgPlain(kCommitUnflushed), PgPlain(kLockTreeShared)};
+    for (size_t n = 1; n < keys->size(); ++n)
+        steps.push_back(PgNamed("lumo_no_row_at", {platform::cloud::JoinPath(Prefix(*keys, n))}));
+    steps.push_back(PgNamed("lumo_clear", {path, path + "/", path + "0"}));
+    steps.push_back(PgNamed("lumo_notify", {path.size() > kMaxPayload ? std::string() : path}));
+    steps.push_back(PgPlain("COMMIT"));
+    if (!SendBatch(link->conn, steps)) {
+        PQreset(link->conn);
+        return false;
+    }
+    link->pending = steps.size();
+    link->paths = {path};
+    link->discard = true;
+    m_discarding = true;
+    m_unflushed = true;
+    return true;
+}
+
 namespace {
 
 // The statement that reads the node at `keys`: its own row, the rows below
@@ -593,6 +628,9 @@ std::optional<json> PgStore::ReadOn(Link& link, const PathKeys& keys) {
 }
 
 Error PgStore::Commit(const std::vector<Database::Change>& changes, const Inside& inside) {
+    // A room removed unwaited is gone before any later write (this one may
+    // be of that room, or of the whole tree).
+    FinishDiscards();
     bool whole = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         Link* link = m_inTransaction ? m_main.get() : AheadFor(changes, whole);

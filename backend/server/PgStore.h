@@ -148,6 +148,14 @@ public:
     // by statements sent with the transaction's next batch. False (nothing
     // done) outside a Transaction or for a path that is not a room.
     bool Replacing(const std::string& path, nlohmann::json value);
+    // With group commits, outside a Transaction: removes the room at `path`
+    // whole without reading it or waiting: the rows above it checked to hold
+    // nothing, its rows deleted, the notice and COMMIT go as one batch on a
+    // connection of its own. Sync waits for it as for any commit in flight (a
+    // failure there fails the round and has the path read again), and so do a
+    // Transaction, a read and the next Commit, so no later write of the room
+    // runs before it. False (nothing sent) otherwise: the caller writes.
+    bool Discard(const std::string& path);
 
     // Group commit (the server's loop): a write's COMMIT is sent and not
     // waited for; Sync waits for all of them. Off: Commit answers once its
@@ -174,6 +182,7 @@ private:
     bool Finish(Link& link);
     void Release(Link& link);
     void FinishAll();
+    void FinishDiscards();
     platform::cloud::Error CommitOnce(Link& link, const std::vector<platform::cloud::Database::Change>& changes,
                                       const Inside& inside, bool wholeTree, bool& retryWhole);
     std::vector<PgResult> Run(Link& link, std::vector<PgStep> steps);
@@ -184,6 +193,7 @@ private:
     std::string m_conninfo;  // may hold a password: never logged
     std::unique_ptr<Link> m_main;  // reads, Exec and Transaction
     std::vector<std::unique_ptr<Link>> m_writers;  // a write each, made as needed
+    bool m_discarding = false;  // a Discard is in flight: the next Commit waits for it
     size_t m_nextWait = 0;  // when all writers are busy, the one waited for
     bool m_group = false;
     bool m_roundFailed = false;  // a commit in flight failed since the last Sync

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <mutex>
@@ -314,4 +315,82 @@ TEST(PgRows, ARoomReplacedWholeIsLockedWithTheNextStatementAndNeverWrittenBelowA
         EXPECT_FALSE(store->Replacing("pvpqueue/c/muid", entry));
         return {};
     }));
+}
+
+// A room removed without waiting (a queue entry left) is gone for every store
+// once the round syncs, and another store hears of it; a later write of the
+// room in the round comes after it. Where the removal cannot be stored (the
+// row refused, a value above the room) the round fails and the path is named
+// to be read again, the rows kept, never reported as removed.
+TEST(PgRows, ARoomRemovedUnwaitedIsGoneByTheRoundsEndElseTheRoundFails) {
+    const std::string conninfo = FreshDatabase();
+    auto store = OpenStore(conninfo);
+    ASSERT_TRUE(store);
+    auto other = OpenStore(conninfo);
+    ASSERT_TRUE(other);
+    Heard heardMine, heardTheirs;
+    ASSERT_TRUE(store->Listen([&](const std::string& path) { heardMine.Add(path); }));
+    ASSERT_TRUE(other->Listen([&](const std::string& path) { heardTheirs.Add(path); }));
+    store->GroupCommits(true);
+    Database::Options options;
+    options.store = store;
+    Database db(options);
+    const json entry = {{"uid", "a"}, {"grade", 1}};
+    for (const char* path : {"pvpqueue/a", "pvpqueue/b", "pvpqueue/c"}) ASSERT_FALSE(db.Set(path, entry));
+    ASSERT_TRUE(store->Sync());
+
+    EXPECT_TRUE(store->Discard("pvpqueue/a"));
+    EXPECT_TRUE(store->Discard("pvpqueue/b"));
+    ASSERT_FALSE(db.Set("pvpqueue/b/seenAt", 5));
+    EXPECT_TRUE(store->Sync());
+    EXPECT_EQ(other->Read({"pvpqueue", "a"}), std::optional<json>(json()));
+    EXPECT_EQ(other->Read({"pvpqueue", "b"}), std::optional<json>(json{{"seenAt", 5}}));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (heardTheirs.Now().size() < 6 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The two removals commit on connections of their own, in either order.
+    std::vector<std::string> heard = heardTheirs.Now();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"pvpqueue/a", "pvpqueue/a", "pvpqueue/b", "pvpqueue/b",
+                                               "pvpqueue/b/seenAt", "pvpqueue/c"}));
+
+    ASSERT_TRUE(store->Exec("CREATE FUNCTION lumo_keep_c() RETURNS trigger AS $$ BEGIN "
+                            "IF OLD.path = 'pvpqueue/c' THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END $$ "
+                            "LANGUAGE plpgsql")
+                    .ok());
+    ASSERT_TRUE(store->Exec("CREATE TRIGGER lumo_keep BEFORE DELETE ON lumo_nodes FOR EACH ROW EXECUTE FUNCTION lumo_keep_c()")
+                    .ok());
+    ASSERT_FALSE(db.Set("Dev", 5));  // a value above the rooms of "Dev/pvpqueue"
+    ASSERT_TRUE(store->Sync());
+    struct Case {
+        const char* what;
+        const char* path;
+        std::vector<std::string> top;
+        json kept;
+    };
+    const Case cases[] = {
+        {"a row refused", "pvpqueue/c", {"pvpqueue", "c"}, entry},
+        {"a value above the room", "Dev/pvpqueue/d", {"Dev"}, json(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = heardMine.Now().size();
+        EXPECT_TRUE(store->Discard(c.path));
+        EXPECT_FALSE(store->Sync());
+        heard = heardMine.Now();
+        EXPECT_EQ(std::vector<std::string>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()),
+                  std::vector<std::string>{c.path});
+        EXPECT_EQ(other->Read(c.top), std::optional<json>(c.kept));
+    }
+
+    // Nothing is sent in a transaction, for a node that is not a room, or
+    // where each commit is waited for.
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        EXPECT_FALSE(store->Discard("pvpqueue/e"));
+        return {};
+    }));
+    EXPECT_FALSE(store->Discard("pvpqueue"));
+    EXPECT_FALSE(store->Discard("pvpqueue/e/muid"));
+    store->GroupCommits(false);
+    EXPECT_FALSE(store->Discard("pvpqueue/e"));
 }

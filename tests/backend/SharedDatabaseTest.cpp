@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ServerProcess.h"
+#include "backend/server/PgStore.h"
 #include "support/TempDir.h"
 
 using namespace platform::cloud;
@@ -204,6 +205,38 @@ TEST_F(SharedDatabaseTest, TwoServersNeverPairOneWaitingPlayerTwice) {
         }
         for (NetGame* p : players) EXPECT_EQ(Answer(p->Call("pvp-callExitMatchQueue", {{"uid", p->uid()}}))["code"], 0);
     }
+}
+
+// Leaving the queue is answered only once the entry is gone from the
+// database: a removal the database refuses answers a failure, and the entry
+// stays where both servers and the player find it; once it can be removed it
+// is gone for the other server too.
+TEST_F(SharedDatabaseTest, AQueueEntryLeftIsGoneForBothServersOrTheLeaveFails) {
+    NetGame player(one.url()), watcher(two.url());
+    ASSERT_TRUE(player.SignIn("leaving"));
+    ASSERT_EQ(Answer(player.Call("pvp-callEnterMatchQueue", {{"uid", player.uid()}, {"grade", 2}})).value("muid", "?"), "");
+    const std::string path = "pvpqueue/" + player.uid();
+    std::string why;
+    auto admin = backend::PgStore::Open(db.at(1), why);
+    ASSERT_TRUE(admin) << why;
+    ASSERT_TRUE(admin->Exec("CREATE FUNCTION lumo_keep_queue() RETURNS trigger AS $$ BEGIN "
+                            "IF OLD.path LIKE 'pvpqueue/%' THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END $$ "
+                            "LANGUAGE plpgsql")
+                    .ok());
+    ASSERT_TRUE(admin->Exec("CREATE TRIGGER lumo_keep BEFORE DELETE ON lumo_nodes FOR EACH ROW "
+                            "EXECUTE FUNCTION lumo_keep_queue()")
+                    .ok());
+    EXPECT_TRUE(Answer(player.Call("pvp-callExitMatchQueue", {{"uid", player.uid()}})).contains("refused"));
+    EXPECT_EQ(ReadUntil(player, path, [](const json&) { return true; }).value("grade", 0), 2);
+    EXPECT_EQ(admin->Read({"pvpqueue", player.uid()}).value_or(json()).value("grade", 0), 2);
+
+    ASSERT_TRUE(admin->Exec("DROP TRIGGER lumo_keep ON lumo_nodes").ok());
+    EXPECT_EQ(Answer(player.Call("pvp-callExitMatchQueue", {{"uid", player.uid()}})).value("code", -1), 0);
+    EXPECT_EQ(admin->Read({"pvpqueue", player.uid()}), std::optional<json>(json()));
+    // The other server hears of it: a newcomer there waits, unpaired.
+    ASSERT_TRUE(watcher.SignIn("newcomer"));
+    EXPECT_TRUE(PumpUntil([&] { return player.Read(path).snapshot.Value().is_null(); }));
+    EXPECT_EQ(Answer(watcher.Call("pvp-callEnterMatchQueue", {{"uid", watcher.uid()}, {"grade", 2}})).value("muid", "?"), "");
 }
 
 // Both players of a room call on different servers at the same moment: each call reads the
