@@ -75,12 +75,6 @@ const Prepared kPrepared[] = {
      5},
     {"lumo_queue_oldest", Cat({kQueueOldest, kQueueOrder}), 4},
     {"lumo_queue_oldest_of_grade", Cat({kQueueOldest, " AND value::jsonb ->> 'grade' = $5", kQueueOrder}), 5},
-    // The oldest waiting entries of a grade, none of the paths of $3 (a text[]), at most $6.
-    {"lumo_queue_oldest_among",
-     Cat({"SELECT path, value FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> ALL($3::text[]) AND ",
-          kQueueEntry, " AND ", kQueueWaiting, " AND ", kQueueSeenAt, " >= $4::float8 AND value::jsonb ->> 'grade' = $5",
-          " ORDER BY ", kQueueEnteredAt, " NULLS LAST, path LIMIT $6::int FOR UPDATE SKIP LOCKED"}),
-     6},
     {"lumo_queue_take_nowait", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE NOWAIT", 1},
     {"lumo_queue_take", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE", 1},
     // Locks a room's row (made empty when missing) and answers what it holds.

@@ -95,9 +95,6 @@ inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
 //   lumo_queue_oldest ($1, $2, $3, $4 seen since), and
 //   lumo_queue_oldest_of_grade (also $5 the grade): path, value of the oldest
 //     waiting entry no other pairing holds, locked.
-//   lumo_queue_oldest_among ($1, $2, $3 a text[] of paths left out, $4 seen
-//     since, $5 the grade, $6 how many): path, value of the oldest waiting
-//     entries of the grade no other pairing holds, locked, oldest first.
 //   lumo_queue_take_nowait, lumo_queue_take ($1 a path): the row's value,
 //     locked (failing with 55P03 when another holds it / waiting for it).
 
