@@ -98,20 +98,34 @@ struct Heard {
     }
 };
 
+// Two stores on one fresh database, each listening, with what each was told.
+struct TwoStores {
+    std::shared_ptr<backend::PgStore> mine, theirs;
+    Heard heardMine, heardTheirs;
+    bool ok = false;
+};
+std::unique_ptr<TwoStores> ListeningPair() {
+    auto pair = std::make_unique<TwoStores>();
+    const std::string conninfo = FreshDatabase();
+    pair->mine = OpenStore(conninfo);
+    pair->theirs = OpenStore(conninfo);
+    if (!pair->mine || !pair->theirs) return pair;
+    TwoStores* p = pair.get();
+    pair->ok = pair->mine->Listen([p](const std::string& path) { p->heardMine.Add(path); }) &&
+               pair->theirs->Listen([p](const std::string& path) { p->heardTheirs.Add(path); });
+    EXPECT_TRUE(pair->ok) << "a store did not listen";
+    return pair;
+}
+
 }  // namespace
 
 // A store is told of the writes another store made on the database and never
 // of its own, whichever of its connections carried them: a round's writes go
 // out side by side on several, and a transaction's on another still.
 TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
-    const std::string conninfo = FreshDatabase();
-    auto mine = OpenStore(conninfo);
-    ASSERT_TRUE(mine);
-    auto theirs = OpenStore(conninfo);
-    ASSERT_TRUE(theirs);
-    Heard heardMine, heardTheirs;
-    ASSERT_TRUE(mine->Listen([&](const std::string& path) { heardMine.Add(path); }));
-    ASSERT_TRUE(theirs->Listen([&](const std::string& path) { heardTheirs.Add(path); }));
+    const auto pair = ListeningPair();
+    ASSERT_TRUE(pair->ok);
+    auto& [mine, theirs, heardMine, heardTheirs, ok] = *pair;
 
     mine->GroupCommits(true);
     for (int i = 0; i < 4; ++i)
@@ -323,14 +337,9 @@ TEST(PgRows, ARoomReplacedWholeIsLockedWithTheNextStatementAndNeverWrittenBelowA
 // row refused, a value above the room) the round fails and the path is named
 // to be read again, the rows kept, never reported as removed.
 TEST(PgRows, ARoomRemovedUnwaitedIsGoneByTheRoundsEndElseTheRoundFails) {
-    const std::string conninfo = FreshDatabase();
-    auto store = OpenStore(conninfo);
-    ASSERT_TRUE(store);
-    auto other = OpenStore(conninfo);
-    ASSERT_TRUE(other);
-    Heard heardMine, heardTheirs;
-    ASSERT_TRUE(store->Listen([&](const std::string& path) { heardMine.Add(path); }));
-    ASSERT_TRUE(other->Listen([&](const std::string& path) { heardTheirs.Add(path); }));
+    const auto pair = ListeningPair();
+    ASSERT_TRUE(pair->ok);
+    auto& [store, other, heardMine, heardTheirs, ok] = *pair;
     store->GroupCommits(true);
     Database::Options options;
     options.store = store;
