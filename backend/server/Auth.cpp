@@ -127,15 +127,17 @@ Auth::PlayerToken Auth::TokenForPlayer(const platform::cloud::Identity& current,
     if (!keys) return {{}, MakeError(ErrorCode::PermissionDenied, "player id not available")};
     std::vector<platform::cloud::Database::Change> claim;
     claim.emplace_back(std::move(*keys), current.deviceId);
-    const platform::cloud::Error bound = m_database.ApplyIf(std::move(claim), [&](const auto&) -> platform::cloud::Error {
-        // Another install's id is that install's guest, never a player of this one.
-        if (playerId != current.deviceId && !m_database.Get("_auth/installs/" + playerId).is_null())
-            return MakeError(ErrorCode::PermissionDenied, "an install's id");
-        const nlohmann::json holder = m_database.Get(path);
-        if (holder.is_string() && holder.get<std::string>() != current.deviceId)
-            return MakeError(ErrorCode::PermissionDenied, "held by another install");
-        return {};
-    });
+    // The check is kept by the store and may run again on the rows then stored.
+    const platform::cloud::Error bound = m_database.ApplyIf(
+        std::move(claim), [this, playerId, path, device = current.deviceId](const auto&) -> platform::cloud::Error {
+            // Another install's id is that install's guest, never a player of this one.
+            if (playerId != device && !m_database.Get("_auth/installs/" + playerId).is_null())
+                return MakeError(ErrorCode::PermissionDenied, "an install's id");
+            const nlohmann::json holder = m_database.Get(path);
+            if (holder.is_string() && holder.get<std::string>() != device)
+                return MakeError(ErrorCode::PermissionDenied, "held by another install");
+            return {};
+        });
     if (bound) {
         if (bound.code == ErrorCode::PermissionDenied) return {{}, MakeError(ErrorCode::PermissionDenied, "player id not available")};
         return {{}, bound};

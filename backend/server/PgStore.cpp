@@ -33,9 +33,10 @@ constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(1280658767, 2)
 // follows every one of theirs. A transaction that only takes an id writes no
 // log record before its commit, and PostgreSQL commits it unflushed.
 constexpr const char* kCommitUnflushed = "SET LOCAL synchronous_commit TO off";
-constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";
+constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";  // its own transaction
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
+constexpr size_t kFlushers = 4;       // rounds whose flushes are in flight at once
 
 // The PvP queue's entries and its indexes' clauses, which a query names word
 // for word to read through them.
@@ -83,6 +84,22 @@ const Prepared kPrepared[] = {
      "DO UPDATE SET value = lumo_nodes.value RETURNING value",
      1},
     {"lumo_row_at", "SELECT 1 FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", 1},
+    // A room's row written on the cache's copy: ($1 the room, $2 its copy,
+    // $3 the new value) only while the row holds the copy, ($1, $2 the new
+    // value) only while it holds nothing, or ($1, $2 the copy) removed only
+    // while it holds the copy; otherwise each fails (division by zero).
+    {"lumo_swap_room",
+     "WITH w AS (UPDATE lumo_nodes SET value = $3 WHERE path = $1 AND value = $2 RETURNING 1) "
+     "SELECT 1 / count(*)::int FROM w",
+     3},
+    {"lumo_swap_fresh",
+     "WITH w AS (INSERT INTO lumo_nodes (path, value) VALUES ($1, $2) ON CONFLICT (path) "
+     "DO UPDATE SET value = EXCLUDED.value WHERE lumo_nodes.value IS NULL RETURNING 1) "
+     "SELECT 1 / count(*)::int FROM w",
+     2},
+    {"lumo_swap_gone",
+     "WITH w AS (DELETE FROM lumo_nodes WHERE path = $1 AND value = $2 RETURNING 1) SELECT 1 / count(*)::int FROM w",
+     2},
     // Fails (division by zero) when a row holds a value at $1: a statement
     // sent with others that must not go on past it.
     {"lumo_no_row_at", "SELECT 1 / (1 - count(*))::int FROM lumo_nodes WHERE path = $1 AND value IS NOT NULL", 1},
@@ -191,7 +208,10 @@ Error StoreFailed() { return MakeError(ErrorCode::WriteFailed, "the write could 
 
 }  // namespace
 
-bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps) {
+namespace {
+
+// Sends `steps` into the connection's pipeline, with no sync after them.
+bool SendSteps(PGconn* conn, const std::vector<PgStep>& steps) {
     if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn)) return false;
     for (const PgStep& step : steps) {
         std::vector<const char*> values;
@@ -202,10 +222,16 @@ bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps) {
                                                            nullptr, nullptr, 0);
         if (!sent) return false;
     }
-    return PQpipelineSync(conn) == 1;
+    return true;
 }
 
-std::vector<PgResult> CollectBatch(PGconn* conn, size_t count) {
+}  // namespace
+
+bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps) {
+    return SendSteps(conn, steps) && PQpipelineSync(conn) == 1;
+}
+
+std::vector<PgResult> CollectBatch(PGconn* conn, size_t count, bool more) {
     std::vector<PgResult> results;
     size_t nulls = 0;  // each statement's results end with one
     while (nulls <= count + 1) {
@@ -222,7 +248,7 @@ std::vector<PgResult> CollectBatch(PGconn* conn, size_t count) {
         results.emplace_back(result);
     }
     results.resize(count);
-    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
+    if (!more && PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
     return results;
 }
 
@@ -254,6 +280,13 @@ std::string PgResult::text(int row, int column) const {
     return std::string(PQgetvalue(m_result, row, column), static_cast<size_t>(PQgetlength(m_result, row, column)));
 }
 
+// A write sent on the cache's copy, kept until its commit is collected.
+struct PgStore::OnCache {
+    uint64_t order = 0;
+    std::vector<Database::Change> changes;
+    Inside inside;
+};
+
 // A connection with its statements prepared, and the commit it has in flight.
 struct PgStore::Link {
     PGconn* conn = nullptr;
@@ -263,6 +296,8 @@ struct PgStore::Link {
     bool discard = false;            // the batch in flight is a Discard
     std::string ahead;               // the room whose write's first batch was sent ahead (Ahead)
     size_t aheadSteps = 0;           // its statements
+    std::vector<OnCache> onCache;    // the writes on the cache's copy the batch in flight holds
+    bool flushing = false;           // a round's flush follows that batch (in PgStore::m_flushing)
     ~Link() {
         if (conn) PQfinish(conn);
     }
@@ -344,7 +379,7 @@ bool PgStore::Own(int pid) const {
 PgStore::Link* PgStore::FreeWriter() {
     std::string why;
     for (auto& link : m_writers) {
-        if (link->pending == 0 && link->ahead.empty() && Connected(*link, why)) return link.get();
+        if (link->pending == 0 && !link->flushing && link->ahead.empty() && Connected(*link, why)) return link.get();
     }
     if (m_writers.size() < kWriters) {
         m_writers.push_back(std::make_unique<Link>());
@@ -354,19 +389,35 @@ PgStore::Link* PgStore::FreeWriter() {
     }
     // Every connection has a commit in flight: the next one in turn is waited for.
     Link& link = *m_writers[m_nextWait++ % m_writers.size()];
+    while (link.flushing) CollectFlush(m_settled);  // the flushes before it, and its own, in order
     Finish(link);
     Release(link);
+    // A write it found sent on a changed row goes again before this one, in
+    // order after every write sent before it.
+    if (!m_again.empty()) FinishAll();
     if (Connected(link, why)) return &link;
     LUMO_LOG_ERROR("database store: no connection: " + why);
     return nullptr;
 }
 
 bool PgStore::Finish(Link& link) {
+    if (&link == m_round) CloseRound();
     if (link.pending == 0) return true;
-    const auto results = CollectBatch(link.conn, link.pending);
+    const auto results = CollectBatch(link.conn, link.pending, link.flushing);
     link.pending = 0;
     link.discard = false;
+    std::vector<OnCache> onCache;
+    onCache.swap(link.onCache);
     const PgResult* failed = FirstFailed(results);
+    if (failed && !onCache.empty()) {
+        // A row was not the cache's copy (another server wrote it), or the
+        // batch was lost: its writes go again on the rows as stored.
+        if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+            PgResult(PQexec(link.conn, "ROLLBACK"));
+        m_again.insert(m_again.end(), std::make_move_iterator(onCache.begin()), std::make_move_iterator(onCache.end()));
+        link.paths.clear();
+        return true;
+    }
     if (failed) {
         LUMO_LOG_ERROR("database store: commit failed: " + failed->error());
         if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
@@ -378,11 +429,55 @@ bool PgStore::Finish(Link& link) {
     return !failed;
 }
 
-void PgStore::FinishAll() {
-    for (auto& link : m_writers) {
-        Finish(*link);
-        Release(*link);
+void PgStore::CloseRound() {
+    if (!m_round) return;
+    Link& link = *m_round;
+    m_round = nullptr;
+    if (SendSteps(link.conn, {PgPlain("COMMIT")}) && PQpipelineSync(link.conn) == 1) {
+        ++link.pending;
+        return;
     }
+    // Never committed: its writes go again on the rows as stored.
+    PQreset(link.conn);
+    link.pending = 0;
+    link.paths.clear();
+    m_again.insert(m_again.end(), std::make_move_iterator(link.onCache.begin()), std::make_move_iterator(link.onCache.end()));
+    link.onCache.clear();
+}
+
+void PgStore::FinishAll(const Link* skip) {
+    CloseRound();
+    do {
+        for (auto& link : m_writers) {
+            if (link.get() == skip) continue;
+            Finish(*link);
+            Release(*link);
+        }
+    } while (WriteAgain());  // whose commits are collected in turn
+}
+
+bool PgStore::WriteAgain() {
+    if (m_again.empty()) return false;
+    std::vector<OnCache> again;
+    again.swap(m_again);
+    std::sort(again.begin(), again.end(), [](const OnCache& a, const OnCache& b) { return a.order < b.order; });
+    for (const OnCache& write : again) {
+        const Error error = CommitAsStored(write.changes, write.inside);
+        for (const auto& [keys, value] : write.changes) {
+            const std::string path = platform::cloud::JoinPath(keys);
+            if (error) {
+                // Refused or not stored on the rows as they are: the round's
+                // answers fail, as for any commit of the round that fails.
+                m_roundFailed = true;
+                m_failedPaths.push_back(path);
+            } else if (m_changed) {
+                // The check gave the cache the rooms as stored: read them
+                // again with this write.
+                m_changed(path);
+            }
+        }
+    }
+    return true;
 }
 
 void PgStore::FinishDiscards() {
@@ -401,14 +496,15 @@ void PgStore::Release(Link& link) {
 }
 
 void PgStore::Ahead(const std::vector<PathKeys>& paths) {
-    if (m_inTransaction) return;
+    // A write on the cache's copy waits for no first batch.
+    if (m_inTransaction || (m_cache && m_group)) return;
     const auto rooms = RoomsOf(paths);
     if (!rooms || rooms->size() != 1) return;  // one room's write only
     const std::string room = platform::cloud::JoinPath(rooms->front());
     Link* link = nullptr;
     for (auto& l : m_writers) {
         if (l->ahead == room) return;  // one write of the room goes ahead; the next waits for its commit
-        if (!link && l->pending == 0 && l->ahead.empty()) link = l.get();
+        if (!link && l->pending == 0 && !l->flushing && l->ahead.empty()) link = l.get();
     }
     if (!link) {
         if (m_writers.size() >= kWriters) return;
@@ -448,26 +544,73 @@ PgStore::Link* PgStore::AheadFor(const std::vector<Database::Change>& changes, b
 }
 
 bool PgStore::Sync() {
-    FinishAll();
-    if (m_unflushed) {
+    const auto sealed = Seal();
+    std::vector<std::pair<uint64_t, bool>> flushed;
+    Settle(true, flushed);
+    bool durable = sealed.has_value();
+    for (const auto& [ticket, ok] : flushed) durable = durable && ok;
+    return durable;
+}
+
+bool PgStore::CommitRound(Link& link) {
+    // The writes' results, asked for as each was sent: a row that was not
+    // the cache's copy fails its statement, and the transaction with it.
+    std::vector<PgResult> results;
+    for (size_t i = 0; i < link.pending; ++i) {
+        PGresult* result = PQgetResult(link.conn);
+        if (!result) break;
+        results.emplace_back(result);
+        while ((result = PQgetResult(link.conn))) PQclear(result);  // the statement's end
+    }
+    const bool checked = results.size() == link.pending && !FirstFailed(results);
+    link.pending = 0;
+    if (checked && SendSteps(link.conn, {PgPlain("COMMIT")}) && PQpipelineSync(link.conn) == 1) {
+        link.pending = 1;
+        link.onCache.clear();  // from here a failure is the commit's
+        return true;
+    }
+    // Undone: its writes go again on the rows as stored.
+    if (PQstatus(link.conn) == CONNECTION_OK && PQpipelineSync(link.conn) == 1) CollectBatch(link.conn, 0);
+    if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+        PgResult(PQexec(link.conn, "ROLLBACK"));
+    if (PQstatus(link.conn) != CONNECTION_OK) PQreset(link.conn);
+    m_again.insert(m_again.end(), std::make_move_iterator(link.onCache.begin()), std::make_move_iterator(link.onCache.end()));
+    link.onCache.clear();
+    link.paths.clear();
+    return false;
+}
+
+std::optional<uint64_t> PgStore::Seal() {
+    // The round's transaction on the cache commits without being waited
+    // for: its flush follows its COMMIT on its own connection.
+    Link* round = m_round;
+    m_round = nullptr;
+    if (round && !CommitRound(*round)) round = nullptr;
+    FinishAll(round);
+    std::optional<uint64_t> ticket = m_flushesSent;
+    if (m_unflushed || round) {
         m_unflushed = false;
+        // At most kFlushers in flight: the oldest is collected first, and its
+        // outcome kept for the next Settle.
+        while (m_flushing.size() >= kFlushers) CollectFlush(m_settled);
+        Link* link = round;
+        for (auto& flusher : m_flushers)
+            if (!link && !flusher->flushing) link = flusher.get();
+        if (!link) link = m_flushers.emplace_back(std::make_unique<Link>()).get();
         std::string why;
-        std::vector<PgResult> flushed;
-        if (Connected(*m_main, why)) flushed = Run(*m_main, {PgPlain("BEGIN"), PgPlain(kFlush), PgPlain("COMMIT")});
-        if (flushed.size() != 3 || FirstFailed(flushed)) {
-            LUMO_LOG_ERROR("database store: the flush failed: " +
-                           (flushed.empty() ? why : FirstFailed(flushed)->error()));
-            if (m_main->conn && PQstatus(m_main->conn) == CONNECTION_OK &&
-                PQtransactionStatus(m_main->conn) != PQTRANS_IDLE)
-                PgResult(PQexec(m_main->conn, "ROLLBACK"));
-            // Whether the round's commits outlive a crash is unknown: everything is read again.
-            m_roundFailed = false;
-            m_failedPaths.clear();
-            if (m_changed) m_changed("");
-            return false;
+        if ((round || Connected(*link, why)) && SendBatch(link->conn, {PgPlain(kFlush)})) {
+            link->flushing = true;
+            m_flushing.emplace_back(++m_flushesSent, link);
+            ticket = m_flushesSent;
+        } else {
+            LUMO_LOG_ERROR("database store: the flush failed: " + (why.empty() ? std::string(PQerrorMessage(link->conn)) : why));
+            if (link->conn) PQreset(link->conn);
+            link->pending = 0;
+            FlushFailed();
+            ticket.reset();
         }
     }
-    if (!m_roundFailed) return true;
+    if (!m_roundFailed) return ticket;
     m_roundFailed = false;
     std::vector<std::string> paths;
     paths.swap(m_failedPaths);
@@ -475,7 +618,59 @@ bool PgStore::Sync() {
     if (m_changed) {
         for (const auto& path : paths) m_changed(path);
     }
-    return false;
+    return std::nullopt;
+}
+
+void PgStore::Settle(bool wait, std::vector<std::pair<uint64_t, bool>>& flushed) {
+    flushed.insert(flushed.end(), m_settled.begin(), m_settled.end());
+    m_settled.clear();
+    while (!m_flushing.empty()) {
+        Link& link = *m_flushing.front().second;
+        if (!wait) {
+            // Not waited for: done once its last result is in.
+            if (PQconsumeInput(link.conn) == 1 && PQisBusy(link.conn) == 1) break;
+            if (link.pending > 0) {
+                Finish(link);
+                if (PQconsumeInput(link.conn) == 1 && PQisBusy(link.conn) == 1) break;
+            }
+        }
+        CollectFlush(flushed);
+    }
+}
+
+void PgStore::CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed) {
+    auto [ticket, link] = m_flushing.front();
+    m_flushing.pop_front();
+    bool ok = true;
+    std::string error;
+    if (link->pending > 0) {
+        // The round's COMMIT comes before its flush; when it fails, the
+        // whole tree is read again below, and its answers fail with the flush.
+        const bool failedBefore = m_roundFailed;
+        const size_t pathsBefore = m_failedPaths.size();
+        if (!Finish(*link)) {
+            ok = false;
+            error = "the round's commit failed";
+            m_roundFailed = failedBefore;
+            m_failedPaths.resize(pathsBefore);
+        }
+    }
+    link->flushing = false;
+    const auto results = CollectBatch(link->conn, 1);
+    if (const PgResult* failed = FirstFailed(results)) {
+        ok = false;
+        error = failed->error();
+    }
+    if (!ok) {
+        LUMO_LOG_ERROR("database store: the flush failed: " + (error.empty() ? std::string("connection lost") : error));
+        FlushFailed();
+    }
+    flushed.emplace_back(ticket, ok);
+}
+
+void PgStore::FlushFailed() {
+    // Whether the commits before it outlive a crash is unknown: everything is read again.
+    if (m_changed) m_changed("");
 }
 
 PgResult PgStore::Exec(const std::string& sql, const std::vector<std::string>& params) {
@@ -536,6 +731,7 @@ bool PgStore::Replacing(const std::string& path, json value) {
 bool PgStore::Discard(const std::string& path) {
     const auto keys = platform::cloud::ParsePath(path);
     if (m_inTransaction || !m_group || !keys || keys->empty() || keys->size() != RoomDepth(*keys)) return false;
+    CloseRound();  // its rows may hold the room
     // A write of the room sent ahead lets go first, or the removal would wait
     // for a lock that only this thread can free.
     if (Link* ahead = AheadFor({{*keys, json()}}, false)) Release(*ahead);
@@ -631,6 +827,81 @@ Error PgStore::Commit(const std::vector<Database::Change>& changes, const Inside
     // A room removed unwaited is gone before any later write (this one may
     // be of that room, or of the whole tree).
     FinishDiscards();
+    if (m_cache && m_group && !m_inTransaction) {
+        if (auto sent = CommitOnCache(changes, inside)) return *sent;
+    }
+    // A write on the rows as stored may wait for a row the round's writes
+    // on the cache hold: they commit first.
+    CloseRound();
+    return CommitAsStored(changes, inside);
+}
+
+std::optional<Error> PgStore::CommitOnCache(const std::vector<Database::Change>& changes, const Inside& inside) {
+    std::vector<PathKeys> paths;
+    for (const auto& [keys, value] : changes) paths.push_back(keys);
+    const auto rooms = RoomsOf(paths);
+    if (!rooms || rooms->empty()) return std::nullopt;
+    // The round's writes on the cache share one transaction: one commit,
+    // and one notification lock, which serialises the commits of every
+    // connection that notifies.
+    Link* link = m_round ? m_round : FreeWriter();
+    if (!link) return StoreFailed();
+    // The rules asked on the cache's copy; a refusal is asked again on the
+    // rows as stored, which the copy may trail.
+    std::vector<Database::Change> current;
+    for (const auto& room : *rooms) current.emplace_back(room, m_cache(room));
+    if (inside && inside(current)) return std::nullopt;
+
+    json tree = json::object();
+    for (const auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, value);
+    for (const auto& [keys, value] : changes) platform::cloud::tree::Assign(tree, keys, value);
+    std::vector<PgStep> steps;
+    if (!m_round) steps = {PgPlain("BEGIN"), PgPlain(kCommitUnflushed), PgPlain(kLockTreeShared)};
+    for (size_t i = 0; i < rooms->size(); ++i) {
+        const PathKeys& room = (*rooms)[i];
+        const std::string path = platform::cloud::JoinPath(room);
+        for (size_t n = 1; n < room.size(); ++n)
+            steps.push_back(PgNamed("lumo_no_row_at", {platform::cloud::JoinPath(Prefix(room, n))}));
+        std::vector<std::pair<std::string, std::string>> was, now;
+        if (!Split(room, current[i].second, was) || !Split(room, platform::cloud::tree::ValueAt(tree, room), now))
+            return std::nullopt;
+        if (was.size() > 1 || now.size() > 1) return std::nullopt;
+        if (!was.empty() && !now.empty())
+            steps.push_back(PgNamed("lumo_swap_room", {path, std::move(was[0].second), std::move(now[0].second)}));
+        else if (!now.empty()) steps.push_back(PgNamed("lumo_swap_fresh", {path, std::move(now[0].second)}));
+        else if (!was.empty()) steps.push_back(PgNamed("lumo_swap_gone", {path, std::move(was[0].second)}));
+        else steps.push_back(PgNamed("lumo_no_row_at", {path}));
+    }
+    std::vector<std::string> notices;
+    for (const auto& [keys, value] : changes) {
+        std::string path = platform::cloud::JoinPath(keys);
+        if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
+        if (path.size() > kMaxPayload) path.clear();  // everything is read again
+        steps.push_back(PgNamed("lumo_notify", {path}));
+        notices.push_back(std::move(path));
+    }
+    // Sent now, so that the server takes the rows while the round goes on;
+    // COMMIT follows when the round closes (CloseRound).
+    m_round = link;
+    link->onCache.push_back(OnCache{++m_sent, changes, inside});
+    link->paths.insert(link->paths.end(), notices.begin(), notices.end());
+    if (!SendSteps(link->conn, steps) || PQsendFlushRequest(link->conn) != 1 || PQflush(link->conn) != 0) {
+        link->pending = 0;
+        m_round = nullptr;
+        PQreset(link->conn);
+        link->paths.clear();
+        // This write and those before it in the transaction go again on the rows as stored.
+        m_again.insert(m_again.end(), std::make_move_iterator(link->onCache.begin()),
+                       std::make_move_iterator(link->onCache.end()));
+        link->onCache.clear();
+        return Error{};
+    }
+    link->pending += steps.size();
+    m_unflushed = true;
+    return Error{};
+}
+
+Error PgStore::CommitAsStored(const std::vector<Database::Change>& changes, const Inside& inside) {
     bool whole = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         Link* link = m_inTransaction ? m_main.get() : AheadFor(changes, whole);

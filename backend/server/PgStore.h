@@ -21,10 +21,22 @@
 // notices and COMMIT. With GroupCommits on (the server's loop) that COMMIT is
 // not waited for: the next write of the round takes another connection, so
 // the round's commits run side by side; they commit without waiting for the
-// WAL flush, and Sync, at the end of the round, waits for them all and then
-// for one flush that makes every one of them durable before the round's
-// answers go out. A read first waits for the commits in flight, so it never
-// finds a value older than the server's own cache.
+// WAL flush, and Seal, at the end of the round, waits for them all and sends
+// one flush that makes every one of them durable; the round's answers go
+// out once Settle finds it done, while the next rounds run. A read first
+// waits for the commits in flight, so it never finds a value older than the
+// server's own cache.
+//
+// With the database's copy of the tree (UseCache) and group commits, a write
+// of rooms outside a Transaction waits for no round trip at all: its rules
+// are asked on the copy, and each room's row is written whole only while it
+// still holds the copy (else the statement fails). The round's writes so
+// sent share one transaction (one commit, and one notification lock, which
+// serialises the commits of every notifying connection): Seal reads their
+// results, sends COMMIT and the flush after it on the same connection, and
+// waits for neither. A write that found a row changed (another server wrote
+// it, and its notice is still on the way) is done again the usual way, in
+// the order the writes came, its rules asked on the row as stored.
 //
 // A Transaction sends BEGIN with its first statement, and the rows of its
 // writes with the statement after them (at the latest with COMMIT), so each
@@ -38,6 +50,8 @@
 // Loop thread only, except Listen's callback, which runs on the listener.
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,8 +116,8 @@ inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
 bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps);
 // The results of a batch of `count` statements, in order, up to the batch's
 // sync (a lost connection leaves the missing ones empty); leaves pipeline
-// mode, resetting a connection that cannot.
-std::vector<PgResult> CollectBatch(PGconn* conn, size_t count);
+// mode, resetting a connection that cannot, unless `more` batches follow.
+std::vector<PgResult> CollectBatch(PGconn* conn, size_t count, bool more = false);
 
 class PgStore : public platform::cloud::Database::Store {
 public:
@@ -157,14 +171,29 @@ public:
     // runs before it. False (nothing sent) otherwise: the caller writes.
     bool Discard(const std::string& path);
 
+    // The database's copy of the tree: with group commits, outside a
+    // Transaction, a write of rooms is then sent whole as one batch on that
+    // copy and waits for no round trip (each room's row written only while
+    // it holds the copy; see CommitOnCache).
+    void UseCache(CacheReader read) override { m_cache = std::move(read); }
+
     // Group commit (the server's loop): a write's COMMIT is sent and not
     // waited for; Sync waits for all of them. Off: Commit answers once its
     // transaction is committed.
     void GroupCommits(bool on) { m_group = on; }
     // Waits for the commits in flight and makes them durable; false when one
     // failed: its paths are handed to the listener's callback to be read
-    // again (everything, when the flush failed).
+    // again (everything, when the flush failed). Seal, then Settle waiting.
     bool Sync();
+    // Waits for the commits in flight (nothing when one failed, as Sync) and
+    // sends the flush that makes them durable, without waiting for it: the
+    // next round's work runs meanwhile. The flush the round's answers wait
+    // for (its ticket; the last one sent when the round wrote nothing).
+    std::optional<uint64_t> Seal();
+    // The flushes now done (all of them when `wait`), in the order sent: each
+    // one's ticket and whether it succeeded (a failed one has the whole tree
+    // read again). A flush is durable only with those before it, which it covers.
+    void Settle(bool wait, std::vector<std::pair<uint64_t, bool>>& flushed);
 
     // Starts the listener: `changed` gets each path another writer changed,
     // or "" when anything may have changed (the listener reconnected). False
@@ -174,6 +203,16 @@ public:
 
 private:
     struct Link;
+    struct OnCache;
+    std::optional<platform::cloud::Error> CommitOnCache(const std::vector<platform::cloud::Database::Change>& changes,
+                                                        const Inside& inside);
+    platform::cloud::Error CommitAsStored(const std::vector<platform::cloud::Database::Change>& changes,
+                                          const Inside& inside);
+    bool WriteAgain();
+    void CloseRound();
+    bool CommitRound(Link& link);
+    void CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed);
+    void FlushFailed();
     explicit PgStore(std::string conninfo);
     bool Connected(Link& link, std::string& error);
     bool Prepare(Link& link, std::string& error);
@@ -181,7 +220,7 @@ private:
     Link* AheadFor(const std::vector<platform::cloud::Database::Change>& changes, bool wholeTree);
     bool Finish(Link& link);
     void Release(Link& link);
-    void FinishAll();
+    void FinishAll(const Link* skip = nullptr);
     void FinishDiscards();
     platform::cloud::Error CommitOnce(Link& link, const std::vector<platform::cloud::Database::Change>& changes,
                                       const Inside& inside, bool wholeTree, bool& retryWhole);
@@ -192,7 +231,19 @@ private:
 
     std::string m_conninfo;  // may hold a password: never logged
     std::unique_ptr<Link> m_main;  // reads, Exec and Transaction
+    // The rounds' flushes in flight (ticket, connection) in the order sent,
+    // the connections free for the next, and the outcomes Seal collected.
+    std::deque<std::pair<uint64_t, Link*>> m_flushing;  // on a flusher, or on the writer of the round's transaction
+    std::vector<std::unique_ptr<Link>> m_flushers;
+    std::vector<std::pair<uint64_t, bool>> m_settled;
+    uint64_t m_flushesSent = 0;
     std::vector<std::unique_ptr<Link>> m_writers;  // a write each, made as needed
+    CacheReader m_cache;
+    // Writes sent on the cache's copy that found the rows changed, to be
+    // done again the usual way in the order they were sent.
+    std::vector<OnCache> m_again;
+    uint64_t m_sent = 0;  // writes sent on the cache's copy, for their order
+    Link* m_round = nullptr;  // the open transaction of the round's writes on the cache's copy
     bool m_discarding = false;  // a Discard is in flight: the next Commit waits for it
     size_t m_nextWait = 0;  // when all writers are busy, the one waited for
     bool m_group = false;

@@ -104,7 +104,8 @@ bool Server::Start(std::string* error) {
         // The round's commits run side by side on the store's connections;
         // its answers wait for them all, and none is given if one failed.
         m_pg->GroupCommits(true);
-        m_loop.SetSync([pg = m_pg.get()] { return pg->Sync(); });
+        m_loop.SetSealedSync([pg = m_pg.get()] { return pg->Seal(); },
+                             [pg = m_pg.get()](bool wait, ServerLoop::Flushed& flushed) { pg->Settle(wait, flushed); });
         dbOptions.store = m_pg;
     } else {
         const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();

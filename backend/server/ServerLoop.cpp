@@ -1,5 +1,6 @@
 #include "backend/server/ServerLoop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Dispatch.h"
@@ -7,6 +8,9 @@
 
 namespace backend {
 namespace {
+
+// How often an idle loop looks whether the flushes of its sealed rounds are done.
+constexpr auto kFlushLook = std::chrono::microseconds(100);
 
 // A task's exception is logged, never the end of the loop.
 void RunLogged(const ServerLoop::Task& task, const char* failed) {
@@ -46,16 +50,44 @@ void ServerLoop::Cancel(uint64_t id) {
 }
 
 void ServerLoop::Answer(std::function<void(bool synced)> answer) {
-    if (m_sync) m_held.push_back(std::move(answer));
+    if (m_sync || m_seal) m_held.push_back(std::move(answer));
     else answer(true);
 }
 
 void ServerLoop::SyncRound() {
+    if (m_seal) {
+        Settle(false);
+        const auto ticket = m_seal();
+        std::vector<std::function<void(bool)>> held;
+        held.swap(m_held);
+        if (ticket && *ticket > m_settledTicket) {
+            m_sealed.emplace_back(*ticket, std::move(held));
+            return;
+        }
+        // Failed, or resting only on flushes already done.
+        for (auto& answer : held) answer(ticket.has_value());
+        return;
+    }
     if (!m_sync) return;
     const bool synced = m_sync();
     std::vector<std::function<void(bool)>> held;
     held.swap(m_held);
     for (auto& answer : held) answer(synced);
+}
+
+void ServerLoop::Settle(bool wait) {
+    if (!m_seal || m_sealed.empty()) return;
+    Flushed flushed;
+    m_settle(wait, flushed);
+    for (const auto& [ticket, ok] : flushed) {
+        m_settledTicket = std::max(m_settledTicket, ticket);
+        while (!m_sealed.empty() && m_sealed.front().first <= ticket) {
+            auto answers = std::move(m_sealed.front().second);
+            const bool durable = ok && m_sealed.front().first == ticket;
+            m_sealed.pop_front();
+            for (auto& answer : answers) answer(durable);
+        }
+    }
 }
 
 double ServerLoop::Now() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
@@ -79,6 +111,15 @@ void ServerLoop::Run() {
         std::vector<Task> ahead;
         {
             std::unique_lock lock(m_mutex);
+            // While sealed rounds wait for their flushes, the loop looks for
+            // them often, and for the next task between looks.
+            while (!m_sealed.empty() && m_tasks.empty() && !m_stop) {
+                lock.unlock();
+                Settle(false);
+                lock.lock();
+                if (m_sealed.empty()) break;
+                m_wake.wait_for(lock, kFlushLook, [this] { return m_stop || !m_tasks.empty(); });
+            }
             // The dispatch queue has no wake-up of its own: look at it often
             // while it holds work.
             auto until = Clock::now() + std::chrono::milliseconds(platform::Dispatch::Pending() ? 1 : 50);
@@ -101,6 +142,7 @@ void ServerLoop::Run() {
     }
     platform::Dispatch::Drain();
     SyncRound();
+    Settle(true);
 }
 
 }  // namespace backend

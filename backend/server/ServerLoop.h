@@ -67,6 +67,19 @@ public:
         }, std::move(ahead));
     }
 
+    // Or, before Run, a store whose rounds become durable while the next
+    // rounds run: after each round `seal` names the flush its answers wait
+    // for (a ticket; nothing when a write of the round failed, and those
+    // answers answer nothing), and `settle` hands back the flushes done
+    // since (waiting for all in flight when asked to), in the order sent,
+    // each with whether it succeeded. A round is answered when its ticket
+    // is; looked for at each round's end, and waited for when no work is.
+    using Flushed = std::vector<std::pair<uint64_t, bool>>;
+    void SetSealedSync(std::function<std::optional<uint64_t>()> seal, std::function<void(bool wait, Flushed&)> settle) {
+        m_seal = std::move(seal);
+        m_settle = std::move(settle);
+    }
+
     // Before Run: a store that groups its commits. `sync` runs after each
     // round of work (tasks, timers, the dispatch queue) and the answers Ask
     // was given in the round wait for it, so that no write is answered
@@ -89,6 +102,7 @@ private:
     // Loop thread: gives an answer now, or after the round's sync.
     void Answer(std::function<void(bool synced)> answer);
     void SyncRound();
+    void Settle(bool wait);
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
@@ -99,6 +113,12 @@ private:
     Clock::time_point m_start = Clock::now();
     std::function<bool()> m_sync;
     std::vector<std::function<void(bool)>> m_held;  // loop thread only
+    std::function<std::optional<uint64_t>()> m_seal;
+    std::function<void(bool, Flushed&)> m_settle;
+    // Sealed rounds waiting for their flushes (ticket, answers), in order,
+    // and the last ticket settled.
+    std::deque<std::pair<uint64_t, std::vector<std::function<void(bool)>>>> m_sealed;
+    uint64_t m_settledTicket = 0;
 };
 
 }  // namespace backend

@@ -9,9 +9,11 @@ Database::Database() : Database(Options{}) {}
 
 Database::Database(Options options) : m_options(std::move(options)), m_rules(std::make_unique<GameRules>()) {
     Load();
+    if (m_options.store) m_options.store->UseCache([this](const PathKeys& keys) { return tree::ValueAt(m_root, keys); });
 }
 
 Database::~Database() {
+    if (m_options.store) m_options.store->UseCache(nullptr);
     m_alive.reset();
     Flush();  // never throws
 }
@@ -147,7 +149,7 @@ Error Database::Apply(std::vector<Change> changes) {
 }
 
 Error Database::ApplyAs(std::vector<Change> changes, const Identity& who) {
-    return ApplyIf(std::move(changes), [&](const std::vector<Change>& asked) -> Error {
+    return ApplyIf(std::move(changes), [this, who](const std::vector<Change>& asked) -> Error {
         for (const auto& [keys, value] : asked) {
             if (!AllowsWrite(keys, who, value)) return MakeError(ErrorCode::PermissionDenied, "write refused");
         }
@@ -162,7 +164,7 @@ Error Database::ApplyIf(std::vector<Change> changes,
         return Apply(std::move(changes));
     }
     if (Error refused = Validate(changes)) return refused;
-    const Error stored = m_options.store->Commit(changes, [&](const std::vector<Change>& current) {
+    const Error stored = m_options.store->Commit(changes, [this, check, changes](const std::vector<Change>& current) {
         for (const auto& [keys, value] : current) Refresh(keys, value);
         return check(changes);
     });

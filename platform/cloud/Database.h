@@ -45,10 +45,17 @@ public:
         virtual std::optional<nlohmann::json> LoadAll(std::string& error) = 0;
         // Called inside the store's transaction with the stored value of each
         // node the changes' rules may read (the changes' rooms), before they
-        // are written; an error undoes the transaction and is the answer.
+        // are written; an error undoes the transaction and is the answer. A
+        // store may keep a copy and call it again later, on the values then
+        // stored, so it holds what it uses.
         using Inside = std::function<Error(const std::vector<Change>& current)>;
         // Stores `changes` in one transaction; success once it is durable.
         virtual Error Commit(const std::vector<Change>& changes, const Inside& inside) = 0;
+        // The database's own copy of a node, given when the database takes the
+        // store (and taken back, null, when it goes): a store may write on it
+        // while what it holds is still what is stored.
+        using CacheReader = std::function<nlohmann::json(const PathKeys& keys)>;
+        virtual void UseCache(CacheReader /*read*/) {}
     };
 
     struct Options {

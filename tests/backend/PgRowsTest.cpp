@@ -403,3 +403,37 @@ TEST(PgRows, ARoomRemovedUnwaitedIsGoneByTheRoundsEndElseTheRoundFails) {
     store->GroupCommits(false);
     EXPECT_FALSE(store->Discard("pvpqueue/e"));
 }
+
+// With group commits a write is sent whole on the database's copy of its
+// room, and lands only while the stored row is that copy. A copy that trails
+// another server's write (not heard yet) has the write done again on the row
+// as stored, with its check asked again there, in the order the writes came.
+TEST(PgRows, AWriteOnAStaleCopyIsDoneAgainOnTheRoomAsStored) {
+    const std::string conninfo = FreshDatabase();
+    auto mine = OpenStore(conninfo);
+    auto theirs = OpenStore(conninfo);
+    ASSERT_TRUE(mine && theirs);
+    mine->GroupCommits(true);
+    Database::Options options;
+    options.store = mine;
+    Database db(options);
+    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
+    ASSERT_TRUE(mine->Sync());
+
+    // Another server adds to the room; this one has not heard of it.
+    ASSERT_FALSE(theirs->Commit({{{"save_data", "u", "gems"}, 5}}, nullptr));
+    ASSERT_FALSE(db.Set("save_data/u/coins", 2));
+    ASSERT_FALSE(db.Set("save_data/u/coins", 3));
+    EXPECT_TRUE(mine->Sync());
+    EXPECT_EQ(theirs->Read({"save_data", "u"}), json({{"coins", 3}, {"gems", 5}})) << "nothing of theirs lost, ours last";
+
+    // It locks the room: a write its copy allows is refused on the stored
+    // room, and the round's answers fail.
+    ASSERT_FALSE(theirs->Commit({{{"save_data", "u", "locked"}, true}}, nullptr));
+    const auto unlocked = [&db](const std::vector<Database::Change>&) -> Error {
+        return db.Get("save_data/u/locked") == true ? MakeError(ErrorCode::PermissionDenied, "locked") : Error{};
+    };
+    ASSERT_FALSE(db.ApplyIf({{{"save_data", "u", "coins"}, 4}}, unlocked)) << "asked on the copy, which allows it";
+    EXPECT_FALSE(mine->Sync());
+    EXPECT_EQ(theirs->Read({"save_data", "u"}), json({{"coins", 3}, {"gems", 5}, {"locked", true}}));
+}

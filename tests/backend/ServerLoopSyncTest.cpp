@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "backend/server/ServerLoop.h"
@@ -40,6 +43,65 @@ TEST(ServerLoopSync, AnswersWaitForTheRoundsSyncAndAFailedOneGivesNone) {
         loop.Stop();
         runner.join();
     }
+}
+
+// A store whose rounds become durable while the next rounds run: a round is
+// answered only once the flush it was sealed with is done, and a failed
+// flush fails the answers of its own round only.
+TEST(ServerLoopSync, SealedRoundsAreAnsweredOnceTheirFlushesAreDone) {
+    backend::ServerLoop loop;
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint64_t sealed = 0, released = 0;
+    std::deque<std::pair<uint64_t, bool>> done;  // flushes the test let finish, not yet handed over
+    std::optional<std::optional<int>> first, second;
+    loop.SetSealedSync(
+        [&]() -> std::optional<uint64_t> {
+            std::lock_guard hold(mutex);
+            changed.notify_all();
+            // The two rounds of the test write; any later one (at the stop) does not.
+            if (sealed < 2) ++sealed;
+            return sealed;
+        },
+        [&](bool wait, backend::ServerLoop::Flushed& flushed) {
+            std::unique_lock hold(mutex);
+            if (wait) changed.wait(hold, [&] { return released >= sealed; });
+            flushed.insert(flushed.end(), done.begin(), done.end());
+            done.clear();
+        });
+    std::thread runner([&] { loop.Run(); });
+    // The first round's task sets the second going, so the second runs while
+    // the first round's flush is in flight.
+    loop.Call<int>(
+        [&](auto answer) {
+            answer(1);
+            loop.Call<int>([](auto answerToo) { answerToo(2); },
+                           [&](std::optional<int> value) {
+                               std::lock_guard hold(mutex);
+                               second = value;
+                               changed.notify_all();
+                           });
+        },
+        [&](std::optional<int> value) {
+            std::lock_guard hold(mutex);
+            first = value;
+            changed.notify_all();
+        });
+    {
+        std::unique_lock hold(mutex);
+        ASSERT_TRUE(changed.wait_for(hold, 5s, [&] { return sealed >= 2; }));
+        std::this_thread::sleep_for(20ms);  // an answer given early is out by now
+        EXPECT_FALSE(first.has_value());
+        EXPECT_FALSE(second.has_value());
+        done = {{1, false}, {2, true}};
+        released = 2;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(hold, 5s, [&] { return first && second; }));
+        EXPECT_EQ(*first, std::nullopt) << "its flush failed";
+        EXPECT_EQ(*second, std::optional<int>(2));
+    }
+    loop.Stop();
+    runner.join();
 }
 
 }  // namespace
