@@ -298,6 +298,7 @@ struct PgStore::Link {
     size_t aheadSteps = 0;           // its statements
     std::vector<OnCache> onCache;    // the writes on the cache's copy the batch in flight holds
     bool flushing = false;           // a round's flush follows that batch (in PgStore::m_flushing)
+    bool commitLost = false;         // that batch's COMMIT failed: the flush behind it vouches for nothing
     ~Link() {
         if (conn) PQfinish(conn);
     }
@@ -364,6 +365,15 @@ bool PgStore::Prepare(Link& link, std::string& error) {
             return false;
         }
     }
+    // A cluster started again since the last session lost the commits it
+    // had not flushed: the flushes still to come cannot vouch for them.
+    PgResult started(PQexec(link.conn, "SELECT pg_postmaster_start_time()::text"));
+    if (!started.ok() || started.rows() != 1) {
+        error = "cannot read the cluster's start: " + started.error();
+        return false;
+    }
+    if (!m_started.empty() && m_started != started.text(0, 0)) m_restarted = true;
+    m_started = started.text(0, 0);
     std::lock_guard lock(m_pidMutex);
     m_ownPids.erase(std::remove(m_ownPids.begin(), m_ownPids.end(), link.pid), m_ownPids.end());
     link.pid = PQbackendPID(link.conn);
@@ -420,6 +430,8 @@ bool PgStore::Finish(Link& link) {
     }
     if (failed) {
         LUMO_LOG_ERROR("database store: commit failed: " + failed->error());
+        // The round sealed with it waits for the flush behind it: never durable.
+        if (link.flushing) link.commitLost = true;
         if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
             PgResult(PQexec(link.conn, "ROLLBACK"));
         m_roundFailed = true;
@@ -581,6 +593,14 @@ bool PgStore::CommitRound(Link& link) {
 }
 
 std::optional<uint64_t> PgStore::Seal() {
+    // Commits this round may rest on were made before the cluster started again.
+    auto restarted = [this] {
+        if (!m_restarted) return false;
+        m_restarted = false;
+        LUMO_LOG_ERROR("database store: the cluster started again: what it had not flushed is read again");
+        FlushFailed();
+        return true;
+    };
     // The round's transaction on the cache commits without being waited
     // for: its flush follows its COMMIT on its own connection.
     Link* round = m_round;
@@ -610,6 +630,7 @@ std::optional<uint64_t> PgStore::Seal() {
             ticket.reset();
         }
     }
+    if (restarted()) ticket.reset();
     if (!m_roundFailed) return ticket;
     m_roundFailed = false;
     std::vector<std::string> paths;
@@ -641,20 +662,12 @@ void PgStore::Settle(bool wait, std::vector<std::pair<uint64_t, bool>>& flushed)
 void PgStore::CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed) {
     auto [ticket, link] = m_flushing.front();
     m_flushing.pop_front();
-    bool ok = true;
-    std::string error;
-    if (link->pending > 0) {
-        // The round's COMMIT comes before its flush; when it fails, the
-        // whole tree is read again below, and its answers fail with the flush.
-        const bool failedBefore = m_roundFailed;
-        const size_t pathsBefore = m_failedPaths.size();
-        if (!Finish(*link)) {
-            ok = false;
-            error = "the round's commit failed";
-            m_roundFailed = failedBefore;
-            m_failedPaths.resize(pathsBefore);
-        }
-    }
+    // The round's COMMIT comes before its flush (collected here or earlier);
+    // when it failed, the round's answers fail with the flush.
+    Finish(*link);
+    bool ok = !link->commitLost;
+    std::string error = ok ? "" : "the round's commit failed";
+    link->commitLost = false;
     link->flushing = false;
     const auto results = CollectBatch(link->conn, 1);
     if (const PgResult* failed = FirstFailed(results)) {

@@ -237,6 +237,8 @@ private:
     std::vector<std::unique_ptr<Link>> m_flushers;
     std::vector<std::pair<uint64_t, bool>> m_settled;
     uint64_t m_flushesSent = 0;
+    std::string m_started;     // when the cluster of the last session started
+    bool m_restarted = false;  // it started again since: the round fails
     std::vector<std::unique_ptr<Link>> m_writers;  // a write each, made as needed
     CacheReader m_cache;
     // Writes sent on the cache's copy that found the rows changed, to be

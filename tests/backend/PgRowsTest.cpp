@@ -181,6 +181,28 @@ TEST(PgRows, ARoundIsInTheFlushedLogWhenItsSyncAnswers) {
     EXPECT_EQ(flushed.text(0, 0), "t") << "the round's commits are not in the flushed log when Sync answers";
 }
 
+// A flush on a cluster started again since a commit was answered cannot
+// vouch for that commit: the cluster lost what it had not flushed, so the
+// round that rests on it is not answered as durable.
+TEST(PgRows, ACommitMadeBeforeTheClusterStartedAgainIsNotAnsweredAsDurable) {
+    testing_support::PgCluster cluster(testing_support::PgCluster::Durability::On);
+    ASSERT_TRUE(cluster.ok()) << cluster.error();
+    auto store = OpenStore(cluster.ConnectionString());
+    ASSERT_TRUE(store);
+    store->GroupCommits(true);
+    ASSERT_FALSE(store->Commit({{{"save_data", "u"}, json{{"coins", 1}}}}, nullptr));
+    // A statement waits for the commit: it is answered, and not yet flushed.
+    ASSERT_TRUE(store->Exec("SELECT 1").ok());
+    ASSERT_TRUE(cluster.CrashAndStart()) << cluster.error();
+    // The round's flush goes on a connection made now, to the new start.
+    EXPECT_FALSE(store->Sync()) << "a flush of the new start answered for a commit of the old one";
+    // The first use of each cut connection finds it cut; then all is as before.
+    bool durable = false;
+    for (int attempt = 0; attempt < 4 && !durable; ++attempt)
+        durable = !store->Commit({{{"save_data", "u"}, json{{"coins", 2}}}}, nullptr) && store->Sync();
+    EXPECT_TRUE(durable) << "the rounds after it are durable again";
+}
+
 // A store whose connections the database cut (a restart, an administrator)
 // makes them again, with their statements, and writes and reads as before.
 TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {

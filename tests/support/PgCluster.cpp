@@ -142,16 +142,24 @@ bool PgCluster::Start(Durability durability) {
         m_error = "initdb failed:\n" + Tail(initLog);
         return false;
     }
-    const std::string flush = durability == Durability::On ? "on" : "off";
+    m_durability = durability;
+    if (!Launch()) return false;
+    m_connection = CreateDatabase(kDatabase);
+    return !m_connection.empty();
+}
+
+bool PgCluster::Launch() {
+    const std::string flush = m_durability == Durability::On ? "on" : "off";
     const std::string serverLog = m_root + "/postgres.log";
-    m_postmaster = Spawn({m_bin + "/postgres", "-D", data, "-k", m_root, "-c", "listen_addresses=", "-c", "fsync=" + flush,
-                          "-c", "synchronous_commit=" + flush, "-c", "full_page_writes=" + flush, "-c",
-                          "max_connections=200"},
+    m_postmaster = Spawn({m_bin + "/postgres", "-D", m_root + "/data", "-k", m_root, "-c", "listen_addresses=", "-c",
+                          "fsync=" + flush, "-c", "synchronous_commit=" + flush, "-c", "full_page_writes=" + flush,
+                          "-c", "max_connections=200"},
                          serverLog, true);
     if (m_postmaster < 0) {
         m_error = "cannot start postgres";
         return false;
     }
+    int status = 0;
     const std::string admin = UriFor("postgres");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (PQping(admin.c_str()) != PQPING_OK) {
@@ -166,8 +174,16 @@ bool PgCluster::Start(Durability durability) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    m_connection = CreateDatabase(kDatabase);
-    return !m_connection.empty();
+    return true;
+}
+
+bool PgCluster::CrashAndStart() {
+    if (m_postmaster <= 0) return false;
+    ::kill(m_postmaster, SIGQUIT);  // immediate shutdown: no checkpoint, recovery at the next start
+    int status = 0;
+    ::waitpid(m_postmaster, &status, 0);
+    m_postmaster = -1;
+    return Launch();
 }
 
 std::string PgCluster::CreateDatabase(const std::string& name) {

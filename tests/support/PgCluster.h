@@ -36,11 +36,17 @@ public:
     // The server's programs (initdb, postgres, pgbench): /usr/lib/postgresql/N/bin.
     const std::string& BinDir() const { return m_bin; }
 
+    // Stops the server at once, as a crash would (every backend quits, no
+    // shutdown checkpoint), and starts it again on the same data, which it
+    // recovers from its log. False (see error) when it does not come back.
+    bool CrashAndStart();
+
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
 
 private:
     bool Start(Durability durability);
+    bool Launch();  // postgres on the folder's data, once it accepts connections
     void Stop();
     std::string UriFor(const std::string& database) const;
 
@@ -49,6 +55,7 @@ private:
     std::string m_connection;
     std::string m_error;
     pid_t m_postmaster = -1;
+    Durability m_durability = Durability::Off;
 };
 
 }  // namespace testing_support
