@@ -15,6 +15,7 @@
 #include "platform/cloud/Connection.h"
 #include "platform/core/Dispatch.h"
 #include "platform/net/HttpsPolicy.h"
+#include "platform/net/TlsSessions.h"
 #include "platform/net/TrustedCertificates.h"
 
 namespace platform::cloud {
@@ -113,6 +114,8 @@ struct RemoteLink::Net {
     std::map<CURL*, std::unique_ptr<Transfer>> running;     // network thread
     // Certificates trusted besides the system's; outlive every transfer.
     std::shared_ptr<const net::TrustedCertificates> trust;
+    // The sessions a new connection resumes; outlive every transfer.
+    const net::TlsSessions sessions;
 
     explicit Net(std::shared_ptr<const net::TrustedCertificates> trust) : trust(std::move(trust)) {
         InitCurlOnce();
@@ -156,6 +159,7 @@ struct RemoteLink::Net {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         net::VerifyPeer(easy, trust.get());
+        sessions.Use(easy);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
         if (!t->token.empty())
             t->headers = curl_slist_append(t->headers, ("Authorization: Bearer " + t->token).c_str());

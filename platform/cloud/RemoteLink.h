@@ -6,7 +6,8 @@
 // two keep-alives, or whose end, takes the connection offline until a
 // reconnection (with back-off) succeeds. The token travels only in the
 // Authorization header. Requests and streams verify https as the HTTP client
-// does (the system's store and an optional certificate file); plain http goes
+// does (the system's store and an optional certificate file, a new
+// connection resuming the TLS session of an earlier one); plain http goes
 // only to this machine.
 //
 // The database and functions clients made on a link behave as the

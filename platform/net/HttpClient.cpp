@@ -13,6 +13,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/net/HttpsPolicy.h"
+#include "platform/net/TlsSessions.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/UrlEncoding.h"
 
@@ -74,7 +75,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp, const TrustedCertificates* trust) {
+void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp, const TrustedCertificates* trust,
+               const TlsSessions& sessions) {
     CURL* easy = t.easy;
     curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -82,6 +84,7 @@ void Configure(Transfer& t, bool httpsOnly, bool allowLoopbackHttp, const Truste
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     VerifyPeer(easy, trust);
+    sessions.Use(easy);
     const char* protocols = httpsOnly && !allowLoopbackHttp ? "https" : "http,https";
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
@@ -209,7 +212,7 @@ struct HttpClient::Worker {
             deliver(transfer->id, std::move(response));
             return;
         }
-        Configure(*transfer, httpsOnly, allowLoopbackHttp, trust.get());
+        Configure(*transfer, httpsOnly, allowLoopbackHttp, trust.get(), sessions);
         CURL* easy = transfer->easy;
         curl_multi_add_handle(multi, easy);
         active.emplace(easy, std::move(transfer));
@@ -227,6 +230,7 @@ struct HttpClient::Worker {
     const bool httpsOnly;
     const bool allowLoopbackHttp;
     const std::shared_ptr<const TrustedCertificates> trust;  // outlives every transfer
+    const TlsSessions sessions;                              // resumed by new connections; outlives them
     const Deliver deliver;
     CURLM* multi = nullptr;
     std::mutex mutex;

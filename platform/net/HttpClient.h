@@ -2,7 +2,8 @@
 // The HTTP client: requests run on a worker thread (never blocking the frame)
 // and each result reaches its callback on the main thread through the
 // dispatch queue. Certificates and host names of https are verified, against
-// the system's store and an optional file of certificates trusted besides it.
+// the system's store and an optional file of certificates trusted besides it;
+// a new connection resumes the TLS session of an earlier one to its server.
 // Send and Abort are called on the main thread.
 
 #include <cstddef>

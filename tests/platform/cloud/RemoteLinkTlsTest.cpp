@@ -81,6 +81,67 @@ TEST(RemoteLinkTls, RequestsAndStreamsTrustTheNamedCertificateFileAndNothingElse
     }
 }
 
+// The link's requests and event streams on new connections resume the TLS
+// session of its earlier connections, as the HTTP client's do (its
+// verification, kept the same, is the HTTP client's tests' to show).
+TEST(RemoteLinkTls, RequestsAndStreamsOnNewConnectionsResumeTheLinksSession) {
+    testing_support::TempDir dir;
+    const testing_support::TlsIdentities id;
+    const std::string caFile = id.selfSigned.WriteCertificate(dir.path() / "server.pem");
+    platform::Dispatch::Clear();
+    net_test::TlsLoopbackServer tls(id.selfSigned.cert, id.selfSigned.key);
+    // One request a connection, the link stream's (refused here) too: no
+    // request finds a connection left open.
+    tls.server.set_keep_alive_max_count(1);
+    net_test::SessionLog log;
+    tls.server.Get("/hello", [&](const httplib::Request& req, httplib::Response& res) {
+        log.Answer(req, res);
+        res.set_content("{}", "application/json");
+    });
+    tls.server.Get("/events", [&](const httplib::Request& req, httplib::Response& res) {
+        log.Answer(req, res);
+        res.set_chunked_content_provider("text/event-stream", [](size_t, httplib::DataSink& sink) {
+            const std::string event = "event: note\ndata: x\n\n";
+            sink.write(event.data(), event.size());
+            sink.done();
+            return true;
+        });
+    });
+    tls.Start();
+    {
+        Connection connection;
+        RemoteLink::Options options;
+        options.baseUrl = tls.Url("");
+        options.caFile = caFile;
+        RemoteLink link(options, connection);
+        auto ask = [&] {
+            std::optional<RemoteLink::Response> response;
+            link.Request("GET", "/hello", "", [&](const RemoteLink::Response& r) { response = r; });
+            EXPECT_TRUE(net_test::PumpUntil([&] { return response.has_value(); }));
+            EXPECT_EQ(response.value_or(RemoteLink::Response{}).status, 200);
+        };
+        ask();
+        ask();
+        bool ended = false;
+        std::vector<std::string> events;
+        link.OpenStream(
+            "/events", [&](const std::string& event, const std::string&) { events.push_back(event); },
+            [&](const Error&) { ended = true; });
+        EXPECT_TRUE(net_test::PumpUntil([&] { return ended; }));
+        EXPECT_EQ(events, std::vector<std::string>{"note"});
+        ask();
+    }
+    tls.Stop();
+    platform::Dispatch::Clear();
+    // The first request may come on the link's first connection or resume the
+    // session of its link stream's; every later one resumes.
+    using Seen = net_test::SessionLog::Seen;
+    std::vector<Seen> seen = log.Requests();
+    ASSERT_EQ(seen.size(), 4u);
+    seen.erase(seen.begin());
+    EXPECT_EQ(seen, (std::vector<Seen>{{"/hello", true}, {"/events", true}, {"/hello", true}}));
+}
+
 // A link that cannot be used as set up says why, sends nothing, and stays
 // offline instead of retrying.
 TEST(RemoteLinkTls, AnAddressOrCertificateFileThatCannotBeUsedIsRefusedNamingIt) {

@@ -127,4 +127,53 @@ TEST(HttpsVerification, AnUnusableCertificateFileFailsEveryRequestNamingIt) {
     }
 }
 
+// A new connection resumes the TLS session of the client's earlier one (no
+// certificate signed and verified again), and resuming changes nothing of
+// what is verified: a session is offered only for the host name it was
+// verified for, a refused name stays refused, and another client, though it
+// trusts the same file, keeps sessions of its own.
+TEST(HttpsVerification, NewConnectionsResumeTheClientsSessionAndAreVerifiedAsTheFirst) {
+    platform::Dispatch::Clear();
+    testing_support::TempDir dir;
+    const TestCertificate identity = TestCertificate::Server("IP:127.0.0.1");  // not "localhost"
+    const std::string caFile = identity.WriteCertificate(dir.path() / "server.pem");
+    net_test::TlsLoopbackServer tls(identity.cert, identity.key);
+    net_test::SessionLog log;
+    tls.server.Get("/hello", [&](const httplib::Request& req, httplib::Response& res) {
+        log.Answer(req, res);
+        res.set_content("hi", "text/plain");
+    });
+    tls.Start();
+    const std::string port = std::to_string(tls.port());
+    auto get = [&](HttpClient& client, const std::string& host) {
+        std::optional<HttpResponse> response;
+        client.Send(HttpRequest::Get("https://" + host + ":" + port + "/hello"),
+                    [&](const HttpResponse& r) { response = r; });
+        EXPECT_TRUE(net_test::PumpUntil([&] { return response.has_value(); }));
+        return response.value_or(HttpResponse{0, "", "no answer", false});
+    };
+    using Seen = net_test::SessionLog::Seen;
+    {
+        HttpClient client(HttpClient::Options{.caFile = caFile});
+        EXPECT_EQ(get(client, "127.0.0.1").status, 200);
+        EXPECT_EQ(get(client, "127.0.0.1").status, 200);
+        for (int refused = 0; refused < 2; ++refused) {
+            const HttpResponse other = get(client, "localhost");
+            EXPECT_EQ(other.status, 0);
+            EXPECT_NE(other.error, "");
+        }
+        EXPECT_EQ(get(client, "127.0.0.1").status, 200);
+        EXPECT_EQ(log.Requests(), (std::vector<Seen>{{"/hello", false}, {"/hello", true}, {"/hello", true}}));
+
+        HttpClient another(HttpClient::Options{.caFile = caFile});
+        EXPECT_EQ(get(another, "127.0.0.1").status, 200);
+        EXPECT_EQ(log.Requests().back(), (Seen{"/hello", false}));
+        HttpClient systemOnly;
+        EXPECT_NE(get(systemOnly, "127.0.0.1").error, "");
+        EXPECT_EQ(log.Requests().size(), 4u);
+    }
+    tls.Stop();
+    platform::Dispatch::Clear();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,10 +14,12 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Dispatch.h"
 
@@ -62,6 +65,38 @@ private:
 
 using LoopbackServer = BasicLoopbackServer<httplib::Server>;
 using TlsLoopbackServer = BasicLoopbackServer<httplib::SSLServer>;
+
+// What a TLS server's handlers saw of the connections their requests came
+// on: for each request, in the order answered, its path and whether its
+// connection resumed an earlier TLS session rather than making a full
+// handshake. `Answer` also closes the connection, so that each request of a
+// client comes on a new one.
+class SessionLog {
+public:
+    void Answer(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_seen.push_back({req.path, req.ssl != nullptr && SSL_session_reused(req.ssl) == 1});
+        }
+        res.set_header("Connection", "close");
+    }
+    struct Seen {
+        std::string path;
+        bool resumed = false;
+        bool operator==(const Seen&) const = default;
+        friend void PrintTo(const Seen& seen, std::ostream* out) {
+            *out << seen.path << (seen.resumed ? " resumed" : " full handshake");
+        }
+    };
+    std::vector<Seen> Requests() const {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Seen> m_seen;
+};
 
 // A loopback port that was free a moment ago and that nothing listens on.
 inline int ClosedPort() {
