@@ -7,12 +7,12 @@
 // thread and a connection of its own, with TCP_NODELAY, made before the
 // clock starts, and uses it as the game's client uses its pool: the stream
 // takes the connection the enter call left idle and ends with it, and the
-// exit call opens the next (over TLS a full handshake: the game's client
-// resumes no session) once the pairing was heard. Bounded in count (at most
-// 1000 clients) and time (every wait ends after 10 s). Either all enter at
-// once, once (the default), or each enters again and again at a pace that
-// asks for LUMO_BENCH_RATE pairs a second. Reports pairs per second (from the
-// start to the last pairing) and the enter-to-muid percentiles.
+// exit call opens the next once the pairing was heard (over TLS resuming the
+// session of the connection before, as the game's client does). Bounded in
+// count (at most 1000 clients) and time (every wait ends after 10 s). Either
+// all enter at once, once (the default), or each enters again and again at a
+// pace that asks for LUMO_BENCH_RATE pairs a second. Reports pairs per second
+// (from the start to the last pairing) and the enter-to-muid percentiles.
 // postgres_two_servers runs two servers on one database, the clients taking
 // turns between them, so half the pairings join players of different servers.
 //
@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,34 @@ struct Client {
     std::string token;
 };
 
+// Each client's TLS sessions as the game's client keeps them (curl's session
+// cache of its own): the last session the server sent replaces the one
+// before, and each new connection offers it, unchecked beyond what the
+// first connection verified. The kept copy goes with the client's context.
+int KeptSessionIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(
+        0, nullptr, nullptr, nullptr,
+        [](void*, void* kept, CRYPTO_EX_DATA*, int, long, void*) { SSL_SESSION_free(static_cast<SSL_SESSION*>(kept)); });
+    return index;
+}
+
+void ResumeSessions(SSL_CTX* context) {
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(context, [](SSL* ssl, SSL_SESSION* session) {
+        SSL_CTX* owner = SSL_get_SSL_CTX(ssl);
+        SSL_SESSION_free(static_cast<SSL_SESSION*>(SSL_CTX_get_ex_data(owner, KeptSessionIndex())));
+        SSL_CTX_set_ex_data(owner, KeptSessionIndex(), session);
+        return 1;  // the reference is kept
+    });
+    // cpp-httplib has no hook before its connect: the session goes in as the
+    // handshake starts, before the client's hello is written.
+    SSL_CTX_set_info_callback(context, [](const SSL* ssl, int where, int) {
+        if (!(where & SSL_CB_HANDSHAKE_START) || !SSL_in_before(ssl)) return;
+        auto* kept = static_cast<SSL_SESSION*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), KeptSessionIndex()));
+        if (kept) SSL_set_session(const_cast<SSL*>(ssl), kept);
+    });
+}
+
 // With `caFile`, over TLS, trusting only that certificate.
 std::unique_ptr<httplib::Client> Connect(int port, const std::string& caFile) {
     const std::string scheme = caFile.empty() ? "http://" : "https://";
@@ -68,6 +97,7 @@ std::unique_ptr<httplib::Client> Connect(int port, const std::string& caFile) {
     if (!caFile.empty()) {
         http->set_ca_cert_path(caFile.c_str());
         http->enable_server_certificate_verification(true);
+        ResumeSessions(http->ssl_context());
     }
     http->set_connection_timeout(10);
     http->set_read_timeout(10);
