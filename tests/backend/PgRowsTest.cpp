@@ -103,6 +103,11 @@ struct TwoStores {
     std::shared_ptr<backend::PgStore> mine, theirs;
     Heard heardMine, heardTheirs;
     bool ok = false;
+    // The stores (and their listeners, which tell the Heard) go first.
+    ~TwoStores() {
+        mine.reset();
+        theirs.reset();
+    }
 };
 std::unique_ptr<TwoStores> ListeningPair() {
     auto pair = std::make_unique<TwoStores>();
