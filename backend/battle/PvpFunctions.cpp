@@ -151,12 +151,15 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             const std::string room = path.substr(0, path.size() - std::string("/roomData").size());
             const std::string muid = room.substr(room.rfind('/') + 1);
             platform::cloud::Error failed;
-            const bool stored = self->scheduler.RunShared(dir + muid, {room, "_battle/" + room}, [self, path, d, kind, &failed] {
-                if (!self->timers.contains(path)) failed = self->Fire(*d, path, kind);  // unless armed anew meanwhile
+            bool fired = false;
+            const bool stored = self->scheduler.RunShared(dir + muid, {room, "_battle/" + room}, [self, path, d, kind, &failed, &fired] {
+                if (self->timers.contains(path)) return;  // armed anew meanwhile
+                fired = true;
+                failed = self->Fire(*d, path, kind);
             });
             // The work not done or not stored: tried again in a moment (a restart meanwhile
-            // finds the deadline as stored).
-            if ((!stored || failed) && !self->timers.contains(path)) self->Arm(*d, path, 1, kind, false);
+            // finds the deadline as stored), also over the next deadline the undone work armed.
+            if ((!stored || failed) && (fired || !self->timers.contains(path))) self->Arm(*d, path, 1, kind, false);
         });
         if (keep) return db.Set(TimerPath(path), {{"kind", kind}, {"at", scheduler.Wall() + seconds}});
         return {};

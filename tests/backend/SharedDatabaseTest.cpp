@@ -276,6 +276,62 @@ TEST_F(SharedDatabaseTest, CallsOnOneRoomFromBothServersAtOnceAreTakenOneAfterTh
     }
 }
 
+// A room's deadline whose work the database refuses is tried again a second
+// later until it is stored, whether the refusal comes with the work's rows or
+// only at its COMMIT (which the server does not wait for before its next
+// work): the grace after one result ends in "result" once the database takes it.
+TEST_F(SharedDatabaseTest, ARoomDeadlineWhoseWorkIsRefusedIsTriedAgainUntilStored) {
+    std::string why;
+    auto admin = backend::PgStore::Open(db.at(1), why);
+    ASSERT_TRUE(admin) << why;
+    // Each refusal counted: a sequence outlives the transaction it undoes.
+    ASSERT_TRUE(admin->Exec("CREATE SEQUENCE lumo_refusals").ok());
+    ASSERT_TRUE(admin->Exec("CREATE FUNCTION lumo_refuse_result() RETURNS trigger AS $$ BEGIN "
+                            "PERFORM nextval('lumo_refusals'); RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql")
+                    .ok());
+    auto refusals = [&] {
+        const backend::PgResult count = admin->Exec("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM lumo_refusals");
+        return count.ok() && count.rows() == 1 ? std::stoi(count.text(0, 0)) : 0;
+    };
+    struct Case {
+        const char* what;
+        const char* trigger;  // made for the room's row in "result"
+    };
+    const Case cases[] = {
+        {"with its rows", "CREATE TRIGGER lumo_refuse BEFORE INSERT OR UPDATE ON lumo_nodes FOR EACH ROW "},
+        {"at COMMIT", "CREATE CONSTRAINT TRIGGER lumo_refuse AFTER INSERT OR UPDATE ON lumo_nodes "
+                      "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tag = std::to_string(round++);
+        NetGame a(one.url()), b(one.url());
+        ASSERT_TRUE(a.SignIn("da" + tag));
+        ASSERT_TRUE(b.SignIn("db" + tag));
+        EXPECT_EQ(Answer(a.Call("pvp-callEnterMatchQueue", {{"uid", a.uid()}, {"grade", 4}}))["code"], 0);
+        const std::string muid = Answer(b.Call("pvp-callEnterMatchQueue", {{"uid", b.uid()}, {"grade", 4}})).value("muid", "");
+        ASSERT_FALSE(muid.empty());
+        const std::string room = "pvpmatch/" + muid + "/roomData";
+        ASSERT_EQ(Answer(a.Call("pvp-callSetRoomData", {{"uid", a.uid()}, {"muid", muid}, {"stage", 3}, {"seed", 9}, {"difficult", 1}}))["code"], 0);
+        ASSERT_EQ(Answer(a.Call("pvp-callSetPlayerReady", {{"uid", a.uid()}, {"muid", muid}}))["code"], 0);
+        ASSERT_EQ(Answer(b.Call("pvp-callSetPlayerReady", {{"uid", b.uid()}, {"muid", muid}}))["code"], 0);
+        ASSERT_TRUE(admin->Exec(std::string(c.trigger) + "WHEN (NEW.path = 'pvpmatch/" + muid +
+                                "' AND NEW.value LIKE '%\"state\":\"result\"%') EXECUTE FUNCTION lumo_refuse_result()")
+                        .ok());
+        const int before = refusals();
+        const json result = {{"uid", a.uid()}, {"muid", muid}, {"remainSec", 1.0}, {"remainCard", 52}, {"score", 0}};
+        ASSERT_EQ(Answer(a.Call("pvp-callSetResult", result))["code"], 0);
+        EXPECT_EQ(a.Read(room).snapshot.Value().value("state", ""), "gameover");
+        // The grace (3 s) ends in work refused, and that work comes again.
+        EXPECT_TRUE(PumpUntil([&] { return refusals() >= before + 2; }, 10)) << "refused " << refusals() - before << " times";
+        EXPECT_EQ(admin->Read({"pvpmatch", muid}).value_or(json()).value("roomData", json()).value("state", ""), "gameover");
+        ASSERT_TRUE(admin->Exec("DROP TRIGGER lumo_refuse ON lumo_nodes").ok());
+        EXPECT_EQ(ReadUntil(a, room, [](const json& v) { return v.value("state", "") == "result"; }).value("state", ""),
+                  "result");
+    }
+}
+
 TEST_F(SharedDatabaseTest, SurvivalJoinsOnBothServersAtOnceEachTakeOneSeat) {
     constexpr int kPeople = 14;
     std::vector<std::unique_ptr<NetGame>> games;
