@@ -188,10 +188,15 @@ private:
         };
         std::vector<PgStep> steps;
         steps.push_back(PgNamed("lumo_queue_ghosts", with({Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)})));
-        if (grade)
-            steps.push_back(PgNamed("lumo_queue_oldest_of_grade", with({Seconds(ghosts.waitingBefore), std::to_string(*grade)})));
-        else
-            steps.push_back(PgNamed("lumo_queue_oldest", with({Seconds(ghosts.waitingBefore)})));
+        const auto oldest = grade ? with({Seconds(ghosts.waitingBefore), std::to_string(*grade)})
+                                  : with({Seconds(ghosts.waitingBefore)});
+        steps.push_back(PgNamed(grade ? "lumo_queue_oldest_of_grade" : "lumo_queue_oldest", oldest));
+        // Two pairings that both find no partner could each have missed the
+        // other's entry (not yet committed, or held): one that finds none
+        // takes the queue's lock and looks again, so the later of two sees
+        // the earlier one's committed entry and takes it.
+        steps.push_back(PgNamed("lumo_queue_wait_alone", {queueRoot}));
+        steps.push_back(PgNamed(grade ? "lumo_queue_oldest_of_grade_alone" : "lumo_queue_oldest_alone", oldest));
         // Then the caller's own entry, in the same batch without waiting for
         // it. A pairing waits for it only when it sorts before the partner's
         // (the next attempt, in a batch of its own), so two pairings never
@@ -199,9 +204,11 @@ private:
         if (!waitForMe) steps.push_back(PgNamed("lumo_queue_take_nowait", {mePath}));
         std::vector<PgResult> found = m_store.Batch(std::move(steps));
         const PgResult& ghostRows = found[0];
-        const PgResult& partnerRow = found[1];
-        if (!ghostRows.ok() || !partnerRow.ok() || partnerRow.rows() > 1) return failed;
-        const std::string partnerPath = partnerRow.rows() == 1 ? partnerRow.text(0, 0) : std::string();
+        for (size_t i = 0; i < 4; ++i)
+            if (!found[i].ok()) return failed;
+        if (found[1].rows() != 1 || found[3].rows() != 1) return failed;
+        const PgResult& partnerRow = found[1].null(0, 0) ? found[3] : found[1];
+        const std::string partnerPath = partnerRow.null(0, 0) ? std::string() : partnerRow.text(0, 0);
         std::optional<PgResult> locked;
         if (waitForMe) {
             if (partnerPath.empty()) return {};
@@ -209,7 +216,7 @@ private:
                 m_store.Batch({PgNamed(partnerPath < mePath ? "lumo_queue_take_nowait" : "lumo_queue_take", {mePath})});
             locked = std::move(mine.front());
         } else {
-            locked = std::move(found[2]);
+            locked = std::move(found[4]);
         }
         if (!locked->ok()) {
             if (locked->sqlState() != "55P03") return failed;

@@ -62,6 +62,15 @@ const std::string kQueueRows = Cat({"SELECT path, value FROM lumo_nodes WHERE pa
                                     kQueueEntry, " "});
 const std::string kQueueOldest = Cat({kQueueRows, "AND ", kQueueWaiting, " AND ", kQueueSeenAt, " >= $4::float8"});
 const std::string kQueueOrder = Cat({" ORDER BY ", kQueueEnteredAt, " NULLS LAST, path LIMIT 1 FOR UPDATE SKIP LOCKED"});
+// The oldest waiting entry as one row (nulls when there is none), its path
+// noted in "lumo.partner" ("" for none) for the statements after it.
+const std::string kPartner =
+    "SELECT o.path, o.value, set_config('lumo.partner', COALESCE(o.path, ''), true) FROM (SELECT 1) AS one "
+    "LEFT JOIN LATERAL (";
+const std::string kPartnerEnd = ") AS o ON true";
+// Only when the statement before found none.
+const std::string kAlone = " AND current_setting('lumo.partner', true) = ''";
+const std::string kOfGrade = " AND value::jsonb ->> 'grade' = $5";
 
 // Prepared on every connection.
 struct Prepared {
@@ -74,8 +83,13 @@ const Prepared kPrepared[] = {
      Cat({kQueueRows, "AND ", kQueueSeenAt, " < GREATEST($4::float8, $5::float8) AND ", kQueueSeenAt,
           " < CASE WHEN value::jsonb ? 'muid' THEN $5::float8 ELSE $4::float8 END FOR UPDATE SKIP LOCKED"}),
      5},
-    {"lumo_queue_oldest", Cat({kQueueOldest, kQueueOrder}), 4},
-    {"lumo_queue_oldest_of_grade", Cat({kQueueOldest, " AND value::jsonb ->> 'grade' = $5", kQueueOrder}), 5},
+    {"lumo_queue_oldest", Cat({kPartner, kQueueOldest, kQueueOrder, kPartnerEnd}), 4},
+    {"lumo_queue_oldest_of_grade", Cat({kPartner, kQueueOldest, kOfGrade, kQueueOrder, kPartnerEnd}), 5},
+    {"lumo_queue_oldest_alone", Cat({kPartner, kQueueOldest, kAlone, kQueueOrder, kPartnerEnd}), 4},
+    {"lumo_queue_oldest_of_grade_alone", Cat({kPartner, kQueueOldest, kAlone, kOfGrade, kQueueOrder, kPartnerEnd}), 5},
+    // The queue's lock for a pairing that found no partner, held to its COMMIT.
+    {"lumo_queue_wait_alone",
+     "SELECT pg_advisory_xact_lock(1280658770, hashtext($1)) WHERE current_setting('lumo.partner', true) = ''", 1},
     {"lumo_queue_take_nowait", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE NOWAIT", 1},
     {"lumo_queue_take", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE", 1},
     // Locks a room's row (made empty when missing) and answers what it holds.

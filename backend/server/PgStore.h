@@ -108,7 +108,13 @@ inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
 //     value of each ghost no other pairing holds, locked.
 //   lumo_queue_oldest ($1, $2, $3, $4 seen since), and
 //   lumo_queue_oldest_of_grade (also $5 the grade): path, value of the oldest
-//     waiting entry no other pairing holds, locked.
+//     waiting entry no other pairing holds, locked, as one row (nulls when
+//     none); noted for the next two:
+//   lumo_queue_wait_alone ($1 the queue): when none was found, the queue's
+//     lock, held to COMMIT, so that of two pairings left without a partner
+//     the later one looks again after the earlier one's entry is committed;
+//   lumo_queue_oldest_alone, lumo_queue_oldest_of_grade_alone: as the
+//     oldest, when none was found before (else nulls).
 //   lumo_queue_take_nowait, lumo_queue_take ($1 a path): the row's value,
 //     locked (failing with 55P03 when another holds it / waiting for it).
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <mutex>
 #include <thread>
 
 #include "ServerProcess.h"
+#include "backend/battle/MatchQueue.h"
 #include "backend/server/PgStore.h"
 
 using namespace platform::cloud;
@@ -463,4 +465,66 @@ TEST(PgRows, AWriteOnAStaleCopyIsDoneAgainOnTheRoomAsStored) {
     ASSERT_FALSE(db.ApplyIf({{{"save_data", "u", "coins"}, 4}}, unlocked)) << "asked on the copy, which allows it";
     EXPECT_FALSE(mine->Sync());
     EXPECT_EQ(theirs->Read({"save_data", "u"}), json({{"coins", 3}, {"gems", 5}, {"locked", true}}));
+}
+
+// Two players enter the queue at the same moment on two servers, each
+// pairing's transaction open while the other looks: neither sees the other's
+// entry, which is not committed yet. The one that finds no partner waits for
+// the other to commit and looks again, so the two are paired, never both
+// left waiting. Server A's pairing stands still on the ghost it removes
+// until B's has ended or waits for A.
+TEST(PgRows, TwoPlayersEnteringTheQueueAtOnceOnTwoServersArePairedWithEachOther) {
+    const std::string conninfo = FreshDatabase();
+    auto storeA = OpenStore(conninfo), storeB = OpenStore(conninfo), watch = OpenStore(conninfo);
+    ASSERT_TRUE(storeA && storeB && watch);
+    Database::Options optionsA, optionsB;
+    optionsA.store = storeA;
+    optionsB.store = storeB;
+    Database dbA(optionsA), dbB(optionsB);
+    const double now = 1000;
+    auto entry = [&](const std::string& uid, double seen) {
+        return json{{"uid", uid}, {"grade", 1}, {"enteredAt", seen}, {"seenAt", seen}};
+    };
+    ASSERT_FALSE(dbA.Set("pvpqueue/ghost", entry("ghost", 1)));
+    auto queueA = backend::battle::MakePgMatchQueue(*storeA), queueB = backend::battle::MakePgMatchQueue(*storeB);
+    auto open = [](const char* muid) {
+        return [muid](const json&, const json&, const backend::battle::MatchQueue::Fresh&) { return std::string(muid); };
+    };
+
+    std::atomic<bool> doneB{false};
+    std::string muidA, muidB;
+    Error errorB;
+    std::thread other;
+    backend::battle::QueueGhosts ghostsA{now - 4, now - 45, {}};
+    ghostsA.leaving = [&](const std::string&, const json&) -> Error {
+        if (other.joinable()) return {};
+        other = std::thread([&] {
+            const json me = entry("y", now);
+            errorB = queueB->Pair(dbB, "pvpqueue", "y", &me, 1, {now - 4, now - 45, {}}, open("mB"), muidB);
+            doneB = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!doneB && std::chrono::steady_clock::now() < until) {
+            const backend::PgResult waiting =
+                watch->Exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+            if (waiting.ok() && waiting.text(0, 0) != "0") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    };
+    const json me = entry("x", now);
+    const Error errorA = queueA->Pair(dbA, "pvpqueue", "x", &me, 1, ghostsA, open("mA"), muidA);
+    ASSERT_TRUE(other.joinable()) << "the ghost was not removed";
+    other.join();
+    ASSERT_FALSE(errorA) << errorA.message;
+    ASSERT_FALSE(errorB) << errorB.message;
+
+    // One of them paired the two, and both entries name that room.
+    EXPECT_TRUE(muidA.empty() != muidB.empty()) << "A: '" << muidA << "', B: '" << muidB << "'";
+    const std::string muid = muidA + muidB;
+    for (const char* uid : {"x", "y"}) {
+        SCOPED_TRACE(uid);
+        EXPECT_EQ(watch->Read({"pvpqueue", uid}).value_or(json()).value("muid", ""), muid);
+    }
+    EXPECT_EQ(watch->Read({"pvpqueue", "ghost"}), std::optional<json>(json()));
 }
