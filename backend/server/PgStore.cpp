@@ -1115,12 +1115,16 @@ Error PgStore::Transaction(const std::function<Error()>& work) {
     m_queued.push_back(PgPlain("BEGIN"));
     if (m_group) m_queued.push_back(PgPlain(kCommitUnflushed));
     m_queued.push_back(PgPlain(kLockTreeShared));
+    const size_t start = m_queued.size();
     m_inTransaction = true;
     m_transactionFailed = false;
     m_transactionBegun = false;
     m_transactionPaths.clear();
     m_held.clear();
     Error error = work();
+    // Writes queued and nothing sent yet (each room held or replaced whole):
+    // they go with COMMIT, BEGIN first.
+    if (!error && !m_transactionBegun && m_queued.size() > start) m_transactionBegun = true;
     if (!error && !m_transactionFailed && m_transactionBegun) {
         // The rows still queued go with COMMIT; a transaction a statement of
         // which failed ends ROLLBACK.

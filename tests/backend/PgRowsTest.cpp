@@ -528,3 +528,30 @@ TEST(PgRows, TwoPlayersEnteringTheQueueAtOnceOnTwoServersArePairedWithEachOther)
     }
     EXPECT_EQ(watch->Read({"pvpqueue", "ghost"}), std::optional<json>(json()));
 }
+
+// A transaction whose rooms are all replaced whole sends nothing before its
+// end, and stores them with its COMMIT.
+TEST(PgRows, ATransactionThatSendsNothingBeforeItsEndStillStoresItsWrites) {
+    const auto pair = ListeningPair();
+    ASSERT_TRUE(pair->ok);
+    auto& [store, other, heardMine, heardTheirs, ok] = *pair;
+    store->GroupCommits(true);
+    Database::Options options;
+    options.store = store;
+    Database db(options);
+    const json before = {{"uid", "z"}, {"grade", 1}};
+    ASSERT_FALSE(db.Set("pvpqueue/z", before));
+    ASSERT_TRUE(store->Sync());
+
+    // A transaction that sends nothing before its end (its one room replaced
+    // whole) still stores it, with its COMMIT.
+    const json between = {{"uid", "z"}, {"grade", 3}};
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        EXPECT_TRUE(store->Replacing("pvpqueue/z", between));
+        return db.Set("pvpqueue/z", between);
+    }));
+    ASSERT_TRUE(store->Sync());
+    EXPECT_EQ(other->Read({"pvpqueue", "z"}), std::optional<json>(between));
+    ASSERT_FALSE(db.Set("pvpqueue/z", before));
+    ASSERT_TRUE(store->Sync());
+}
