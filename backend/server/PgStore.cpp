@@ -216,6 +216,21 @@ std::optional<std::vector<PathKeys>> RoomsOf(const std::vector<PathKeys>& paths)
     return roots;
 }
 
+// A notice per change onto `steps`, naming its path (its room when the path
+// is too long for a payload, "" for everything when that is too): the
+// paths named, in order.
+std::vector<std::string> AddNotices(const std::vector<Database::Change>& changes, std::vector<PgStep>& steps) {
+    std::vector<std::string> paths;
+    for (const auto& [keys, value] : changes) {
+        std::string path = platform::cloud::JoinPath(keys);
+        if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
+        if (path.size() > kMaxPayload) path.clear();  // everything is read again
+        steps.push_back(PgNamed("lumo_notify", {path}));
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 void IgnoreNotice(void*, const char*) {}
 
 Error StoreFailed() { return MakeError(ErrorCode::WriteFailed, "the write could not be stored"); }
@@ -899,14 +914,7 @@ std::optional<Error> PgStore::CommitOnCache(const std::vector<Database::Change>&
         else if (!was.empty()) steps.push_back(PgNamed("lumo_swap_gone", {path, std::move(was[0].second)}));
         else steps.push_back(PgNamed("lumo_no_row_at", {path}));
     }
-    std::vector<std::string> notices;
-    for (const auto& [keys, value] : changes) {
-        std::string path = platform::cloud::JoinPath(keys);
-        if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
-        if (path.size() > kMaxPayload) path.clear();  // everything is read again
-        steps.push_back(PgNamed("lumo_notify", {path}));
-        notices.push_back(std::move(path));
-    }
+    std::vector<std::string> notices = AddNotices(changes, steps);
     // Sent now, so that the server takes the rows while the round goes on;
     // COMMIT follows when the round closes (CloseRound).
     m_round = link;
@@ -1068,14 +1076,7 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
         else steps.push_back(PgNamed("lumo_clear", {path, path + "/", path + "0"}));
         for (auto& [rowPath, text] : rows) steps.push_back(PgNamed("lumo_put", {std::move(rowPath), std::move(text)}));
     }
-    std::vector<std::string> paths;
-    for (const auto& [keys, value] : changes) {
-        std::string path = platform::cloud::JoinPath(keys);
-        if (path.size() > kMaxPayload) path = platform::cloud::JoinPath(Prefix(keys, RoomDepth(keys)));
-        if (path.size() > kMaxPayload) path.clear();  // everything is read again
-        steps.push_back(PgNamed("lumo_notify", {path}));
-        paths.push_back(std::move(path));
-    }
+    std::vector<std::string> paths = AddNotices(changes, steps);
     if (own) {
         steps.push_back(PgPlain("COMMIT"));
         if (!SendBatch(conn, steps)) return fail(PgResult());
