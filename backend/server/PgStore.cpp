@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string_view>
 
 #include "platform/cloud/DatabasePath.h"
@@ -33,6 +34,9 @@ constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(1280658767, 2)
 // follows every one of theirs. A transaction that only takes an id writes no
 // log record before its commit, and PostgreSQL commits it unflushed.
 constexpr const char* kCommitUnflushed = "SET LOCAL synchronous_commit TO off";
+// A Transaction's start with group commits: both of those in one statement.
+constexpr const char* kUnflushedTreeShared =
+    "SELECT set_config('synchronous_commit', 'off', true), pg_advisory_xact_lock_shared(1280658767, 1)";
 constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";  // its own transaction
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
@@ -121,7 +125,93 @@ const Prepared kPrepared[] = {
     {"lumo_clear", "DELETE FROM lumo_nodes WHERE path = $1 OR (path >= $2 AND path < $3)", 3},
     {"lumo_put", "INSERT INTO lumo_nodes (path, value) VALUES ($1, $2)", 2},
     {"lumo_notify", "SELECT pg_notify('lumo_nodes', $1)", 1},
+    // The same for many at once ($1 a text[]), in order: a transaction's
+    // statements folded (see Fold).
+    {"lumo_no_rows_at",
+     "SELECT 1 / (CASE WHEN count(*) = 0 THEN 1 ELSE 0 END) FROM lumo_nodes WHERE path = ANY($1::text[]) "
+     "AND value IS NOT NULL",
+     1},
+    {"lumo_take_rooms",
+     "INSERT INTO lumo_nodes (path, value) SELECT p, NULL FROM unnest($1::text[]) WITH ORDINALITY AS t(p, n) "
+     "ORDER BY n ON CONFLICT (path) DO UPDATE SET value = lumo_nodes.value",
+     1},
+    // Rows written by a transaction's writes, many at once ($1 the rows'
+    // paths; $2 their values): each row cleared with the rows below it, and
+    // rows put (see Fold).
+    {"lumo_clear_each", "DELETE FROM lumo_nodes WHERE path = ANY($1::text[])", 1},
+    {"lumo_clear_below_each",
+     "DELETE FROM lumo_nodes n USING unnest($1::text[]) AS t(p) WHERE n.path >= t.p || '/' AND n.path < t.p || '0'", 1},
+    {"lumo_put_each", "INSERT INTO lumo_nodes (path, value) SELECT p, v FROM unnest($1::text[], $2::text[]) AS t(p, v)",
+     2},
+    {"lumo_notify_each",
+     "SELECT pg_notify('lumo_nodes', p) FROM unnest($1::text[]) WITH ORDINALITY AS t(p, n) ORDER BY n", 1},
 };
+
+bool Named(const PgStep& step, const char* name) { return step.prepared && std::string_view(step.prepared) == name; }
+
+// A transaction's queued statements in fewer: each run of the checks and
+// locks of rooms replaced whole (Replacing) becomes one check and one lock of
+// them all, in order; each run of its writes' rows (a room cleared, its rows
+// put) one clear of them all and one put, as long as no row put in the run is
+// cleared or put again later in it; and the notices one statement at the end
+// (they are sent at COMMIT, in order, wherever they stand). Only whether they
+// all succeed is read of them, and they succeed or fail together as before.
+void Fold(std::vector<PgStep>& steps) {
+    std::vector<PgStep> folded;
+    std::vector<std::string> notices, above, rooms, cleared, putPaths, putValues;
+    std::set<std::string> put;  // the rows put in the run
+    auto closeChecks = [&] {
+        if (!above.empty()) folded.push_back(PgNamed("lumo_no_rows_at", {PgTextArray(above)}));
+        if (!rooms.empty()) folded.push_back(PgNamed("lumo_take_rooms", {PgTextArray(rooms)}));
+        above.clear();
+        rooms.clear();
+    };
+    auto closeRows = [&] {
+        if (!cleared.empty()) {
+            folded.push_back(PgNamed("lumo_clear_each", {PgTextArray(cleared)}));
+            folded.push_back(PgNamed("lumo_clear_below_each", {PgTextArray(cleared)}));
+        }
+        if (!putPaths.empty()) folded.push_back(PgNamed("lumo_put_each", {PgTextArray(putPaths), PgTextArray(putValues)}));
+        cleared.clear();
+        putPaths.clear();
+        putValues.clear();
+        put.clear();
+    };
+    for (PgStep& step : steps) {
+        if (Named(step, "lumo_notify")) {
+            notices.push_back(step.params.at(0));
+        } else if (Named(step, "lumo_no_row_at")) {
+            closeRows();
+            above.push_back(step.params.at(0));
+        } else if (Named(step, "lumo_take_room")) {
+            closeRows();
+            // One row is locked once: an upsert may not touch a row twice.
+            if (std::find(rooms.begin(), rooms.end(), step.params.at(0)) == rooms.end())
+                rooms.push_back(step.params.at(0));
+        } else if (Named(step, "lumo_clear")) {
+            closeChecks();
+            // A row put before in the run, at the path or below it, would be cleared.
+            const std::string& path = step.params.at(0);
+            const auto below = put.lower_bound(step.params.at(1));
+            if (put.contains(path) || (below != put.end() && *below < step.params.at(2))) closeRows();
+            cleared.push_back(path);
+        } else if (Named(step, "lumo_put")) {
+            closeChecks();
+            if (put.contains(step.params.at(0))) closeRows();
+            put.insert(step.params.at(0));
+            putPaths.push_back(std::move(step.params.at(0)));
+            putValues.push_back(std::move(step.params.at(1)));
+        } else {
+            closeChecks();
+            closeRows();
+            folded.push_back(std::move(step));
+        }
+    }
+    closeChecks();
+    closeRows();
+    if (!notices.empty()) folded.push_back(PgNamed("lumo_notify_each", {PgTextArray(notices)}));
+    steps.swap(folded);
+}
 
 // The first result that failed, or null when all went well.
 const PgResult* FirstFailed(const std::vector<PgResult>& results) {
@@ -255,6 +345,20 @@ bool SendSteps(PGconn* conn, const std::vector<PgStep>& steps) {
 }
 
 }  // namespace
+
+std::string PgTextArray(const std::vector<std::string>& items) {
+    std::string text = "{";
+    for (const auto& item : items) {
+        if (text.size() > 1) text += ',';
+        text += '"';
+        for (const char c : item) {
+            if (c == '"' || c == '\\') text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text + "}";
+}
 
 bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps) {
     return SendSteps(conn, steps) && PQpipelineSync(conn) == 1;
@@ -731,6 +835,7 @@ std::vector<PgResult> PgStore::Run(Link& link, std::vector<PgStep> steps) {
     // In a Transaction, the statements it has not sent yet go first.
     size_t queued = 0;
     if (m_inTransaction && &link == m_main.get() && !m_queued.empty()) {
+        Fold(m_queued);
         queued = m_queued.size();
         steps.insert(steps.begin(), std::make_move_iterator(m_queued.begin()), std::make_move_iterator(m_queued.end()));
         m_queued.clear();
@@ -1114,8 +1219,7 @@ Error PgStore::Transaction(const std::function<Error()>& work) {
     // Sent with the first statement `work` runs.
     m_queued.clear();
     m_queued.push_back(PgPlain("BEGIN"));
-    if (m_group) m_queued.push_back(PgPlain(kCommitUnflushed));
-    m_queued.push_back(PgPlain(kLockTreeShared));
+    m_queued.push_back(PgPlain(m_group ? kUnflushedTreeShared : kLockTreeShared));
     const size_t start = m_queued.size();
     m_inTransaction = true;
     m_transactionFailed = false;

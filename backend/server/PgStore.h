@@ -118,6 +118,8 @@ inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
 //   lumo_queue_take_nowait, lumo_queue_take ($1 a path): the row's value,
 //     locked (failing with 55P03 when another holds it / waiting for it).
 
+// A text[] literal of `items`, each quoted: one parameter for many values.
+std::string PgTextArray(const std::vector<std::string>& items);
 // Sends `steps` as one pipeline closed by a sync: one round trip for all.
 bool SendBatch(PGconn* conn, const std::vector<PgStep>& steps);
 // The results of a batch of `count` statements, in order, up to the batch's

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -269,6 +270,20 @@ TEST(PgRows, ATransactionStoresAllItsWritesOrNoneAndSaysWhich) {
     store->Sync();
     EXPECT_EQ(store->Read({"pvpmatch", "good"}), std::optional<json>(json{{"roomData", {{"a", 1}, {"b", 2}}}}));
     EXPECT_EQ(store->Read({"pvpmatch", "bad"}), std::optional<json>(json()));
+
+    // Rooms written again and removed after their first write, all sent
+    // together with COMMIT: each ends as its last write left it.
+    EXPECT_FALSE(store->Transaction([&]() -> Error {
+        for (const char* room : {"pvpmatch/again", "pvpmatch/gone"})
+            if (!store->Replacing(room, json())) return MakeError(ErrorCode::WriteFailed, "not a room");
+        if (Error error = db.Set("pvpmatch/again", json{{"roomData", {{"a", 1}}}})) return error;
+        if (Error error = db.Set("pvpmatch/gone", json{{"roomData", {{"a", 1}}}})) return error;
+        if (Error error = db.Set("pvpmatch/again", json{{"roomData", {{"a", 2}}}})) return error;
+        return db.Remove("pvpmatch/gone");
+    }));
+    ASSERT_TRUE(store->Sync());
+    EXPECT_EQ(store->Read({"pvpmatch", "again"}), std::optional<json>(json{{"roomData", {{"a", 2}}}}));
+    EXPECT_EQ(store->Read({"pvpmatch", "gone"}), std::optional<json>(json()));
 }
 
 // A write's first batch sent ahead of it (the round's writes wait for theirs
@@ -555,3 +570,4 @@ TEST(PgRows, ATransactionThatSendsNothingBeforeItsEndStillStoresItsWrites) {
     ASSERT_FALSE(db.Set("pvpqueue/z", before));
     ASSERT_TRUE(store->Sync());
 }
+
