@@ -2,11 +2,15 @@
 
 #include <chrono>
 
+#include "platform/core/Dispatch.h"
+
 namespace backend::battle {
 
 double Scheduler::Wall() const {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+void Scheduler::Soon(std::function<void()> task) { platform::Dispatch::Post(std::move(task)); }
 
 bool Scheduler::RunShared(const std::string&, const std::vector<std::string>&, std::function<void()> task) {
     task();

@@ -27,6 +27,10 @@ public:
     virtual double Wall() const;
     virtual uint64_t After(double seconds, std::function<void()> task) = 0;
     virtual void Cancel(uint64_t id) = 0;
+    // Runs `task` once the calls that came with this one have run, before
+    // their answers go out (the server: later in its loop's round; here: on
+    // the dispatch queue).
+    virtual void Soon(std::function<void()> task);
     // A timer's work on a room, run the way a call on it runs: on a database shared with
     // other servers, under the room's `lock` after `paths` were read again as stored. False
     // when the work could not be run or its writes were not stored.

@@ -18,6 +18,10 @@ public:
         return m_context.loop.After(seconds, std::move(task));
     }
     void Cancel(uint64_t id) override { m_context.loop.Cancel(id); }
+    // A timer due now runs after the round's tasks, before its sync, on this
+    // server's own loop (the dispatch queue is the process's, shared by every
+    // server in it).
+    void Soon(std::function<void()> task) override { m_context.loop.After(0, std::move(task)); }
     bool RunShared(const std::string& lock, const std::vector<std::string>& paths, std::function<void()> task) override {
         if (!m_context.pg) {
             task();

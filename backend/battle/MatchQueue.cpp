@@ -1,6 +1,9 @@
 #include "backend/battle/MatchQueue.h"
 
 #include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
 
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
@@ -143,10 +146,41 @@ public:
         return error;
     }
 
+    bool PairsTogether() const override { return true; }
+
+    void PairEach(Database& db, const std::string& queueRoot, std::vector<Entering>& entering,
+                  const QueueGhosts& ghosts, const OpenRoom& open) override {
+        if (entering.size() > 1) {
+            std::vector<json> before;
+            for (const auto& e : entering) before.push_back(db.Get(queueRoot + "/" + e.uid));
+            const Error error =
+                m_store.Transaction([&]() -> Error { return Together(db, queueRoot, entering, ghosts, open); });
+            if (!error) {
+                // One left waiting looks once more, now that the batch is
+                // committed: an entry another server stored meanwhile (in a
+                // transaction that could not see this one's) pairs with it.
+                for (auto& e : entering)
+                    if (e.muid.empty()) e.error = Pair(db, queueRoot, e.uid, nullptr, e.grade, ghosts, open, e.muid);
+                return;
+            }
+            // Undone (one entry's row refused, a lost connection): the cache
+            // as it was, and each caller entered on its own, so that what
+            // failed fails that caller only.
+            for (size_t i = 0; i < entering.size(); ++i) {
+                entering[i].muid.clear();
+                if (const auto keys = platform::cloud::ParsePath(queueRoot + "/" + entering[i].uid))
+                    db.Refresh(*keys, before[i]);
+            }
+        }
+        for (auto& e : entering) e.error = Pair(db, queueRoot, e.uid, &e.entry, e.grade, ghosts, open, e.muid);
+    }
+
     Error Leave(Database& db, const std::string& queueRoot, const std::string& uid) override {
         const std::string path = queueRoot + "/" + uid;
         const auto keys = platform::cloud::ParsePath(path);
-        if (!keys || !m_store.Discard(path)) return db.Remove(path);
+        // On the database's copy a removal waits for nothing and shares the
+        // round's commit; else it is sent unwaited on a connection of its own.
+        if (!keys || m_store.WritesOnCache() || !m_store.Discard(path)) return db.Remove(path);
         // The cache follows at once, as after any write of the round; a
         // removal that fails at the round's end has the entry read again.
         db.Refresh(*keys, json());
@@ -261,6 +295,95 @@ private:
         if (muid.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
         if (Error error = db.Set(partnerPath + "/muid", muid)) return error;
         if (Error error = db.Set(mePath + "/muid", muid)) return error;
+        return {};
+    }
+
+
+    // The callers of one round in one transaction: their entries stored, the
+    // ghosts and, for each grade, as many of the oldest waiting entries as it
+    // has callers, locked in one batch; then each caller in turn paired with
+    // the oldest of its grade left (one found, else a caller before it still
+    // waiting), its room written whole, and all committed together.
+    Error Together(Database& db, const std::string& queueRoot, std::vector<Entering>& entering,
+                   const QueueGhosts& ghosts, const OpenRoom& open) {
+        const Error failed = MakeError(ErrorCode::WriteFailed, "the queue could not be read");
+        std::vector<std::string> paths;
+        std::map<int, int> callers;  // grade -> how many enter with it
+        // Each caller's row locked with the batch; its new entry is written
+        // once, with its "muid" when it is paired here.
+        for (const auto& e : entering) {
+            const std::string path = queueRoot + "/" + e.uid;
+            if (!m_store.Replacing(path, e.entry)) return MakeError(ErrorCode::WriteFailed, "not a room");
+            paths.push_back(path);
+            ++callers[e.grade];
+        }
+        const std::set<std::string> mine(paths.begin(), paths.end());
+        const std::string left = PgTextArray(paths);
+        std::vector<PgStep> steps;
+        steps.push_back(PgNamed("lumo_queue_ghosts", {queueRoot + "/", queueRoot + "0", paths.front(),
+                                                      Seconds(ghosts.waitingBefore), Seconds(ghosts.pairedBefore)}));
+        for (const auto& [grade, count] : callers)
+            steps.push_back(PgNamed("lumo_queue_oldest_among", {queueRoot + "/", queueRoot + "0", left,
+                                                                Seconds(ghosts.waitingBefore), std::to_string(grade),
+                                                                std::to_string(count)}));
+        std::vector<PgResult> found = m_store.Batch(std::move(steps));
+        for (const auto& result : found)
+            if (!result.ok()) return failed;
+        // A caller's former entry is no ghost: its new entry replaces it (the
+        // call ended the former wait before it came here).
+        const PgResult& ghostRows = found[0];
+        for (int row = 0; row < ghostRows.rows(); ++row) {
+            if (mine.contains(ghostRows.text(row, 0))) continue;
+            json entry = json::parse(ghostRows.text(row, 1), nullptr, false);
+            m_store.Held(ghostRows.text(row, 0), entry.is_discarded() ? json() : entry);
+        }
+        for (int row = 0; row < ghostRows.rows(); ++row) {
+            const std::string path = ghostRows.text(row, 0);
+            if (mine.contains(path)) continue;
+            if (ghosts.leaving) {
+                const json entry = json::parse(ghostRows.text(row, 1), nullptr, false);
+                if (Error error = ghosts.leaving(path.substr(queueRoot.size() + 1), entry)) return error;
+            }
+            if (Error error = db.Remove(path)) return error;
+        }
+        // Each grade's waiting entries, oldest first: those found, then the callers left waiting.
+        struct Waiting {
+            std::string path;
+            json entry;
+            Entering* caller = nullptr;
+        };
+        std::map<int, std::deque<Waiting>> waiting;
+        size_t next = 1;
+        for (const auto& [grade, count] : callers) {
+            const PgResult& rows = found[next++];
+            for (int row = 0; row < rows.rows(); ++row) {
+                json entry = json::parse(rows.text(row, 1), nullptr, false);
+                if (!entry.is_object()) return failed;
+                m_store.Held(rows.text(row, 0), entry);
+                waiting[grade].push_back({rows.text(row, 0), std::move(entry), nullptr});
+            }
+        }
+        const auto fresh = [this](const std::string& room, const json& value) { m_store.Replacing(room, value); };
+        for (size_t i = 0; i < entering.size(); ++i) {
+            Entering& me = entering[i];
+            auto& line = waiting[me.grade];
+            if (line.empty()) {
+                line.push_back({paths[i], me.entry, &me});
+                continue;
+            }
+            Waiting partner = std::move(line.front());
+            line.pop_front();
+            const std::string muid = open(partner.entry, me.entry, fresh);
+            if (muid.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
+            me.muid = muid;
+            if (partner.caller) partner.caller->muid = muid;
+            else if (Error error = db.Set(partner.path + "/muid", muid)) return error;
+        }
+        for (size_t i = 0; i < entering.size(); ++i) {
+            json entry = entering[i].entry;
+            if (!entering[i].muid.empty()) entry["muid"] = entering[i].muid;
+            if (Error error = db.Set(paths[i], entry)) return error;
+        }
         return {};
     }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,25 @@ public:
                                         const std::string& uid, const nlohmann::json* entering,
                                         std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open,
                                         std::string& muid) = 0;
+    // A caller entering the queue: its new entry, and what its pairing gave.
+    struct Entering {
+        std::string uid;
+        nlohmann::json entry;
+        int grade = 1;
+        std::string muid;              // as Pair's
+        platform::cloud::Error error;  // as Pair's
+    };
+    // Whether PairEach costs less than a Pair for each caller.
+    virtual bool PairsTogether() const { return false; }
+    // Each of `entering` (each uid once, in the order they came) stored and
+    // paired as Pair does in turn, each with the oldest waiting entry of its
+    // grade (those before it in `entering` included). This queue: Pair for
+    // each.
+    virtual void PairEach(platform::cloud::Database& database, const std::string& queueRoot,
+                          std::vector<Entering>& entering, const QueueGhosts& ghosts, const OpenRoom& open) {
+        for (auto& e : entering)
+            e.error = Pair(database, queueRoot, e.uid, &e.entry, e.grade, ghosts, open, e.muid);
+    }
     // Removes the entry `queueRoot/uid` (its device left the queue). In
     // PostgreSQL the removal is not waited for; the round's answers wait for
     // it as for any write. An error when it could not be stored.

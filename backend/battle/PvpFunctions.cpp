@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "backend/battle/BattleFunctions.h"
 #include "backend/battle/MatchQueue.h"
@@ -105,14 +106,16 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         return muid;
     }
 
+    // A room's player made from its queue entry.
+    static json Player(const json& entry) {
+        return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
+                    {"state", ""}};
+    }
+
     // Pairs `uid` with the oldest waiting entry (of `grade`, or of any grade) into `muid`.
     // `entering`, when given, is stored first as the entry of `uid` (with the pairing, in one transaction).
     platform::cloud::Error Pair(const CallContext& ctx, const std::string& uid, const json* entering,
                                 std::optional<int> grade, std::string& muid) {
-        auto player = [](const json& entry) {
-            return json{{"uid", entry["uid"]}, {"name", entry.value("username", "")}, {"grade", entry.value("grade", 1)},
-                        {"state", ""}};
-        };
         const double now = scheduler.Wall();
         QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds, {}};
         // A wait gone unpaired without its device leaving ends as the leave would have.
@@ -122,7 +125,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
         // The earlier entry owns the room and gives its grade.
         return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, entering, grade, ghosts,
                                    [&](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
-                                       return NewRoom(ctx, {player(partner), player(me)}, partner.value("grade", 1),
+                                       return NewRoom(ctx, {Player(partner), Player(me)}, partner.value("grade", 1),
                                                       fresh);
                                    },
                                    muid);
@@ -332,29 +335,97 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
                               ms(options.fallbackSeconds + options.gameSeconds), counted);
     }
 
+    // The entry a call entering the queue stores; nothing when the call is
+    // answered already (a repeat while its room is still open, a failed write).
+    std::optional<json> NewEntry(const CallContext& ctx, const json& params, const Reply& reply) {
+        // A repeat (an answer lost on the way) while the room it paired is still open
+        // answers that room again instead of entering anew.
+        const json entry = ctx.database.Get(ctx.Path("pvpqueue/" + ctx.callerId));
+        if (entry.is_object() && entry.value("muid", json()).is_string()) {
+            const std::string muid = entry["muid"].get<std::string>();
+            const json room = ctx.database.Get(RoomPath(ctx, muid));
+            if (room.is_object() && room.value("state", "") == "open" && room["players"].contains(ctx.callerId)) {
+                Ok(reply, 0, {{"muid", muid}});
+                return std::nullopt;
+            }
+        }
+        // An entry of a former wait that went unpaired without its device leaving (the leave
+        // lost on the way) ends here.
+        if (auto error = CountFallback(ctx.database, ctx.callerId, entry)) {
+            Failed(reply, ctx, error);
+            return std::nullopt;
+        }
+        const double now = scheduler.Wall();
+        return json{{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
+                    {"grade", Integer(params, "grade").value_or(1)}, {"enteredAt", now}, {"seenAt", now}};
+    }
+
+    // The calls entering the queue in this round, in the order they came.
+    struct Arrived {
+        CallContext ctx;
+        json params;
+        Reply reply;
+    };
+    std::vector<Arrived> arriving;
+
+    // Pairs the entries that arrived in this round together (one transaction
+    // for a run of them), each call's checks made on the queue as the calls
+    // before it left it: a run ends before a second call of one player.
+    void EnterArrived() {
+        std::vector<Arrived> all;
+        all.swap(arriving);
+        for (size_t next = 0; next < all.size();) {
+            const std::string root = all[next].ctx.Path("pvpqueue");
+            std::vector<MatchQueue::Entering> run;
+            std::vector<const Arrived*> calls;
+            std::set<std::string> uids;
+            for (; next < all.size(); ++next) {
+                const Arrived& call = all[next];
+                if (call.ctx.Path("pvpqueue") != root || !uids.insert(call.ctx.callerId).second) break;
+                auto entering = NewEntry(call.ctx, call.params, call.reply);
+                if (!entering) continue;
+                const int grade = (*entering)["grade"].get<int>();
+                run.push_back({call.ctx.callerId, std::move(*entering), grade, {}, {}});
+                calls.push_back(&call);
+            }
+            if (run.empty()) continue;
+            const CallContext& ctx = calls.front()->ctx;
+            const double now = scheduler.Wall();
+            QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds, {}};
+            ghosts.leaving = [&](const std::string& id, const json& entry) {
+                return CountFallback(ctx.database, id, entry);
+            };
+            options.queue->PairEach(ctx.database, root, run, ghosts,
+                                    [&](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
+                                        return NewRoom(ctx, {Player(partner), Player(me)}, partner.value("grade", 1),
+                                                       fresh);
+                                    });
+            for (size_t i = 0; i < run.size(); ++i) {
+                if (run[i].error) Failed(calls[i]->reply, calls[i]->ctx, run[i].error);
+                else Ok(calls[i]->reply, 0, {{"muid", run[i].muid}});
+            }
+        }
+    }
+
     void Register(platform::cloud::Functions& f) {
         // Each handler keeps the state alive as long as the registry holds it.
         auto keep = shared_from_this();
         f.Register("pvp-callEnterMatchQueue", [this, keep](const CallContext& ctx, const json& params, Reply reply) {
             const auto grade = Integer(params, "grade");
             if (!grade || *grade < 1 || *grade > 4) return Refuse(reply, ErrorCode::InvalidArgument, "grade 1 to 4");
-            // A repeat (an answer lost on the way) while the room it paired is still open
-            // answers that room again instead of entering anew.
-            const json entry = ctx.database.Get(ctx.Path("pvpqueue/" + ctx.callerId));
-            if (entry.is_object() && entry.value("muid", json()).is_string()) {
-                const std::string muid = entry["muid"].get<std::string>();
-                const json room = ctx.database.Get(RoomPath(ctx, muid));
-                if (room.is_object() && room.value("state", "") == "open" && room["players"].contains(ctx.callerId))
-                    return Ok(reply, 0, {{"muid", muid}});
+            if (options.queue->PairsTogether()) {
+                // Paired with the other entries of this round, once its calls have run.
+                if (arriving.empty())
+                    scheduler.Soon([weak = weak_from_this()] {
+                        if (auto self = weak.lock()) self->EnterArrived();
+                    });
+                arriving.push_back({ctx, params, std::move(reply)});
+                return;
             }
-            // An entry of a former wait that went unpaired without its device leaving (the leave
-            // lost on the way) ends here.
-            if (auto error = CountFallback(ctx.database, ctx.callerId, entry)) return Failed(reply, ctx, error);
-            const double now = scheduler.Wall();
-            const json entering = {{"uid", ctx.callerId}, {"username", CleanName(Text(params, "username"))},
-                                   {"grade", *grade}, {"enteredAt", now}, {"seenAt", now}};
+            const auto entering = NewEntry(ctx, params, reply);
+            if (!entering) return;
             std::string muid;
-            if (auto error = Pair(ctx, ctx.callerId, &entering, static_cast<int>(*grade), muid))
+            if (auto error = Pair(ctx, ctx.callerId, &*entering, static_cast<int>(*grade), muid))
                 return Failed(reply, ctx, error);
             Ok(reply, 0, {{"muid", muid}});
         }, "uid");

@@ -94,6 +94,12 @@ const Prepared kPrepared[] = {
     // The queue's lock for a pairing that found no partner, held to its COMMIT.
     {"lumo_queue_wait_alone",
      "SELECT pg_advisory_xact_lock(1280658770, hashtext($1)) WHERE current_setting('lumo.partner', true) = ''", 1},
+    // The oldest waiting entries of a grade, none of the paths of $3 (a text[]), at most $6.
+    {"lumo_queue_oldest_among",
+     Cat({"SELECT path, value FROM lumo_nodes WHERE path >= $1 AND path < $2 AND path <> ALL($3::text[]) AND ",
+          kQueueEntry, " AND ", kQueueWaiting, " AND ", kQueueSeenAt, " >= $4::float8 AND value::jsonb ->> 'grade' = $5",
+          " ORDER BY ", kQueueEnteredAt, " NULLS LAST, path LIMIT $6::int FOR UPDATE SKIP LOCKED"}),
+     6},
     {"lumo_queue_take_nowait", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE NOWAIT", 1},
     {"lumo_queue_take", "SELECT value FROM lumo_nodes WHERE path = $1 FOR UPDATE", 1},
     // Locks a room's row (made empty when missing) and answers what it holds.

@@ -115,6 +115,9 @@ inline PgStep PgPlain(std::string sql) { return {nullptr, std::move(sql), {}}; }
 //     the later one looks again after the earlier one's entry is committed;
 //   lumo_queue_oldest_alone, lumo_queue_oldest_of_grade_alone: as the
 //     oldest, when none was found before (else nulls).
+//   lumo_queue_oldest_among ($1, $2, $3 a text[] of paths left out, $4 seen
+//     since, $5 the grade, $6 how many): path, value of the oldest waiting
+//     entries of the grade no other pairing holds, locked, oldest first.
 //   lumo_queue_take_nowait, lumo_queue_take ($1 a path): the row's value,
 //     locked (failing with 55P03 when another holds it / waiting for it).
 
@@ -178,6 +181,10 @@ public:
     // Transaction, a read and the next Commit, so no later write of the room
     // runs before it. False (nothing sent) otherwise: the caller writes.
     bool Discard(const std::string& path);
+    // Whether a write of rooms outside a Transaction goes on the database's
+    // copy (UseCache with group commits), waiting for nothing and sharing the
+    // round's one commit: cheaper than Discard.
+    bool WritesOnCache() const { return m_cache && m_group; }
 
     // The database's copy of the tree: with group commits, outside a
     // Transaction, a write of rooms is then sent whole as one batch on that

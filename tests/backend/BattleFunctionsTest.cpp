@@ -1026,6 +1026,83 @@ TEST_P(BattleStoreTest, APlayerEntersAndIsPairedWhereAValueLiesAboveTheQueue) {
     if (pg) { EXPECT_EQ(pg->Read({"pvpqueue", "B", "muid"}), std::optional<json>(muid)); }
 }
 
+// Players entering in one round are paired together (on PostgreSQL in one transaction), in
+// the order they came: each with the oldest waiting entry of its grade, the earlier owning the
+// room. Where that cannot be stored together (a value above the queue, one entry refused)
+// each enters on its own, and only the one refused fails.
+TEST_P(BattleStoreTest, PlayersEnteringInOneRoundArePairedInTheOrderTheyCame) {
+    struct Case {
+        const char* what;
+        std::string tag;
+        bool above;        // a value lies above the queue's entries
+        bool waiting;      // "W" (grade 2) waits already
+        std::string refused;  // on PostgreSQL: the player whose entry's row is refused
+        std::vector<std::pair<std::string, std::string>> rooms;  // owner, the other
+        std::vector<std::string> left;  // waiting at the end
+    };
+    const Case cases[] = {
+        {"one round", "a", false, true, "", {{"W", "X1"}, {"X2", "X4"}}, {"X3", "X5"}},
+        {"a value above the queue", "b", true, false, "", {{"X1", "X3"}, {"X2", "X4"}}, {"X5"}},
+        {"one entry refused", "c", false, true, "X3", {{"W", "X1"}, {"X2", "X4"}}, {"X5"}},
+    };
+    const std::vector<std::pair<std::string, int>> arriving = {{"X1", 2}, {"X2", 1}, {"X3", 2}, {"X4", 1}, {"X5", 1}};
+    for (const Case& c : cases) {
+        if (!c.refused.empty() && !pg) continue;
+        SCOPED_TRACE(c.what);
+        auto uid = [&](const std::string& name) { return c.tag + name; };
+        if (c.above) { ASSERT_FALSE(server->database().Set("pvpqueue", 5)); }
+        if (c.waiting) { ASSERT_EQ(Call(uid("W"), "pvp-callEnterMatchQueue", {{"uid", uid("W")}, {"grade", 2}})["muid"], ""); }
+        if (!c.refused.empty()) {
+            ASSERT_TRUE(pg->Exec("CREATE FUNCTION lumo_refuse_one() RETURNS trigger AS $$ BEGIN IF NEW.path = 'pvpqueue/" +
+                                 uid(c.refused) + "' AND NEW.value IS NOT NULL THEN RAISE EXCEPTION 'refused'; END IF; "
+                                 "RETURN NEW; END $$ LANGUAGE plpgsql").ok());
+            ASSERT_TRUE(pg->Exec("CREATE TRIGGER lumo_refuse_one BEFORE INSERT OR UPDATE ON lumo_nodes "
+                                 "FOR EACH ROW EXECUTE FUNCTION lumo_refuse_one()").ok());
+        }
+        // Every call made before any runs.
+        std::vector<std::unique_ptr<Game>> games;
+        std::map<std::string, std::optional<FunctionResult>> answers;
+        for (const auto& [name, grade] : arriving) {
+            games.push_back(std::make_unique<Game>(*server, uid(name)));
+            games.back()->functions.Call("pvp-callEnterMatchQueue", {{"uid", uid(name)}, {"username", name}, {"grade", grade}},
+                                         [&answers, name](const FunctionResult& r) { answers[name] = r; });
+        }
+        for (int i = 0; i < 4; ++i) {
+            platform::Time::BeginFrame(1.0f / 60);
+            platform::Dispatch::Drain();
+        }
+        if (!c.refused.empty()) {
+            ASSERT_TRUE(pg->Exec("DROP TRIGGER lumo_refuse_one ON lumo_nodes").ok());
+            ASSERT_TRUE(pg->Exec("DROP FUNCTION lumo_refuse_one()").ok());
+        }
+        for (const auto& [name, grade] : arriving) {
+            ASSERT_TRUE(answers[name]) << name;
+            if (name == c.refused) {
+                EXPECT_EQ(answers[name]->error.code, ErrorCode::WriteFailed);
+                EXPECT_TRUE(Get("pvpqueue/" + uid(name)).is_null());
+            } else {
+                EXPECT_FALSE(answers[name]->error) << name << ": " << answers[name]->error.message;
+            }
+        }
+        for (const auto& [owner, other] : c.rooms) {
+            SCOPED_TRACE(owner + " with " + other);
+            // The later of the two hears its room in the answer, the earlier on its entry.
+            const std::string muid = json::parse(answers[other]->data).value("muid", "");
+            ASSERT_FALSE(muid.empty());
+            EXPECT_EQ(Get("pvpqueue/" + uid(owner) + "/muid"), muid);
+            EXPECT_EQ(Get("pvpqueue/" + uid(other) + "/muid"), muid);
+            EXPECT_EQ(Get("pvpmatch/" + muid + "/roomData/owner"), uid(owner));
+            EXPECT_EQ(Get("pvpmatch/" + muid + "/roomData/players").size(), 2u);
+            if (pg) { EXPECT_EQ(pg->Read({"pvpqueue", uid(owner), "muid"}), std::optional<json>(muid)); }
+        }
+        for (const std::string& name : c.left) {
+            EXPECT_TRUE(Get("pvpqueue/" + uid(name)).is_object()) << name;
+            EXPECT_FALSE(Get("pvpqueue/" + uid(name)).contains("muid")) << name;
+            EXPECT_EQ(Call(uid(name), "pvp-callExitMatchQueue", {{"uid", uid(name)}})["code"], 0);
+        }
+    }
+}
+
 // A queue entry whose device stopped asking (the device asks again 2 s after entering and
 // leaves 2 s after an answer without a room) is a ghost: never paired, and removed.
 TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKept) {

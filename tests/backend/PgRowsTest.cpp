@@ -571,3 +571,58 @@ TEST(PgRows, ATransactionThatSendsNothingBeforeItsEndStillStoresItsWrites) {
     ASSERT_TRUE(store->Sync());
 }
 
+// The same for the enter calls of one round paired together: server A's
+// batch has read the queue when server B's whole batch runs and commits, so
+// each leaves its last player waiting without having seen the other's. The
+// one left on A looks again once its batch is committed and is paired with
+// the one left on B.
+TEST(PgRows, TwoServersPairingTheirRoundsAtOnceLeaveNoPlayerOfEitherWaiting) {
+    const std::string conninfo = FreshDatabase();
+    auto storeA = OpenStore(conninfo), storeB = OpenStore(conninfo), watch = OpenStore(conninfo);
+    ASSERT_TRUE(storeA && storeB && watch);
+    Database::Options optionsA, optionsB;
+    optionsA.store = storeA;
+    optionsB.store = storeB;
+    Database dbA(optionsA), dbB(optionsB);
+    const double now = 1000;
+    auto entry = [&](const std::string& uid, double seen) {
+        return json{{"uid", uid}, {"grade", 1}, {"enteredAt", seen}, {"seenAt", seen}};
+    };
+    auto round = [&](std::initializer_list<const char*> uids) {
+        std::vector<backend::battle::MatchQueue::Entering> entering;
+        for (const char* uid : uids) entering.push_back({uid, entry(uid, now), 1, {}, {}});
+        return entering;
+    };
+    ASSERT_FALSE(dbA.Set("pvpqueue/ghost", entry("ghost", 1)));
+    auto queueA = backend::battle::MakePgMatchQueue(*storeA), queueB = backend::battle::MakePgMatchQueue(*storeB);
+    int rooms = 0;
+    auto open = [&rooms](const json&, const json&, const backend::battle::MatchQueue::Fresh&) {
+        return "m" + std::to_string(++rooms);
+    };
+
+    auto onA = round({"x1", "x2", "x3"}), onB = round({"y1", "y2", "y3"});
+    bool ranB = false;
+    backend::battle::QueueGhosts ghostsA{now - 4, now - 45, {}};
+    ghostsA.leaving = [&](const std::string&, const json&) -> Error {
+        if (!ranB) {
+            ranB = true;
+            queueB->PairEach(dbB, "pvpqueue", onB, {now - 4, now - 45, {}}, open);
+        }
+        return {};
+    };
+    queueA->PairEach(dbA, "pvpqueue", onA, ghostsA, open);
+    ASSERT_TRUE(ranB) << "the ghost was not removed";
+
+    std::map<std::string, int> players;  // muid -> players in it
+    for (const auto* side : {&onA, &onB})
+        for (const auto& e : *side) {
+            SCOPED_TRACE(e.uid);
+            ASSERT_FALSE(e.error) << e.error.message;
+            const std::string stored = watch->Read({"pvpqueue", e.uid}).value_or(json()).value("muid", "");
+            EXPECT_FALSE(stored.empty()) << "left waiting";
+            ++players[stored];
+        }
+    for (const auto& [muid, count] : players) EXPECT_EQ(count, 2) << muid;
+    EXPECT_EQ(watch->Read({"pvpqueue", "x3"}).value_or(json()).value("muid", ""),
+              watch->Read({"pvpqueue", "y3"}).value_or(json()).value("muid", ""));
+}
