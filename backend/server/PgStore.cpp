@@ -39,8 +39,8 @@ constexpr const char* kUnflushedTreeShared =
     "SELECT set_config('synchronous_commit', 'off', true), pg_advisory_xact_lock_shared(1280658767, 1)";
 constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";  // its own transaction
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
-constexpr size_t kWriters = 8;        // connections the writes of a round are spread over
-constexpr size_t kFlushers = 4;       // rounds whose flushes are in flight at once
+constexpr size_t kWriters = 12;       // connections the writes of a round are spread over
+constexpr size_t kFlushers = 8;       // rounds whose flushes are in flight at once
 
 // The PvP queue's entries and its indexes' clauses, which a query names word
 // for word to read through them.
@@ -438,8 +438,92 @@ struct PgStore::Link {
     std::vector<OnCache> onCache;    // the writes on the cache's copy the batch in flight holds
     bool flushing = false;           // a round's flush follows that batch (in PgStore::m_flushing)
     bool commitLost = false;         // that batch's COMMIT failed: the flush behind it vouches for nothing
+    // A sealed round's results read ahead of its readers, up to its sync
+    // (nullptr: the end of a statement's results), and whether the sync is in.
+    std::deque<PGresult*> inbox;
+    bool synced = false;
+    bool flushRead = false;        // its flush and sync were read with its failed COMMIT
+    std::vector<OnCache> redo;     // the round's writes, undone: done again before its flush counts
     ~Link() {
+        for (PGresult* result : inbox)
+            if (result) PQclear(result);
         if (conn) PQfinish(conn);
+    }
+
+    // Reads what has come without waiting: true once the sync is in, or
+    // when nothing more can come (a lost connection), which the reader finds.
+    bool Arrived() {
+        if (synced) return true;
+        if (PQconsumeInput(conn) != 1) return true;
+        bool ended = false;  // the last read was a statement's end
+        while (PQisBusy(conn) == 0) {
+            PGresult* result = PQgetResult(conn);
+            if (PQstatus(conn) != CONNECTION_OK) {
+                if (result) PQclear(result);
+                return true;
+            }
+            if (!result) {
+                if (ended) return true;  // nothing is queued
+                ended = true;
+                inbox.push_back(nullptr);
+                continue;
+            }
+            ended = false;
+            inbox.push_back(result);
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) return synced = true;
+        }
+        return false;
+    }
+    PGresult* Next() {
+        if (inbox.empty()) return PQgetResult(conn);
+        PGresult* result = inbox.front();
+        inbox.pop_front();
+        return result;
+    }
+    // The next `count` statements' results (a lost connection leaves them empty).
+    std::vector<PgResult> Statements(size_t count) {
+        std::vector<PgResult> results;
+        for (size_t i = 0; i < count; ++i) {
+            PGresult* result = Next();
+            if (!result) break;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                inbox.push_front(result);
+                break;
+            }
+            results.emplace_back(result);
+            // The statement's end (none on a lost connection).
+            while ((result = Next())) {
+                PQclear(result);
+                if (PQstatus(conn) != CONNECTION_OK) break;
+            }
+        }
+        results.resize(count);
+        return results;
+    }
+    // The results left up to the sync; out of pipeline mode after it.
+    std::vector<PgResult> ToSync() {
+        std::vector<PgResult> results;
+        for (int nulls = 0; nulls < 2;) {
+            PGresult* result = Next();
+            if (!result) {
+                if (PQstatus(conn) != CONNECTION_OK) break;
+                ++nulls;  // each statement ends with one; two in a row: nothing more comes
+                continue;
+            }
+            nulls = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            results.emplace_back(result);
+            if (PQstatus(conn) != CONNECTION_OK && inbox.empty()) break;
+        }
+        for (PGresult* result : inbox)
+            if (result) PQclear(result);
+        inbox.clear();
+        synced = false;
+        if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && !PQexitPipelineMode(conn)) PQreset(conn);
+        return results;
     }
 };
 
@@ -552,6 +636,9 @@ PgStore::Link* PgStore::FreeWriter() {
 bool PgStore::Finish(Link& link) {
     if (&link == m_round) CloseRound();
     if (link.pending == 0) return true;
+    if (link.flushing) return FinishSealed(link);
+    // Its statements may wait for a row a sealed round's undone transaction holds.
+    FinishRounds();
     const auto results = CollectBatch(link.conn, link.pending, link.flushing);
     link.pending = 0;
     link.discard = false;
@@ -569,8 +656,6 @@ bool PgStore::Finish(Link& link) {
     }
     if (failed) {
         LUMO_LOG_ERROR("database store: commit failed: " + failed->error());
-        // The round sealed with it waits for the flush behind it: never durable.
-        if (link.flushing) link.commitLost = true;
         if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
             PgResult(PQexec(link.conn, "ROLLBACK"));
         m_roundFailed = true;
@@ -578,6 +663,62 @@ bool PgStore::Finish(Link& link) {
     }
     link.paths.clear();
     return !failed;
+}
+
+bool PgStore::FinishSealed(Link& link) {
+    // The round's writes and its COMMIT, whose results come ahead of the flush.
+    const auto results = link.Statements(link.pending);
+    link.pending = 0;
+    std::vector<OnCache> onCache;
+    onCache.swap(link.onCache);
+    std::vector<std::string> paths;
+    paths.swap(link.paths);
+    if (!FirstFailed(results) && results.back().command() == "COMMIT") return true;
+    // Undone: a row was not the cache's copy (another server wrote it), or
+    // the connection was lost. The flush behind it did not run either.
+    link.ToSync();
+    link.flushRead = true;
+    if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+        PgResult(PQexec(link.conn, "ROLLBACK"));
+    if (!onCache.empty()) {
+        // Done again on the rows as stored when the round's flush is collected.
+        link.redo = std::move(onCache);
+        return true;
+    }
+    link.commitLost = true;
+    if (m_changed)
+        for (const auto& path : paths) m_changed(path);
+    return false;
+}
+
+void PgStore::FinishRounds() {
+    for (auto& [ticket, link] : m_flushing)
+        if (link->pending > 0) FinishSealed(*link);
+}
+
+bool PgStore::Redo(const std::vector<OnCache>& writes) {
+    // In one transaction, in the order they came, each checked on the rows as
+    // stored; then flushed, since the round's own flush never ran.
+    const Error error = Transaction([&] {
+        for (const OnCache& write : writes)
+            if (Error failed = CommitAsStored(write.changes, write.inside)) return failed;
+        return Error{};
+    });
+    bool ok = !error;
+    if (ok) {
+        PgResult flushed = Exec(kFlush);
+        ok = flushed.ok();
+        if (!ok) {
+            LUMO_LOG_ERROR("database store: the flush failed: " + flushed.error());
+            FlushFailed();
+        }
+    }
+    // The check gave the cache the rooms as stored; refused, the cache holds
+    // the undone writes: read again either way.
+    if (m_changed)
+        for (const OnCache& write : writes)
+            for (const auto& [keys, value] : write.changes) m_changed(platform::cloud::JoinPath(keys));
+    return ok;
 }
 
 void PgStore::CloseRound() {
@@ -599,6 +740,9 @@ void PgStore::CloseRound() {
 void PgStore::FinishAll(const Link* skip) {
     CloseRound();
     do {
+        // The sealed rounds first, in order: an undone one's rows are let go
+        // before anything that may wait for them is waited for.
+        FinishRounds();
         for (auto& link : m_writers) {
             if (link.get() == skip) continue;
             Finish(*link);
@@ -634,6 +778,7 @@ bool PgStore::WriteAgain() {
 void PgStore::FinishDiscards() {
     if (!m_discarding) return;
     m_discarding = false;
+    FinishRounds();
     for (auto& link : m_writers)
         if (link->discard) Finish(*link);
 }
@@ -703,34 +848,6 @@ bool PgStore::Sync() {
     return durable;
 }
 
-bool PgStore::CommitRound(Link& link) {
-    // The writes' results, asked for as each was sent: a row that was not
-    // the cache's copy fails its statement, and the transaction with it.
-    std::vector<PgResult> results;
-    for (size_t i = 0; i < link.pending; ++i) {
-        PGresult* result = PQgetResult(link.conn);
-        if (!result) break;
-        results.emplace_back(result);
-        while ((result = PQgetResult(link.conn))) PQclear(result);  // the statement's end
-    }
-    const bool checked = results.size() == link.pending && !FirstFailed(results);
-    link.pending = 0;
-    if (checked && SendSteps(link.conn, {PgPlain("COMMIT")}) && PQpipelineSync(link.conn) == 1) {
-        link.pending = 1;
-        link.onCache.clear();  // from here a failure is the commit's
-        return true;
-    }
-    // Undone: its writes go again on the rows as stored.
-    if (PQstatus(link.conn) == CONNECTION_OK && PQpipelineSync(link.conn) == 1) CollectBatch(link.conn, 0);
-    if (PQstatus(link.conn) == CONNECTION_OK && PQtransactionStatus(link.conn) != PQTRANS_IDLE)
-        PgResult(PQexec(link.conn, "ROLLBACK"));
-    if (PQstatus(link.conn) != CONNECTION_OK) PQreset(link.conn);
-    m_again.insert(m_again.end(), std::make_move_iterator(link.onCache.begin()), std::make_move_iterator(link.onCache.end()));
-    link.onCache.clear();
-    link.paths.clear();
-    return false;
-}
-
 std::optional<uint64_t> PgStore::Seal() {
     // Commits this round may rest on were made before the cluster started again.
     auto restarted = [this] {
@@ -741,23 +858,49 @@ std::optional<uint64_t> PgStore::Seal() {
         return true;
     };
     // The round's transaction on the cache commits without being waited
-    // for: its flush follows its COMMIT on its own connection.
+    // for: COMMIT goes right behind its writes and the flush right behind
+    // it, on its own connection. A write found undone there is done again
+    // when that flush is collected, and its round answered only then.
     Link* round = m_round;
     m_round = nullptr;
-    if (round && !CommitRound(*round)) round = nullptr;
-    FinishAll(round);
+    // Commits of other connections (writes on the rows as stored, removals)
+    // come before the flush that covers them.
+    bool others = !m_again.empty();
+    for (auto& link : m_writers)
+        others = others || (link.get() != round && !link->flushing && (link->pending > 0 || !link->ahead.empty()));
+    if (others) FinishAll(round);
     std::optional<uint64_t> ticket = m_flushesSent;
-    if (m_unflushed || round) {
+    if (round) {
+        PGconn* conn = round->conn;
+        if (SendSteps(conn, {PgPlain("COMMIT")}) && PQsendFlushRequest(conn) == 1 && SendSteps(conn, {PgPlain(kFlush)}) &&
+            PQpipelineSync(conn) == 1) {
+            ++round->pending;
+            round->flushing = true;
+            m_flushing.emplace_back(++m_flushesSent, round);
+            ticket = m_flushesSent;
+            m_unflushed = false;
+        } else {
+            // Never committed: its writes go again on the rows as stored.
+            PQreset(conn);
+            round->pending = 0;
+            round->paths.clear();
+            m_again.insert(m_again.end(), std::make_move_iterator(round->onCache.begin()),
+                           std::make_move_iterator(round->onCache.end()));
+            round->onCache.clear();
+            FinishAll();
+        }
+    }
+    if (m_unflushed) {
         m_unflushed = false;
         // At most kFlushers in flight: the oldest is collected first, and its
         // outcome kept for the next Settle.
         while (m_flushing.size() >= kFlushers) CollectFlush(m_settled);
-        Link* link = round;
+        Link* link = nullptr;
         for (auto& flusher : m_flushers)
             if (!link && !flusher->flushing) link = flusher.get();
         if (!link) link = m_flushers.emplace_back(std::make_unique<Link>()).get();
         std::string why;
-        if ((round || Connected(*link, why)) && SendBatch(link->conn, {PgPlain(kFlush)})) {
+        if (Connected(*link, why) && SendBatch(link->conn, {PgPlain(kFlush)})) {
             link->flushing = true;
             m_flushing.emplace_back(++m_flushesSent, link);
             ticket = m_flushesSent;
@@ -769,6 +912,7 @@ std::optional<uint64_t> PgStore::Seal() {
             ticket.reset();
         }
     }
+    while (m_flushing.size() > kFlushers) CollectFlush(m_settled);
     if (restarted()) ticket.reset();
     if (!m_roundFailed) return ticket;
     m_roundFailed = false;
@@ -785,17 +929,18 @@ void PgStore::Settle(bool wait, std::vector<std::pair<uint64_t, bool>>& flushed)
     flushed.insert(flushed.end(), m_settled.begin(), m_settled.end());
     m_settled.clear();
     while (!m_flushing.empty()) {
-        Link& link = *m_flushing.front().second;
-        if (!wait) {
-            // Not waited for: done once its last result is in.
-            if (PQconsumeInput(link.conn) == 1 && PQisBusy(link.conn) == 1) break;
-            if (link.pending > 0) {
-                Finish(link);
-                if (PQconsumeInput(link.conn) == 1 && PQisBusy(link.conn) == 1) break;
-            }
-        }
+        // Not waited for: done once its sync is in.
+        if (!wait && !m_flushing.front().second->Arrived()) break;
         CollectFlush(flushed);
     }
+}
+
+int PgStore::SettleSocket() const {
+    if (m_flushing.empty()) return -1;
+    const Link& link = *m_flushing.front().second;
+    // Results already read ahead (or a lost connection): look again at once.
+    if (link.synced || !link.conn || PQstatus(link.conn) != CONNECTION_OK) return -1;
+    return PQsocket(link.conn);
 }
 
 void PgStore::CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed) {
@@ -807,15 +952,22 @@ void PgStore::CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed) {
     bool ok = !link->commitLost;
     std::string error = ok ? "" : "the round's commit failed";
     link->commitLost = false;
-    link->flushing = false;
-    const auto results = CollectBatch(link->conn, 1);
-    if (const PgResult* failed = FirstFailed(results)) {
-        ok = false;
-        error = failed->error();
+    if (!link->flushRead) {
+        const auto results = link->ToSync();
+        if (results.size() != 1 || !results.front().ok()) {
+            ok = false;
+            if (!results.empty()) error = results.back().error();
+        }
     }
+    link->flushRead = false;
+    link->flushing = false;
+    std::vector<OnCache> redo;
+    redo.swap(link->redo);
     if (!ok) {
         LUMO_LOG_ERROR("database store: the flush failed: " + (error.empty() ? std::string("connection lost") : error));
         FlushFailed();
+    } else if (!redo.empty()) {
+        ok = Redo(redo);
     }
     flushed.emplace_back(ticket, ok);
 }
@@ -1048,6 +1200,8 @@ std::optional<Error> PgStore::CommitOnCache(const std::vector<Database::Change>&
 }
 
 Error PgStore::CommitAsStored(const std::vector<Database::Change>& changes, const Inside& inside) {
+    // Its rows may be held by a sealed round whose transaction was undone.
+    FinishRounds();
     bool whole = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         Link* link = m_inTransaction ? m_main.get() : AheadFor(changes, whole);

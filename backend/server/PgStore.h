@@ -209,6 +209,9 @@ public:
     // one's ticket and whether it succeeded (a failed one has the whole tree
     // read again). A flush is durable only with those before it, which it covers.
     void Settle(bool wait, std::vector<std::pair<uint64_t, bool>>& flushed);
+    // The socket the next flush's outcome comes on, for a loop to wait on
+    // (-1 when no flush is in flight).
+    int SettleSocket() const;
 
     // Starts the listener: `changed` gets each path another writer changed,
     // or "" when anything may have changed (the listener reconnected). False
@@ -225,7 +228,9 @@ private:
                                           const Inside& inside);
     bool WriteAgain();
     void CloseRound();
-    bool CommitRound(Link& link);
+    bool FinishSealed(Link& link);
+    void FinishRounds();
+    bool Redo(const std::vector<OnCache>& writes);
     void CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed);
     void FlushFailed();
     explicit PgStore(std::string conninfo);

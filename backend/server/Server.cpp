@@ -105,7 +105,8 @@ bool Server::Start(std::string* error) {
         // its answers wait for them all, and none is given if one failed.
         m_pg->GroupCommits(true);
         m_loop.SetSealedSync([pg = m_pg.get()] { return pg->Seal(); },
-                             [pg = m_pg.get()](bool wait, ServerLoop::Flushed& flushed) { pg->Settle(wait, flushed); });
+                             [pg = m_pg.get()](bool wait, ServerLoop::Flushed& flushed) { pg->Settle(wait, flushed); },
+                             [pg = m_pg.get()] { return pg->SettleSocket(); });
         dbOptions.store = m_pg;
     } else {
         const std::string keyFile = (std::filesystem::path(m_options.dataDir) / "token.key").string();

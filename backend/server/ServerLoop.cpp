@@ -1,5 +1,9 @@
 #include "backend/server/ServerLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -23,14 +27,34 @@ void RunLogged(const ServerLoop::Task& task, const char* failed) {
 
 }  // namespace
 
+ServerLoop::~ServerLoop() {
+    if (m_wakeFd >= 0) ::close(m_wakeFd);
+}
+
+void ServerLoop::SetSealedSync(std::function<std::optional<uint64_t>()> seal,
+                               std::function<void(bool wait, Flushed&)> settle, std::function<int()> socket) {
+    m_seal = std::move(seal);
+    m_settle = std::move(settle);
+    if (socket && m_wakeFd < 0) m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd >= 0) m_socket = std::move(socket);
+}
+
 void ServerLoop::Post(Task task, Task ahead) {
+    bool polling = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_stop) return;
         m_tasks.push_back(std::move(task));
         if (ahead) m_ahead.push_back(std::move(ahead));
+        polling = m_polling;
     }
+    if (polling) WakePoll();
     m_wake.notify_one();
+}
+
+void ServerLoop::WakePoll() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto wrote = ::write(m_wakeFd, &one, sizeof one);
 }
 
 uint64_t ServerLoop::After(double seconds, Task task) {
@@ -98,11 +122,36 @@ bool ServerLoop::Stopping() const {
 }
 
 void ServerLoop::Stop() {
+    bool polling = false;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        polling = m_polling;
     }
+    if (polling) WakePoll();
     m_wake.notify_all();
+}
+
+void ServerLoop::WaitForFlushes(std::unique_lock<std::mutex>& lock) {
+    const int socket = m_socket ? m_socket() : -1;
+    if (socket < 0) {
+        m_wake.wait_for(lock, kFlushLook, [this] { return m_stop || !m_tasks.empty(); });
+        return;
+    }
+    // Until the flush's outcome comes, a task is posted, or the next timer is due.
+    int timeout = 50;
+    if (!m_timers.empty()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_timers.begin()->first - Clock::now()).count();
+        timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
+    }
+    m_polling = true;
+    lock.unlock();
+    pollfd fds[2] = {{socket, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    ::poll(fds, 2, timeout);
+    uint64_t count = 0;
+    [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
+    lock.lock();
+    m_polling = false;
 }
 
 void ServerLoop::Run() {
@@ -117,8 +166,9 @@ void ServerLoop::Run() {
                 lock.unlock();
                 Settle(false);
                 lock.lock();
-                if (m_sealed.empty()) break;
-                m_wake.wait_for(lock, kFlushLook, [this] { return m_stop || !m_tasks.empty(); });
+                if (m_sealed.empty() || !m_tasks.empty() || m_stop) break;
+                if (!m_timers.empty() && m_timers.begin()->first <= Clock::now()) break;
+                WaitForFlushes(lock);
             }
             // The dispatch queue has no wake-up of its own: look at it often
             // while it holds work.

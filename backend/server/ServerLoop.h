@@ -28,6 +28,10 @@ public:
     // asks its store to start on its rooms, so that the round's writes wait
     // for their first round trips together).
     void Post(Task task, Task ahead = {});
+    ServerLoop() = default;
+    ~ServerLoop();
+    ServerLoop(const ServerLoop&) = delete;
+    ServerLoop& operator=(const ServerLoop&) = delete;
 
     // Runs `work` on the loop and waits for the value it hands to its
     // `done` (at once or later, from the loop). Nothing when the loop stops
@@ -73,12 +77,13 @@ public:
     // answers answer nothing), and `settle` hands back the flushes done
     // since (waiting for all in flight when asked to), in the order sent,
     // each with whether it succeeded. A round is answered when its ticket
-    // is; looked for at each round's end, and waited for when no work is.
+    // is; looked for at each round's end, and waited for when no work is:
+    // `socket`, when given, names the descriptor the next flush's outcome
+    // comes on (-1 for none), which the idle loop then waits on, with its
+    // own wake-up, instead of looking again every 100 µs.
     using Flushed = std::vector<std::pair<uint64_t, bool>>;
-    void SetSealedSync(std::function<std::optional<uint64_t>()> seal, std::function<void(bool wait, Flushed&)> settle) {
-        m_seal = std::move(seal);
-        m_settle = std::move(settle);
-    }
+    void SetSealedSync(std::function<std::optional<uint64_t>()> seal, std::function<void(bool wait, Flushed&)> settle,
+                       std::function<int()> socket = {});
 
     // Before Run: a store that groups its commits. `sync` runs after each
     // round of work (tasks, timers, the dispatch queue) and the answers Ask
@@ -103,6 +108,8 @@ private:
     void Answer(std::function<void(bool synced)> answer);
     void SyncRound();
     void Settle(bool wait);
+    void WaitForFlushes(std::unique_lock<std::mutex>& lock);
+    void WakePoll();
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
@@ -115,6 +122,9 @@ private:
     std::vector<std::function<void(bool)>> m_held;  // loop thread only
     std::function<std::optional<uint64_t>()> m_seal;
     std::function<void(bool, Flushed&)> m_settle;
+    std::function<int()> m_socket;
+    int m_wakeFd = -1;       // an eventfd Post writes to while the loop waits in poll
+    bool m_polling = false;  // under m_mutex
     // Sealed rounds waiting for their flushes (ticket, answers), in order,
     // and the last ticket settled.
     std::deque<std::pair<uint64_t, std::vector<std::function<void(bool)>>>> m_sealed;

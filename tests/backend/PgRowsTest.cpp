@@ -235,6 +235,44 @@ TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
     EXPECT_EQ(admin->Read({"save_data", "u"}), std::optional<json>(json{{"coins", 2}}));
 }
 
+// A round sealed on the database's copy whose connections are cut while its
+// COMMIT and flush are on the way: looking for its flush returns at once,
+// whatever is left of the connection, and the rounds after it are durable
+// again once the connections are made again.
+TEST(PgRows, ARoundSealedOnACutConnectionIsNeverWaitedForForever) {
+    const std::string conninfo = FreshDatabase();
+    auto mine = OpenStore(conninfo);
+    auto admin = OpenStore(conninfo);
+    ASSERT_TRUE(mine && admin);
+    mine->GroupCommits(true);
+    Database::Options options;
+    options.store = mine;
+    Database db(options);
+    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
+    ASSERT_TRUE(mine->Sync());
+    // The round's write waits for the row another holds; sealed, its COMMIT
+    // and flush wait behind it, and then its connections are cut.
+    ASSERT_FALSE(admin->Transaction([&]() -> Error {
+        if (!admin->Exec("SELECT value FROM lumo_nodes WHERE path = 'save_data/u' FOR UPDATE").ok())
+            return MakeError(ErrorCode::WriteFailed, "no lock");
+        if (Error failed = db.Set("save_data/u/coins", 2)) return failed;
+        mine->Seal();
+        const backend::PgResult cut = admin->Exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
+        return cut.ok() ? Error{} : MakeError(ErrorCode::WriteFailed, cut.error());
+    }));
+    std::vector<std::pair<uint64_t, bool>> flushed;
+    for (int look = 0; look < 50; ++look) {
+        mine->Settle(false, flushed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool durable = false;
+    for (int attempt = 0; attempt < 4 && !durable; ++attempt) durable = !db.Set("save_data/u/coins", 3) && mine->Sync();
+    EXPECT_TRUE(durable) << "the rounds after it are durable again";
+    EXPECT_EQ(admin->Read({"save_data", "u"}), std::optional<json>(json{{"coins", 3}}));
+}
+
 // A transaction's writes go out with its next statement, the last with
 // COMMIT: two writes of one room both land, and a row that fails only then
 // undoes all of them and fails the transaction, never reported as stored.
@@ -480,6 +518,57 @@ TEST(PgRows, AWriteOnAStaleCopyIsDoneAgainOnTheRoomAsStored) {
     ASSERT_FALSE(db.ApplyIf({{{"save_data", "u", "coins"}, 4}}, unlocked)) << "asked on the copy, which allows it";
     EXPECT_FALSE(mine->Sync());
     EXPECT_EQ(theirs->Read({"save_data", "u"}), json({{"coins", 3}, {"gems", 5}, {"locked", true}}));
+}
+
+// A round's COMMIT goes right behind its writes on the copy, unwaited, and
+// its flush right behind the COMMIT, so that the loop never waits for them.
+// A write whose row turned out changed undoes that whole round: Settle finds
+// it there, does the round's writes again on the rows as stored, in order,
+// and reports the round's flush done only once they are written and flushed.
+// The log writer is held still, so that nothing but a flush of the store can
+// move the flushed position past the writes done again.
+TEST(PgRows, ARoundUndoneAfterItsCommitWasSentIsWrittenAgainAndFlushedBeforeItIsAnswered) {
+    testing_support::PgCluster cluster(testing_support::PgCluster::Durability::On);
+    ASSERT_TRUE(cluster.ok()) << cluster.error();
+    auto mine = OpenStore(cluster.ConnectionString());
+    auto theirs = OpenStore(cluster.ConnectionString());
+    ASSERT_TRUE(mine && theirs);
+    mine->GroupCommits(true);
+    Database::Options options;
+    options.store = mine;
+    Database db(options);
+    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
+    ASSERT_FALSE(db.Set("save_data/v/coins", 1));
+    ASSERT_TRUE(mine->Sync());
+
+    backend::PgResult writer = theirs->Exec("SELECT pid FROM pg_stat_activity WHERE backend_type = 'walwriter'");
+    ASSERT_TRUE(writer.ok() && writer.rows() == 1) << writer.error();
+    const pid_t walwriter = std::stoi(writer.text(0, 0));
+    // Another server adds to u's room; this one has not heard of it.
+    ASSERT_FALSE(theirs->Commit({{{"save_data", "u", "gems"}, 5}}, nullptr));
+    ASSERT_EQ(::kill(walwriter, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{walwriter};
+
+    // One round: v's write lands on its copy, u's finds the row changed.
+    ASSERT_FALSE(db.Set("save_data/v/coins", 2));
+    ASSERT_FALSE(db.Set("save_data/u/coins", 2));
+    ASSERT_FALSE(db.Set("save_data/u/coins", 3));
+    const auto ticket = mine->Seal();
+    ASSERT_TRUE(ticket.has_value());
+    std::vector<std::pair<uint64_t, bool>> flushed;
+    mine->Settle(true, flushed);
+    ASSERT_EQ(flushed.size(), 1u);
+    EXPECT_EQ(flushed.front(), std::make_pair(*ticket, true)) << "written again, the round is durable";
+    backend::PgResult written = theirs->Exec("SELECT pg_current_wal_insert_lsn()::text");
+    ASSERT_TRUE(written.ok()) << written.error();
+    backend::PgResult durable = theirs->Exec("SELECT pg_current_wal_flush_lsn() >= $1::pg_lsn", {written.text(0, 0)});
+    ASSERT_TRUE(durable.ok()) << durable.error();
+    EXPECT_EQ(durable.text(0, 0), "t") << "the writes done again are not in the flushed log when their round is answered";
+    EXPECT_EQ(theirs->Read({"save_data", "u"}), json({{"coins", 3}, {"gems", 5}})) << "nothing of theirs lost, ours last";
+    EXPECT_EQ(theirs->Read({"save_data", "v"}), json({{"coins", 2}})) << "the rest of the round written again too";
 }
 
 // Two players enter the queue at the same moment on two servers, each
