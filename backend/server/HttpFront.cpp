@@ -25,8 +25,9 @@ namespace beast = boost::beast;
 namespace net = boost::asio;
 namespace ssl = boost::asio::ssl;
 using tcp = net::ip::tcp;
-// A connection's strand: its socket's executor, made as a strand when it was accepted.
-using Strand = net::any_io_executor;
+// A connection's executor: its socket's, the io_context of the one I/O thread
+// that runs everything of the connection for its life.
+using Executor = net::any_io_executor;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -61,8 +62,18 @@ struct HttpFront::State {
         : router(router), options(std::move(options)), touched(std::move(touched)),
           workers(static_cast<size_t>(std::max(1, this->options.workers))) {}
 
-    // In this order: the connections, destroyed with `io`, still use the peer
-    // counts and the TLS context.
+    // The contexts are destroyed first of all, the one holding the acceptor
+    // before the others: an accept under way holds its new socket, made on the
+    // context it goes to.
+    ~State() {
+        acceptPause.reset();
+        acceptor.reset();
+        guards.clear();
+        for (auto& context : contexts) context.reset();
+    }
+
+    // In this order: the connections, destroyed with their contexts, still use
+    // the peer counts and the TLS context.
     const http::Router& router;
     FrontOptions options;
     std::function<void()> touched;
@@ -71,10 +82,15 @@ struct HttpFront::State {
     std::mutex peersMutex;
     std::map<net::ip::address, int> peers;
     std::optional<ssl::context> tls;
-    net::io_context io;
+    // One io_context per I/O thread, each run by that thread alone: a
+    // connection's reads, writes, timers and the answers posted to it stay on
+    // one thread, and a post from the data thread wakes that thread only.
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    size_t nextContext = 0;  // the acceptor's: new connections in turn
     net::thread_pool workers;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptPause;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
     std::vector<std::thread> threads;
 
     // False when the peer already holds its share of connections.
@@ -100,20 +116,20 @@ namespace {
 
 class StreamEnd;
 
-// One connection, on its own strand; what the exchange and the stream end
+// One connection, on its I/O thread; what the exchange and the stream end
 // reach of it.
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
 public:
-    SessionBase(HttpFront::State& front, Strand strand) : front(front), strand(std::move(strand)) {}
+    SessionBase(HttpFront::State& front, Executor executor) : front(front), executor(std::move(executor)) {}
     virtual ~SessionBase() = default;
 
-    // On the strand.
+    // On the connection's thread.
     virtual void Answer(http::Response response) = 0;
     virtual void BeginStream(http::StreamHead head, std::shared_ptr<StreamEnd> end) = 0;
     virtual void QueueEvent(std::string text, bool last) = 0;
 
     HttpFront::State& front;
-    Strand strand;
+    Executor executor;
 };
 
 class StreamEnd : public http::EventStream {
@@ -124,7 +140,7 @@ public:
         auto session = m_session.lock();
         if (!session || session->front.stopped.load()) return false;
         if (last) alive = false;
-        net::post(session->strand, [session, text = std::move(text), last]() mutable {
+        net::post(session->executor, [session, text = std::move(text), last]() mutable {
             session->QueueEvent(std::move(text), last);
         });
         return true;
@@ -143,16 +159,16 @@ public:
         if (Claim() && !m_session->front.stopped.load()) {
             http::Response dropped;
             dropped.drop = true;
-            net::post(m_session->strand, [session = m_session, dropped] { session->Answer(dropped); });
+            net::post(m_session->executor, [session = m_session, dropped] { session->Answer(dropped); });
         }
     }
 
     void Deliver(http::Response response, std::chrono::milliseconds delay) override {
         if (m_session->front.stopped.load()) return;
-        net::post(m_session->strand, [self = shared_from_this(), response = std::move(response), delay]() mutable {
+        net::post(m_session->executor, [self = shared_from_this(), response = std::move(response), delay]() mutable {
             if (self->m_timer) self->m_timer->cancel();
             if (delay.count() <= 0) return self->m_session->Answer(std::move(response));
-            auto timer = std::make_shared<net::steady_timer>(self->m_session->strand, delay);
+            auto timer = std::make_shared<net::steady_timer>(self->m_session->executor, delay);
             timer->async_wait([session = self->m_session, timer, response = std::move(response)](
                                   const boost::system::error_code&) mutable { session->Answer(std::move(response)); });
         });
@@ -160,8 +176,8 @@ public:
 
     void DeliverWithin(std::chrono::milliseconds after, http::Response response) override {
         if (m_session->front.stopped.load()) return;
-        net::dispatch(m_session->strand, [self = shared_from_this(), after, response = std::move(response)]() mutable {
-            self->m_timer.emplace(self->m_session->strand, after);
+        net::dispatch(m_session->executor, [self = shared_from_this(), after, response = std::move(response)]() mutable {
+            self->m_timer.emplace(self->m_session->executor, after);
             std::weak_ptr<ExchangeImpl> weak = self;
             self->m_timer->async_wait([weak, response = std::move(response)](const boost::system::error_code& ec) mutable {
                 auto exchange = weak.lock();
@@ -174,7 +190,7 @@ public:
     std::shared_ptr<http::EventStream> DeliverStream(http::StreamHead head) override {
         if (m_session->front.stopped.load()) return nullptr;
         auto end = std::make_shared<StreamEnd>(m_session);
-        net::post(m_session->strand, [self = shared_from_this(), head = std::move(head), end]() mutable {
+        net::post(m_session->executor, [self = shared_from_this(), head = std::move(head), end]() mutable {
             if (self->m_timer) self->m_timer->cancel();
             self->m_session->BeginStream(std::move(head), end);
         });
@@ -183,7 +199,7 @@ public:
 
 private:
     std::shared_ptr<SessionBase> m_session;
-    std::optional<net::steady_timer> m_timer;  // on the strand
+    std::optional<net::steady_timer> m_timer;  // on the connection's thread
 };
 
 std::string ChunkOf(const std::string& text) {
@@ -199,11 +215,11 @@ public:
 
     Session(HttpFront::State& front, tcp::socket socket, net::ip::address peer)
         : SessionBase(front, socket.get_executor()), m_peer(peer),
-          m_stream(MakeStream(front, std::move(socket))), m_tick(strand) {}
+          m_stream(MakeStream(front, std::move(socket))), m_tick(executor) {}
     ~Session() override { front.GivePeerSlot(m_peer); }
 
     void Start() {
-        net::dispatch(strand, [self = Self()] {
+        net::dispatch(executor, [self = Self()] {
             auto& lowest = beast::get_lowest_layer(self->m_stream);
             boost::system::error_code ignored;
             // Answers go out at once: a head and a body written apart would wait on the peer's delayed ACK.
@@ -538,7 +554,11 @@ private:
 }  // namespace
 
 void HttpFront::State::Accept() {
-    acceptor->async_accept(net::make_strand(io), [this](const boost::system::error_code& ec, tcp::socket socket) {
+    // Accepted on the acceptor's thread, each new connection made on the next
+    // context in turn, where it lives until it closes.
+    net::io_context& home = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    acceptor->async_accept(home, [this](const boost::system::error_code& ec, tcp::socket socket) {
         if (stopped.load()) return;
         if (ec) {
             // Out of descriptors, most likely: try again shortly instead of spinning.
@@ -584,12 +604,16 @@ bool HttpFront::Start(std::string* error) {
         s.tls->use_private_key_file(o.keyFile, ssl::context::pem, ec);
         if (ec) return fail("cannot read the TLS key file " + o.keyFile + " (or it does not fit the certificate)");
     }
+    int threads = o.threads;
+    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    // A hint of one thread: posts made on the context's own thread skip its lock.
+    for (int i = 0; i < threads; ++i) s.contexts.push_back(std::make_unique<net::io_context>(1));
     boost::system::error_code ec;
-    tcp::resolver resolver(s.io);
+    tcp::resolver resolver(*s.contexts.front());
     const auto found = resolver.resolve(o.host, std::to_string(o.port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || found.empty()) return fail("cannot bind " + o.host);
     const tcp::endpoint endpoint = found.begin()->endpoint();
-    s.acceptor.emplace(s.io);
+    s.acceptor.emplace(*s.contexts.front());
     s.acceptor->open(endpoint.protocol(), ec);
     if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) s.acceptor->bind(endpoint, ec);
@@ -599,11 +623,13 @@ bool HttpFront::Start(std::string* error) {
         return fail("cannot bind " + o.host + ":" + std::to_string(o.port));
     }
     s.port = s.acceptor->local_endpoint(ec).port();
-    s.acceptPause.emplace(s.io);
+    s.acceptPause.emplace(*s.contexts.front());
     s.Accept();
-    int threads = o.threads;
-    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-    for (int i = 0; i < threads; ++i) s.threads.emplace_back([state = m_state] { state->io.run(); });
+    for (auto& context : s.contexts) {
+        // Run until stopped, also while it has no connection.
+        s.guards.push_back(net::make_work_guard(*context));
+        s.threads.emplace_back([state = m_state, context = context.get()] { context->run(); });
+    }
     return true;
 }
 
@@ -611,7 +637,7 @@ void HttpFront::Stop() {
     State& s = *m_state;
     if (s.stopped.exchange(true)) return;
     s.workers.join();
-    s.io.stop();
+    for (auto& context : s.contexts) context->stop();
     for (auto& thread : s.threads)
         if (thread.joinable()) thread.join();
     // No thread runs any more: the listening socket is closed at once.

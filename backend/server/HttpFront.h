@@ -1,10 +1,12 @@
 #pragma once
 // lumo-server's HTTP front: an event-driven server (Asio) on a few I/O
-// threads. A connection costs memory, not a thread: each is read and written
-// by completion handlers on its own strand, a handler's answer (often given
-// later, from the data thread) is written back on that strand, and an event
-// stream is a queue its writer drains. Handlers that block run on a small
-// worker pool. Plain HTTP, or TLS with a certificate and key file.
+// threads, each running an io_context of its own. A connection costs memory,
+// not a thread: accepted, it is given to the threads in turn, and that one
+// thread runs its completion handlers for its life; a handler's answer (often
+// given later, from the data thread) is posted to that thread and written
+// there, and an event stream is a queue its writer drains. Handlers that
+// block run on a small worker pool. Plain HTTP, or TLS with a certificate and
+// key file.
 
 #include <functional>
 #include <memory>
@@ -17,7 +19,7 @@ namespace backend {
 struct FrontOptions {
     std::string host = "127.0.0.1";
     int port = 0;          // 0: any free port
-    int threads = 0;       // I/O threads; 0: the machine's cores, at most 8
+    int threads = 0;       // I/O threads (an io_context each); 0: the machine's cores, at most 8
     int workers = 32;      // threads for blocking handlers
     int backlog = 1024;    // connections waiting to be accepted
     double requestSeconds = 10;  // a whole request (head and body), from its first wait

@@ -1,7 +1,7 @@
 // lumo-server's connections as many clients see them at once: requests that
 // keep an idle-exiting server alive, clients that trickle their request, many
 // open event streams, a burst of connects, a kept-alive connection's many
-// requests, and the cap per peer.
+// requests, many connections spread over the I/O threads, and the cap per peer.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,7 +9,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <httplib.h>
+
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
 #include "support/RawSocket.h"
@@ -78,6 +82,36 @@ int OpenLinkStream(int port) {
         return -1;
     }
     return fd;
+}
+
+struct Answer {
+    int status = 0;
+    std::string body;
+};
+
+// The next `count` answers on `fd` (each with a Content-Length), in the order
+// they arrive; fewer when the peer closes or `seconds` pass first.
+std::vector<Answer> ReadAnswers(int fd, size_t count, double seconds) {
+    std::vector<Answer> answers;
+    std::string text;
+    auto complete = [&](const std::string& have) {
+        answers.clear();
+        size_t at = 0;
+        while (answers.size() < count) {
+            const size_t headEnd = have.find("\r\n\r\n", at);
+            if (headEnd == std::string::npos || have.compare(at, 9, "HTTP/1.1 ") != 0) return false;
+            const std::string head = have.substr(at, headEnd - at);
+            const size_t length = head.find("Content-Length: ");
+            if (length == std::string::npos) return false;
+            const size_t size = std::strtoul(head.c_str() + length + 16, nullptr, 10);
+            if (have.size() < headEnd + 4 + size) return false;
+            answers.push_back({std::atoi(head.c_str() + 9), have.substr(headEnd + 4, size)});
+            at = headEnd + 4 + size;
+        }
+        return true;
+    };
+    ReadUntil(fd, complete, seconds);
+    return answers;
 }
 
 size_t ThreadsOf(pid_t pid) {
@@ -215,6 +249,51 @@ TEST_F(ConnectionsTest, AKeptAliveConnectionCarriesRequestAfterRequest) {
         const std::string answer = ReadUntil(fd, HasHead, 10);
         ASSERT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << answer;
         EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << answer;
+    }
+}
+
+TEST_F(ConnectionsTest, ConnectionsSpreadOverTheIoThreadsAreEachAnsweredInOrderWithTheirOwnAnswers) {
+    ServerProcess server(DataDir(), {"--threads", "4"});
+    httplib::Client http("127.0.0.1", server.port());
+    const auto install = http.Post("/auth/install", "{}", "application/json");
+    ASSERT_TRUE(install && install->status == 200);
+    const auto credentials = nlohmann::json::parse(install->body);
+    const auto signedIn = http.Post(
+        "/auth/token",
+        nlohmann::json{{"installId", credentials["installId"]}, {"secret", credentials["secret"]}}.dump(),
+        "application/json");
+    ASSERT_TRUE(signedIn && signedIn->status == 200);
+    const auto token = nlohmann::json::parse(signedIn->body);
+    const std::string uid = token["uid"], auth = "Authorization: Bearer " + token["token"].get<std::string>() + "\r\n";
+
+    // Six connections for each I/O thread, every one with a write and a read
+    // of its own node under way at once, the data thread answering them all.
+    Sockets connections;
+    for (int i = 0; i < 24; ++i) {
+        connections.fds.push_back(ConnectLoopback(server.port()));
+        ASSERT_GE(connections.fds.back(), 0);
+    }
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < connections.fds.size(); ++i) {
+            const std::string node = "/save_data/" + uid + "/c" + std::to_string(i) + ".json";
+            const std::string value = std::to_string(round * 100 + static_cast<int>(i));
+            ASSERT_TRUE(SendAll(connections.fds[i],
+                                "PUT " + node + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth +
+                                    "Content-Type: application/json\r\nContent-Length: " +
+                                    std::to_string(value.size()) + "\r\n\r\n" + value + "GET " + node +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth + "\r\n"));
+        }
+        for (size_t i = 0; i < connections.fds.size(); ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", connection " + std::to_string(i));
+            const std::string value = std::to_string(round * 100 + static_cast<int>(i));
+            const auto answers = ReadAnswers(connections.fds[i], 2, 10);
+            ASSERT_EQ(answers.size(), 2u);
+            // The write's answer first, then the read's, each of this connection's node.
+            EXPECT_EQ(answers[0].status, 200);
+            EXPECT_EQ(answers[0].body, value);
+            EXPECT_EQ(answers[1].status, 200);
+            EXPECT_EQ(answers[1].body, value);
+        }
     }
 }
 
