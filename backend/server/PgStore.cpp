@@ -37,7 +37,10 @@ constexpr const char* kCommitUnflushed = "SET LOCAL synchronous_commit TO off";
 // A Transaction's start with group commits: both of those in one statement.
 constexpr const char* kUnflushedTreeShared =
     "SELECT set_config('synchronous_commit', 'off', true), pg_advisory_xact_lock_shared(1280658767, 1)";
-constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";  // its own transaction
+// Its own transaction, committed (and the log flushed) when the pipeline's
+// sync after it is processed: its row comes back before that, so a flush is
+// done only once the sync is in.
+constexpr const char* kFlush = "SELECT pg_logical_emit_message(true, 'lumo-flush', '')";
 constexpr size_t kMaxPayload = 7900;  // NOTIFY holds less than 8000 bytes
 constexpr size_t kWriters = 12;       // connections the writes of a round are spread over
 constexpr size_t kFlushers = 8;       // rounds whose flushes are in flight at once
@@ -501,8 +504,10 @@ struct PgStore::Link {
         return results;
     }
     // The results left up to the sync; out of pipeline mode after it.
-    std::vector<PgResult> ToSync() {
+    // `reached` (when given) tells whether the sync came.
+    std::vector<PgResult> ToSync(bool* reached = nullptr) {
         std::vector<PgResult> results;
+        if (reached) *reached = false;
         for (int nulls = 0; nulls < 2;) {
             PGresult* result = Next();
             if (!result) {
@@ -513,6 +518,7 @@ struct PgStore::Link {
             nulls = 0;
             if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
                 PQclear(result);
+                if (reached) *reached = true;
                 break;
             }
             results.emplace_back(result);
@@ -706,10 +712,12 @@ bool PgStore::Redo(const std::vector<OnCache>& writes) {
     });
     bool ok = !error;
     if (ok) {
-        PgResult flushed = Exec(kFlush);
-        ok = flushed.ok();
+        // In a transaction of its own, whose COMMIT answers once it is flushed.
+        const std::vector<PgResult> flushed = Batch({PgPlain("BEGIN"), PgPlain(kFlush), PgPlain("COMMIT")});
+        ok = !FirstFailed(flushed) && flushed.back().command() == "COMMIT";
         if (!ok) {
-            LUMO_LOG_ERROR("database store: the flush failed: " + flushed.error());
+            const PgResult* failed = FirstFailed(flushed);
+            LUMO_LOG_ERROR("database store: the flush failed: " + (failed ? failed->error() : std::string("rolled back")));
             FlushFailed();
         }
     }
@@ -953,8 +961,11 @@ void PgStore::CollectFlush(std::vector<std::pair<uint64_t, bool>>& flushed) {
     std::string error = ok ? "" : "the round's commit failed";
     link->commitLost = false;
     if (!link->flushRead) {
-        const auto results = link->ToSync();
-        if (results.size() != 1 || !results.front().ok()) {
+        // The flush's row says nothing of its commit: the sync after it does
+        // (a cluster that went down in between never flushed it).
+        bool committed = false;
+        const auto results = link->ToSync(&committed);
+        if (!committed || results.size() != 1 || !results.front().ok()) {
             ok = false;
             if (!results.empty()) error = results.back().error();
         }
