@@ -116,19 +116,25 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
     // `entering`, when given, is stored first as the entry of `uid` (with the pairing, in one transaction).
     platform::cloud::Error Pair(const CallContext& ctx, const std::string& uid, const json* entering,
                                 std::optional<int> grade, std::string& muid) {
+        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, entering, grade, Ghosts(ctx),
+                                   Opener(ctx), muid);
+    }
+
+    // The queue's ghosts as of now; a wait gone unpaired without its device
+    // leaving ends as the leave would have.
+    QueueGhosts Ghosts(const CallContext& ctx) {
         const double now = scheduler.Wall();
         QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds, {}};
-        // A wait gone unpaired without its device leaving ends as the leave would have.
-        ghosts.leaving = [&](const std::string& id, const json& entry) {
+        ghosts.leaving = [this, &ctx](const std::string& id, const json& entry) {
             return CountFallback(ctx.database, id, entry);
         };
-        // The earlier entry owns the room and gives its grade.
-        return options.queue->Pair(ctx.database, ctx.Path("pvpqueue"), uid, entering, grade, ghosts,
-                                   [&](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
-                                       return NewRoom(ctx, {Player(partner), Player(me)}, partner.value("grade", 1),
-                                                      fresh);
-                                   },
-                                   muid);
+        return ghosts;
+    }
+    // Opens the room of a pairing: the earlier entry owns it and gives its grade.
+    MatchQueue::OpenRoom Opener(const CallContext& ctx) {
+        return [this, &ctx](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
+            return NewRoom(ctx, {Player(partner), Player(me)}, partner.value("grade", 1), fresh);
+        };
     }
 
     // A room's pending deadline, kept in the server's own state so that a restart arms it again:
@@ -390,16 +396,7 @@ struct Pvp : std::enable_shared_from_this<Pvp> {
             }
             if (run.empty()) continue;
             const CallContext& ctx = calls.front()->ctx;
-            const double now = scheduler.Wall();
-            QueueGhosts ghosts{now - options.queueWaitSeconds, now - options.openSeconds, {}};
-            ghosts.leaving = [&](const std::string& id, const json& entry) {
-                return CountFallback(ctx.database, id, entry);
-            };
-            options.queue->PairEach(ctx.database, root, run, ghosts,
-                                    [&](const json& partner, const json& me, const MatchQueue::Fresh& fresh) {
-                                        return NewRoom(ctx, {Player(partner), Player(me)}, partner.value("grade", 1),
-                                                       fresh);
-                                    });
+            options.queue->PairEach(ctx.database, root, run, Ghosts(ctx), Opener(ctx));
             for (size_t i = 0; i < run.size(); ++i) {
                 if (run[i].error) Failed(calls[i]->reply, calls[i]->ctx, run[i].error);
                 else Ok(calls[i]->reply, 0, {{"muid", run[i].muid}});
