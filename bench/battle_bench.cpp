@@ -229,6 +229,11 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
         // Every client connected first, then the clock starts: a start taken
         // before the last connection is made would count the handshakes.
         std::latch connected(clients + 1), go(clients + 1);
+        // No client thread ends before the last has its pairing: a thread's
+        // end gives its stack's pages back (madvise), which interrupts every
+        // core this process runs on, the server's threads among them; with a
+        // thousand ending in the last half second, that was the run's p99.
+        std::latch finished(clients);
         Clock::time_point begin;
         std::vector<std::thread> pool;
         for (int i = 0; i < clients; ++i)
@@ -240,6 +245,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
                 go.arrive_and_wait();
                 if (me.token.empty()) {
                     ++failed;
+                    finished.count_down();
                     return;
                 }
                 // At once and once, or every `period` from a start of its own.
@@ -279,6 +285,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
                     }
                     Post(*http, "/functions/pvp-callExitMatchQueue", {{"uid", me.uid}}, me.token);
                 }
+                finished.arrive_and_wait();
             });
         // Time for a thousand threads to wake from the latch and sleep until
         // their turn: with 50 ms, about 600 of them first entered together
