@@ -1,6 +1,7 @@
 // PvP pairing under load: lumo-server (the embedded store, or PostgreSQL in a
 // throwaway cluster; plain HTTP, or TLS with a throwaway certificate the
-// clients trust) in this process on 127.0.0.1, and simulated clients that
+// clients trust) on 127.0.0.1, each server in a process of its own forked
+// from this one, and simulated clients (threads of this process) that
 // sign in, enter the match queue and wait for their "muid" (answered at once
 // to the second of a pair; the first hears it on an event stream of its
 // queue entry, as the game does), then leave the queue. Each client has a
@@ -12,7 +13,8 @@
 // count (at most 1000 clients) and time (every wait ends after 10 s). Either
 // all enter at once, once (the default), or each enters again and again at a
 // pace that asks for LUMO_BENCH_RATE pairs a second. Reports pairs per second
-// (from the start to the last pairing) and the enter-to-muid percentiles.
+// (from the start to the last pairing), the enter-to-muid percentiles, and the
+// CPU a pairing cost the servers' processes and the clients.
 // postgres_two_servers runs two servers on one database, the clients taking
 // turns between them, so half the pairings join players of different servers.
 //
@@ -23,10 +25,15 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <latch>
@@ -133,6 +140,110 @@ std::string AwaitString(httplib::Client& http, const std::string& path, const st
     return found;
 }
 
+double OwnCpu() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+
+// A server in a process of its own, as lumo-server runs, so that the
+// thousand client threads share no address space with it: in one process
+// the clients' page faults and heap growth take the memory-map lock the
+// server's threads take, and each page given back interrupts the server's
+// cores. Two servers are two processes, as two hosts would be.
+class ServerChild {
+public:
+    ServerChild() = default;
+    ServerChild(const ServerChild&) = delete;
+    ServerChild& operator=(const ServerChild&) = delete;
+    ~ServerChild() { Stop(); }
+
+    // The server's port; 0 (with `error`) when it did not start.
+    int Start(const backend::ServerOptions& options, std::string& error) {
+        int toParent[2], toChild[2];
+        if (::pipe(toParent) != 0) return Fail(error, "no pipe");
+        if (::pipe(toChild) != 0) {
+            ::close(toParent[0]);
+            ::close(toParent[1]);
+            return Fail(error, "no pipe");
+        }
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid < 0) return Fail(error, "no fork");
+        if (m_pid == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            // The other servers' ends would keep them running after the parent closes its own.
+            for (const int other : Stops()) ::close(other);
+            backend::Server server(options);
+            server.AddModule(std::make_unique<backend::AuthModule>());
+            server.AddModule(std::make_unique<backend::RealtimeModule>());
+            server.AddModule(std::make_unique<backend::FunctionsModule>());
+            server.AddModule(std::make_unique<backend::BattleModule>());
+            std::string why;
+            const std::string line = server.Start(&why) ? std::to_string(server.port()) + "\n" : "! " + why + "\n";
+            (void)!::write(toParent[1], line.data(), line.size());
+            // Until the parent closes its end.
+            for (char byte; ::read(toChild[0], &byte, 1) > 0;) {
+            }
+            server.Stop();
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        m_stop = toChild[1];
+        Stops().push_back(m_stop);
+        std::string line;
+        for (char byte; ::read(toParent[0], &byte, 1) == 1 && byte != '\n';) line += byte;
+        ::close(toParent[0]);
+        const int port = line.empty() || line[0] == '!' ? 0 : std::atoi(line.c_str());
+        if (port <= 0) {
+            Stop();
+            return Fail(error, line.size() > 2 ? line.substr(2) : "the server's process ended");
+        }
+        return port;
+    }
+
+    void Stop() {
+        if (m_stop >= 0) {
+            ::close(m_stop);
+            std::erase(Stops(), m_stop);
+        }
+        m_stop = -1;
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    // The CPU seconds the server's process has used so far.
+    double Cpu() const {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(m_pid) + "/stat").c_str(), "r");
+        if (!file) return 0;
+        char text[1024] = {};
+        const size_t size = std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        // After the name's closing parenthesis, utime and stime are the 12th and 13th fields.
+        const char* at = std::strrchr(text, ')');
+        unsigned long user = 0, system = 0;
+        if (!at || size == 0 || std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+            return 0;
+        return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    static std::vector<int>& Stops() {
+        static std::vector<int> open;
+        return open;
+    }
+    static int Fail(std::string& error, std::string why) {
+        error = std::move(why);
+        return 0;
+    }
+    pid_t m_pid = -1;
+    int m_stop = -1;  // closed by the parent: the server stops and its process ends
+};
+
 // `servers` lumo-servers on one store (PostgreSQL only for more than one):
 // client i talks to server i % servers.
 void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers = 1) {
@@ -178,23 +289,24 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
             return;
         }
     }
-    std::vector<std::unique_ptr<backend::Server>> running;
+    std::vector<std::unique_ptr<ServerChild>> running;
     std::vector<int> ports;
     for (int s = 0; s < servers; ++s) {
         auto own = options;
         own.dataDir = (dir / std::to_string(s)).string();
-        auto& server = *running.emplace_back(std::make_unique<backend::Server>(own));
-        server.AddModule(std::make_unique<backend::AuthModule>());
-        server.AddModule(std::make_unique<backend::RealtimeModule>());
-        server.AddModule(std::make_unique<backend::FunctionsModule>());
-        server.AddModule(std::make_unique<backend::BattleModule>());
         std::string error;
-        if (!server.Start(&error)) {
+        const int port = running.emplace_back(std::make_unique<ServerChild>())->Start(own, error);
+        if (port == 0) {
             state.SkipWithError(("lumo-server: " + error).c_str());
             return;
         }
-        ports.push_back(server.port());
+        ports.push_back(port);
     }
+    auto serversCpu = [&] {
+        double sum = 0;
+        for (const auto& server : running) sum += server->Cpu();
+        return sum;
+    };
     auto portOf = [&](int client) { return ports[static_cast<size_t>(client % servers)]; };
 
     // Sign-in, untimed: an install each, traded for a token.
@@ -222,7 +334,7 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     std::mutex latencyLock;
     std::atomic<int> paired{0}, failed{0};
     std::atomic<int> late{0};  // entries sent over 10 ms after their turn: the client fell behind its pace
-    double seconds = 0;
+    double seconds = 0, serverCpu = 0, clientCpu = 0;
     for (auto _ : state) {
         latencies.clear();
         std::atomic<int64_t> lastPairing{0};
@@ -291,9 +403,12 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
         // their turn: with 50 ms, about 600 of them first entered together
         // 0.28 s in, a burst the pace never asked for (and the p99 was theirs).
         connected.arrive_and_wait();
+        const double serverCpuBefore = serversCpu(), clientCpuBefore = OwnCpu();
         begin = Clock::now() + std::chrono::milliseconds(500);
         go.arrive_and_wait();
         for (auto& t : pool) t.join();
+        serverCpu = serversCpu() - serverCpuBefore;
+        clientCpu = OwnCpu() - clientCpuBefore;
         const auto end = lastPairing.load() ? Clock::time_point(Clock::duration(lastPairing.load())) : Clock::now();
         seconds = std::chrono::duration<double>(end - begin).count();
         state.SetIterationTime(seconds);
@@ -312,6 +427,10 @@ void BM_PvpPairing(benchmark::State& state, bool postgres, bool tls, int servers
     state.counters["pairs_per_s"] = seconds > 0 ? static_cast<double>(paired.load()) / 2 / seconds : 0;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
+    // CPU milliseconds a pairing cost the servers' process and the clients (the measured run, exit calls included).
+    const double pairs = std::max(1.0, static_cast<double>(paired.load()) / 2);
+    state.counters["server_cpu_ms"] = 1000 * serverCpu / pairs;
+    state.counters["client_cpu_ms"] = 1000 * clientCpu / pairs;
     state.counters["failed"] = failed.load();
     state.counters["late"] = late.load();
 }
