@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string_view>
 
@@ -1088,6 +1089,28 @@ PgStep ReadStep(const PathKeys& keys) {
     return PgStep{nullptr, std::move(sql), std::move(params)};
 }
 
+// One statement reading each of `nodes` (none of them the root) as ReadStep
+// reads one: each row with the place (from 1) of the node it is read for.
+PgStep ReadEachStep(const std::vector<PathKeys>& nodes) {
+    std::vector<std::string> lows, highs, exact, of;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const std::string path = platform::cloud::JoinPath(nodes[i]);
+        lows.push_back(path + "/");
+        highs.push_back(path + "0");
+        for (size_t n = 1; n <= nodes[i].size(); ++n) {
+            exact.push_back(platform::cloud::JoinPath(Prefix(nodes[i], n)));
+            of.push_back(std::to_string(i + 1));
+        }
+    }
+    return PgStep{nullptr,
+                  "SELECT r.i, n.path, n.value FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS r(lo, hi, i) "
+                  "CROSS JOIN LATERAL (SELECT path, value FROM lumo_nodes WHERE path >= r.lo AND path < r.hi "
+                  "AND value IS NOT NULL) AS n "
+                  "UNION ALL SELECT e.i, n.path, n.value FROM unnest($3::text[], $4::int[]) AS e(p, i) "
+                  "JOIN lumo_nodes AS n ON n.path = e.p WHERE n.value IS NOT NULL",
+                  {PgTextArray(lows), PgTextArray(highs), PgTextArray(exact), PgTextArray(of)}};
+}
+
 // The node at `keys` from the rows ReadStep read.
 std::optional<json> NodeOf(const PgResult& result, const PathKeys& keys) {
     if (!result.ok()) {
@@ -1127,10 +1150,33 @@ std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& 
     std::vector<std::optional<json>> values(nodes.size());
     std::string error;
     if (nodes.empty() || (!m_inTransaction && !Connected(*m_main, error))) return values;
+    const bool root = std::any_of(nodes.begin(), nodes.end(), [](const PathKeys& keys) { return keys.empty(); });
+    if (nodes.size() == 1 || root) {
+        std::vector<PgStep> steps;
+        for (const auto& keys : nodes) steps.push_back(ReadStep(keys));
+        const std::vector<PgResult> results = Run(*m_main, std::move(steps));
+        for (size_t i = 0; i < nodes.size(); ++i) values[i] = NodeOf(results[i], nodes[i]);
+        return values;
+    }
+    // Many nodes (the paths another server changed): one statement for all.
     std::vector<PgStep> steps;
-    for (const auto& keys : nodes) steps.push_back(ReadStep(keys));
+    steps.push_back(ReadEachStep(nodes));
     const std::vector<PgResult> results = Run(*m_main, std::move(steps));
-    for (size_t i = 0; i < nodes.size(); ++i) values[i] = NodeOf(results[i], nodes[i]);
+    const PgResult& rows = results.front();
+    if (!rows.ok()) {
+        LUMO_LOG_ERROR("database store: read failed: " + rows.error());
+        return values;
+    }
+    std::vector<json> found(nodes.size(), json::object());
+    for (int row = 0; row < rows.rows(); ++row) {
+        const size_t place = static_cast<size_t>(std::strtoul(rows.text(row, 0).c_str(), nullptr, 10));
+        if (place < 1 || place > nodes.size() || rows.null(row, 2)) continue;
+        const auto path = platform::cloud::ParsePath(rows.text(row, 1));
+        json value = json::parse(rows.text(row, 2), nullptr, false);
+        if (!path || value.is_discarded()) continue;
+        platform::cloud::tree::Assign(found[place - 1], *path, std::move(value));
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) values[i] = platform::cloud::tree::ValueAt(found[i], nodes[i]);
     return values;
 }
 

@@ -84,16 +84,21 @@ bool Server::Start(std::string* error) {
                     heard->posted = false;
                 }
                 if (!m_database) return;
+                // Each node once, and none below another that is read whole.
+                std::set<std::string> heardPaths(paths.begin(), paths.end());
                 std::vector<platform::cloud::PathKeys> nodes;
-                std::set<std::string> seen;
-                for (const auto& path : paths) {
+                for (const auto& path : heardPaths) {
                     const auto keys = platform::cloud::ParsePath(path);
-                    if (!keys || !seen.insert(path).second) continue;
+                    if (!keys) continue;
                     if (keys->empty()) {
                         nodes = {*keys};
                         break;
                     }
-                    nodes.push_back(*keys);
+                    bool above = false;
+                    for (size_t n = 1; n < keys->size() && !above; ++n)
+                        above = heardPaths.count(platform::cloud::JoinPath(
+                                    platform::cloud::PathKeys(keys->begin(), keys->begin() + static_cast<long>(n)))) > 0;
+                    if (!above) nodes.push_back(*keys);
                 }
                 auto values = m_pg->ReadEach(nodes);
                 for (size_t i = 0; i < nodes.size(); ++i)

@@ -157,6 +157,34 @@ TEST(PgRows, AStoreHearsTheWritesOfAnotherAndNotItsOwn) {
     EXPECT_EQ(theirs->Read({"save_data", "m3"}), json({{"coins", 3}}));
 }
 
+// The paths another server changed are read back in one statement; each
+// node is what a read of it alone finds: rows below it, a shallower row that
+// holds it, nothing for a node never stored, a node and one inside it at once.
+TEST(PgRows, ManyNodesReadAtOnceAreEachWhatAReadOfItAloneFinds) {
+    auto store = OpenStore(FreshDatabase());
+    ASSERT_TRUE(store);
+    ASSERT_FALSE(store->Commit({{{"save_data", "a"}, json{{"coins", 1}, {"items", {1, 2}}}}}, nullptr));
+    ASSERT_FALSE(store->Commit({{{"save_data", "ab"}, json{{"coins", 2}}}}, nullptr));
+    ASSERT_FALSE(store->Commit({{{"pvpmatch", "r1"}, json{{"owner", "a"}, {"players", {{"a", {{"score", 5}}}}}}}}, nullptr));
+    // As an older server stored them: one row for all installs.
+    ASSERT_TRUE(store->Exec("INSERT INTO lumo_nodes (path, value) VALUES ('_auth/installs', $1)",
+                            {json{{"old", {{"secretHash", "h0"}}}}.dump()})
+                    .ok());
+    const std::vector<PathKeys> nodes = {{"save_data", "a"},         {"save_data", "ab"}, {"save_data"},
+                                         {"pvpmatch", "r1", "players"}, {"_auth", "installs", "old"},
+                                         {"save_data", "none"},      {"pvpmatch", "r1", "owner"}};
+    const auto together = store->ReadEach(nodes);
+    ASSERT_EQ(together.size(), nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(JoinPath(nodes[i]));
+        EXPECT_EQ(together[i], store->Read(nodes[i]));
+    }
+    EXPECT_EQ(together[0], json({{"coins", 1}, {"items", {1, 2}}}));
+    EXPECT_EQ(together[2], json({{"a", {{"coins", 1}, {"items", {1, 2}}}}, {"ab", {{"coins", 2}}}}));
+    EXPECT_EQ(together[4], json({{"secretHash", "h0"}}));
+    EXPECT_EQ(together[5], json());
+}
+
 // A round's writes commit without waiting for the log's flush; its Sync
 // answers only once one flush covers them all, so an answered write outlives
 // a crash of the database server. The cluster flushes as in production and
