@@ -588,6 +588,14 @@ bool PgStore::Connected(Link& link, std::string& error) {
 
 bool PgStore::Prepare(Link& link, std::string& error) {
     PQsetNoticeProcessor(link.conn, IgnoreNotice, nullptr);
+    // Every statement here is short: compiling one to machine code (the
+    // cluster does past a planned cost, as for a read of many nodes at once)
+    // takes milliseconds that running it never gives back.
+    PgResult noJit(PQexec(link.conn, "SET jit = off"));
+    if (!noJit.ok()) {
+        error = "cannot set the session: " + noJit.error();
+        return false;
+    }
     for (const Prepared& p : kPrepared) {
         PgResult made(PQprepare(link.conn, p.name, p.sql.c_str(), p.params, nullptr));
         if (!made.ok()) {
