@@ -1,9 +1,15 @@
 #include "backend/battle/MatchQueue.h"
 
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "backend/server/PgStore.h"
 #include "platform/cloud/DatabasePath.h"
@@ -34,18 +40,155 @@ bool IsGhost(const json& entry, bool paired, const QueueGhosts& ghosts) {
     return SeenAt(entry) < (paired ? ghosts.pairedBefore : ghosts.waitingBefore);
 }
 
+// The waiting and paired entries of one queue node, in the orders a pairing
+// asks for, so that a pairing costs as much as the ghosts it removes and the
+// stale records it mends, not as much as the queue is long. Each record is
+// what the entry gave when last read; the tree stays the truth: a record taken
+// from here is read again from the tree before it is used.
+class QueueIndex {
+public:
+    struct Record {
+        bool object = false;
+        bool paired = false;                 // "muid" present
+        bool graded = false;                 // "grade" missing (0), a number or a boolean
+        int grade = 0;
+        double enteredAt = 0;
+        double seenAt = 0;
+        bool operator==(const Record& o) const {
+            return object == o.object && paired == o.paired && graded == o.graded && grade == o.grade &&
+                   std::bit_cast<uint64_t>(enteredAt) == std::bit_cast<uint64_t>(o.enteredAt) &&
+                   std::bit_cast<uint64_t>(seenAt) == std::bit_cast<uint64_t>(o.seenAt);
+        }
+    };
+    // (time, key); the key a view of the record's own key, stable while it is kept.
+    using Line = std::set<std::pair<double, std::string_view>>;
+
+    static Record Derive(const json& entry) {
+        Record r;
+        if (!entry.is_object()) return r;
+        r.object = true;
+        r.paired = entry.contains("muid");
+        // As a pairing of one grade always read it: a missing grade is 0, a
+        // fraction is cut. Any other value never pairs: no room's player can
+        // be made of it.
+        const auto grade = entry.find("grade");
+        if (grade == entry.end()) {
+            r.graded = true;
+        } else if (grade->is_number() || grade->is_boolean()) {
+            r.graded = true;
+            r.grade = grade->get<int>();
+        }
+        r.enteredAt = Number(entry, "enteredAt", 0.0);
+        r.seenAt = SeenAt(entry);
+        return r;
+    }
+
+    bool valid = false;  // false: rebuilt from the tree at the next pairing
+    std::chrono::steady_clock::time_point builtAt;
+    size_t size() const { return m_records.size(); }
+    const Record* Find(const std::string& key) const {
+        const auto it = m_records.find(key);
+        return it == m_records.end() ? nullptr : &it->second;
+    }
+
+    void Rebuild(const json& queue) {
+        Clear();
+        for (auto it = queue.begin(); it != queue.end(); ++it) Put(it.key(), Derive(*it));
+        valid = true;
+        builtAt = std::chrono::steady_clock::now();
+    }
+    void Clear() {
+        m_waiting.clear();
+        m_waitingOfGrade.clear();
+        m_waitingSeen.clear();
+        m_pairedSeen.clear();
+        m_records.clear();
+        valid = false;
+    }
+    // The record of `key` as `entry` (null: gone from the tree) gives it; false when it differed.
+    bool Put(const std::string& key, const json* entry) {
+        if (!entry) {
+            const auto it = m_records.find(key);
+            if (it == m_records.end()) return true;
+            Unlink(it->first, it->second);
+            m_records.erase(it);
+            return false;
+        }
+        return Put(key, Derive(*entry));
+    }
+
+    // Waiting entries oldest first (enteredAt, key): all of them, or those of one grade.
+    const Line* Waiting(std::optional<int> grade) const {
+        if (!grade) return &m_waiting;
+        const auto it = m_waitingOfGrade.find(*grade);
+        return it == m_waitingOfGrade.end() ? nullptr : &it->second;
+    }
+    // The keys of the ghosts as the records have them: waiting entries seen
+    // before `waitingBefore`, paired ones before `pairedBefore`.
+    std::vector<std::string> Ghosts(const QueueGhosts& ghosts) const {
+        std::vector<std::string> keys;
+        for (auto it = m_waitingSeen.begin(); it != m_waitingSeen.end() && it->first < ghosts.waitingBefore; ++it)
+            keys.emplace_back(it->second);
+        for (auto it = m_pairedSeen.begin(); it != m_pairedSeen.end() && it->first < ghosts.pairedBefore; ++it)
+            keys.emplace_back(it->second);
+        return keys;
+    }
+
+private:
+    bool Put(const std::string& key, const Record& record) {
+        auto [it, added] = m_records.try_emplace(key, record);
+        if (!added) {
+            if (it->second == record) return true;
+            Unlink(it->first, it->second);
+            it->second = record;
+        }
+        Link(it->first, it->second);
+        return false;
+    }
+    // A NaN time has no place in an order (nor in a look-up of one); such an
+    // entry is never a ghost (no time is before it) and never a partner.
+    void Link(std::string_view key, const Record& r) {
+        if (!r.object) return;
+        if (!std::isnan(r.seenAt)) (r.paired ? m_pairedSeen : m_waitingSeen).emplace(r.seenAt, key);
+        if (r.paired || !r.graded || std::isnan(r.enteredAt)) return;
+        m_waiting.emplace(r.enteredAt, key);
+        m_waitingOfGrade[r.grade].emplace(r.enteredAt, key);
+    }
+    void Unlink(std::string_view key, const Record& r) {
+        if (!r.object) return;
+        if (!std::isnan(r.seenAt)) (r.paired ? m_pairedSeen : m_waitingSeen).erase({r.seenAt, key});
+        if (r.paired || !r.graded || std::isnan(r.enteredAt)) return;
+        m_waiting.erase({r.enteredAt, key});
+        const auto grade = m_waitingOfGrade.find(r.grade);
+        if (grade == m_waitingOfGrade.end()) return;
+        grade->second.erase({r.enteredAt, key});
+        if (grade->second.empty()) m_waitingOfGrade.erase(grade);
+    }
+
+    std::unordered_map<std::string, Record> m_records;  // every child of the queue node
+    Line m_waiting;
+    std::map<int, Line> m_waitingOfGrade;
+    Line m_waitingSeen;
+    Line m_pairedSeen;
+};
+
 class TreeMatchQueue : public MatchQueue {
 public:
     Error Pair(Database& db, const std::string& queueRoot, const std::string& uid, const json* entering,
                std::optional<int> grade, const QueueGhosts& ghosts, const OpenRoom& open, std::string& muid) override {
         muid.clear();
+        const auto keys = platform::cloud::ParsePath(queueRoot);
+        QueueIndex& index = m_indexes[{&db, queueRoot}];
         if (entering)
-            if (Error error = db.Set(queueRoot + "/" + uid, *entering)) return error;
+            if (Error error = db.Set(queueRoot + "/" + uid, *entering)) return Failed(index, error);
         // Read in place: a copy of the whole queue at every entry would cost
         // as much as the queue is long. What is kept past the first write is copied.
-        const auto keys = platform::cloud::ParsePath(queueRoot);
-        const json* queue = keys ? platform::cloud::tree::Find(db.root(), *keys) : nullptr;
-        if (!queue || !queue->is_object()) return {};
+        const json* queue = QueueNode(db, keys);
+        if (!queue) {
+            index.Clear();
+            return {};
+        }
+        Sync(index, *queue, uid);
         const auto mine = queue->find(uid);
         if (mine == queue->end() || !mine->is_object()) return {};
         if (mine->contains("muid")) {
@@ -53,48 +196,111 @@ public:
             return {};
         }
         const json me = *mine;
-        // One pass over the queue, every entry looked at once: this runs at
-        // every entry and the queue is as long as the players waiting.
-        const json* best = nullptr;
-        double bestEnteredAt = 0;
-        const std::string* bestKey = nullptr;
-        std::vector<std::pair<std::string, json>> gone;
-        for (auto it = queue->begin(); it != queue->end(); ++it) {
-            const json& entry = *it;
-            if (!entry.is_object() || it.key() == uid) continue;
-            const bool paired = entry.contains("muid");
-            if (IsGhost(entry, paired, ghosts)) {
-                gone.emplace_back(it.key(), entry);
-                continue;
-            }
-            if (paired) continue;
-            if (grade && entry.value("grade", 0) != *grade) continue;
-            const double enteredAt = Number(entry, "enteredAt", 0.0);
-            if (!best || enteredAt < bestEnteredAt) {
-                best = &entry;
-                bestEnteredAt = enteredAt;
-                bestKey = &it.key();
-            }
+        // Every ghost but the caller, each read again from the tree; removed in key order.
+        std::map<std::string, json> gone;
+        for (const std::string& key : index.Ghosts(ghosts)) {
+            if (key == uid) continue;
+            const json* entry = Child(*queue, key);
+            index.Put(key, entry);
+            if (IsGhostEntry(entry, ghosts)) gone.emplace(key, *entry);
         }
-        const std::string bestId = bestKey ? *bestKey : std::string();
-        const json partner = best ? *best : json();
+        std::string bestId;
+        json partner;
+        FindPartner(index, *queue, uid, grade, ghosts, gone, bestId, partner);
         if (ghosts.leaving)
             for (const auto& [id, entry] : gone)
-                if (Error error = ghosts.leaving(id, entry)) return error;
-        for (const auto& [id, entry] : gone)
-            if (Error error = db.Remove(queueRoot + "/" + id)) return error;
+                if (Error error = ghosts.leaving(id, entry)) return Failed(index, error);
+        for (const auto& [id, entry] : gone) {
+            if (Error error = db.Remove(queueRoot + "/" + id)) return Failed(index, error);
+            Refresh(db, keys, index, id);
+        }
         if (bestId.empty()) return {};
         const std::string opened = open(partner, me, {});
-        if (opened.empty()) return MakeError(ErrorCode::WriteFailed, "the room could not be stored");
-        if (Error error = db.Set(queueRoot + "/" + bestId + "/muid", opened)) return error;
-        if (Error error = db.Set(queueRoot + "/" + uid + "/muid", opened)) return error;
+        if (opened.empty()) return Failed(index, MakeError(ErrorCode::WriteFailed, "the room could not be stored"));
+        if (Error error = db.Set(queueRoot + "/" + bestId + "/muid", opened)) return Failed(index, error);
+        Refresh(db, keys, index, bestId);
+        if (Error error = db.Set(queueRoot + "/" + uid + "/muid", opened)) return Failed(index, error);
+        Refresh(db, keys, index, uid);
         muid = opened;
         return {};
     }
 
     Error Leave(Database& db, const std::string& queueRoot, const std::string& uid) override {
-        return db.Remove(queueRoot + "/" + uid);
+        const Error error = db.Remove(queueRoot + "/" + uid);
+        const auto found = m_indexes.find({&db, queueRoot});
+        if (found == m_indexes.end()) return error;
+        if (error) found->second.Clear();
+        else Refresh(db, platform::cloud::ParsePath(queueRoot), found->second, uid);
+        return error;
     }
+
+private:
+    // A queue node written from elsewhere (a restart's load, a write of no
+    // pairing) is met by a rebuild: at first use, when the node's children are
+    // not as many as the records, after a failed write, and once a second.
+    static constexpr std::chrono::seconds kRebuildEvery{1};
+
+    // A write that failed may have left the tree otherwise than the records say.
+    static Error Failed(QueueIndex& index, Error error) {
+        index.Clear();
+        return error;
+    }
+    static const json* QueueNode(const Database& db, const std::optional<platform::cloud::PathKeys>& keys) {
+        const json* queue = keys ? platform::cloud::tree::Find(db.root(), *keys) : nullptr;
+        return queue && queue->is_object() ? queue : nullptr;
+    }
+    static const json* Child(const json& queue, const std::string& key) {
+        const auto it = queue.find(key);
+        return it == queue.end() ? nullptr : &*it;
+    }
+    static bool IsGhostEntry(const json* entry, const QueueGhosts& ghosts) {
+        return entry && entry->is_object() && IsGhost(*entry, entry->contains("muid"), ghosts);
+    }
+    // The record of `key` as the tree holds it after a write.
+    static void Refresh(const Database& db, const std::optional<platform::cloud::PathKeys>& keys, QueueIndex& index,
+                        const std::string& key) {
+        if (!index.valid) return;
+        const json* queue = QueueNode(db, keys);
+        index.Put(key, queue ? Child(*queue, key) : nullptr);
+    }
+    // The caller's own entry read again (the caller's device may have written
+    // its "seenAt" just before), then the whole queue when it is due.
+    static void Sync(QueueIndex& index, const json& queue, const std::string& uid) {
+        if (index.valid) index.Put(uid, Child(queue, uid));
+        if (!index.valid || index.size() != queue.size() ||
+            std::chrono::steady_clock::now() - index.builtAt >= kRebuildEvery)
+            index.Rebuild(queue);
+    }
+    // The waiting entry of `grade` (any grade when none) that is no ghost and
+    // not the caller, the least enteredAt, ties to the smaller key: each
+    // candidate read again from the tree, a record that differed mended (and
+    // the entry a ghost now added to `gone`) and the line looked at anew.
+    static void FindPartner(QueueIndex& index, const json& queue, const std::string& uid, std::optional<int> grade,
+                            const QueueGhosts& ghosts, std::map<std::string, json>& gone, std::string& bestId,
+                            json& partner) {
+        for (bool again = true; again;) {
+            again = false;
+            const QueueIndex::Line* line = index.Waiting(grade);
+            if (!line) return;
+            for (const auto& [enteredAt, view] : *line) {
+                const std::string key(view);
+                if (key == uid) continue;
+                // A ghost by its record was read again with the ghosts above: it is one.
+                if (index.Find(key)->seenAt < ghosts.waitingBefore) continue;
+                const json* entry = Child(queue, key);
+                if (index.Put(key, entry)) {
+                    bestId = key;
+                    partner = *entry;
+                    return;
+                }
+                if (IsGhostEntry(entry, ghosts)) gone.emplace(key, *entry);
+                again = true;
+                break;
+            }
+        }
+    }
+
+    std::map<std::pair<const Database*, std::string>, QueueIndex> m_indexes;
 };
 
 class PgMatchQueue : public MatchQueue {

@@ -1138,6 +1138,105 @@ TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKep
     EXPECT_EQ(battles("A"), 0);
 }
 
+// The partner is the oldest waiting entry of the caller's grade however full the queue (here
+// of paired entries still waiting for their devices' leave), ties to the smaller uid, also
+// when an entry was written into the queue by another hand than the pairing's; a ghost among
+// them is removed and counted as before.
+TEST_P(BattleStoreTest, ThePartnerIsTheOldestWaitingEntryOfItsGradeHoweverFullTheQueue) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string one = "P" + std::to_string(i) + "a", two = "P" + std::to_string(i) + "b";
+        Call(one, "pvp-callEnterMatchQueue", {{"uid", one}, {"username", one}, {"grade", 1 + i % 2}});
+        ASSERT_NE(Call(two, "pvp-callEnterMatchQueue", {{"uid", two}, {"username", two}, {"grade", 1 + i % 2}})["muid"], "");
+    }
+    struct Waiting {
+        std::string uid;
+        json grade;
+        std::optional<double> writtenAt;  // none: entered by its call; else written into the queue, entered then
+    };
+    struct Caller {
+        std::string uid;
+        int grade;
+        std::string partner;  // "": none
+    };
+    struct Case {
+        const char* what;
+        std::vector<Waiting> waiting;  // in this order, 0.1 s apart (times from the case's start)
+        std::vector<std::string> pairedElsewhere;  // then given a "muid" by a write into the queue
+        std::vector<Caller> callers;
+        bool treeOnly;  // how the embedded store's queue takes a value PostgreSQL compares as text
+    };
+    const Case cases[] = {
+        {"the oldest of the grade", {{"a1", 1, {}}, {"a2", 2, {}}, {"a0", 1, -1.0}, {"a3", 1, 0.05}}, {},
+         {{"a4", 1, "a0"}, {"a5", 2, "a2"}, {"a6", 1, "a1"}, {"a7", 1, "a3"}, {"a8", 1, ""}}, false},
+        {"none of the grade", {{"b1", 2, {}}}, {}, {{"b2", 4, ""}, {"b3", 2, "b1"}}, false},
+        {"entered at the same time", {{"c2", 3, 0.0}, {"c1", 3, 0.0}}, {}, {{"c3", 3, "c1"}, {"c4", 3, "c2"}}, false},
+        {"written into the queue", {{"d1", 1, {}}, {"d0", 1, -2.0}}, {}, {{"d2", 1, "d0"}, {"d3", 1, "d1"}}, false},
+        {"paired by a write into the queue", {{"f1", 2, {}}}, {"f1"}, {{"f2", 2, ""}, {"f3", 2, "f2"}}, false},
+        {"a grade that is no number", {{"e0", "1", -3.0}, {"e1", 1, {}}}, {}, {{"e2", 1, "e1"}, {"e3", 1, ""}}, true},
+    };
+    std::vector<std::string> left;
+    for (const Case& c : cases) {
+        if (c.treeOnly && pg) continue;
+        SCOPED_TRACE(c.what);
+        const double start = clock->Wall();
+        for (const Waiting& w : c.waiting) {
+            if (!w.writtenAt) {
+                ASSERT_EQ(Call(w.uid, "pvp-callEnterMatchQueue", {{"uid", w.uid}, {"username", w.uid}, {"grade", w.grade}})["muid"], "");
+            } else {
+                const double at = start + *w.writtenAt;
+                ASSERT_FALSE(server->database().Set("pvpqueue/" + w.uid, {{"uid", w.uid}, {"username", w.uid}, {"grade", w.grade},
+                                                                           {"enteredAt", at}, {"seenAt", clock->Wall()}}));
+            }
+            clock->Advance(0.1);
+        }
+        for (const std::string& uid : c.pairedElsewhere) {
+            ASSERT_FALSE(server->database().Set("pvpqueue/" + uid + "/muid", "elsewhere"));
+        }
+        for (const Caller& caller : c.callers) {
+            SCOPED_TRACE(caller.uid);
+            const std::string muid = Call(caller.uid, "pvp-callEnterMatchQueue",
+                                          {{"uid", caller.uid}, {"username", caller.uid}, {"grade", caller.grade}})["muid"];
+            if (caller.partner.empty()) {
+                EXPECT_EQ(muid, "");
+                left.push_back(caller.uid);
+                continue;
+            }
+            ASSERT_NE(muid, "");
+            EXPECT_EQ(Get("pvpqueue/" + caller.partner + "/muid"), muid);
+            EXPECT_EQ(Get("pvpmatch/" + muid + "/roomData/owner"), caller.partner);
+            EXPECT_TRUE(Get("pvpmatch/" + muid + "/roomData/players/" + caller.uid).is_object());
+        }
+        // Those still waiting leave, as their devices do.
+        for (const std::string& uid : left) EXPECT_EQ(Call(uid, "pvp-callExitMatchQueue", {{"uid", uid}})["code"], 0);
+        left.clear();
+        if (c.treeOnly) { ASSERT_FALSE(server->database().Remove("pvpqueue/e0")); }
+    }
+
+    // A waiting device gone silent after asking again is a ghost: removed by the next entry,
+    // its wait counted as the game against AI it fell back to; the paired entries stay ...
+    auto battles = [&](const std::string& uid) {
+        int64_t count = 0;
+        for (const auto& [day, n] : backend::BattleDays(server->database(), uid)) count += n;
+        return count;
+    };
+    ASSERT_EQ(Call("G", "pvp-callEnterMatchQueue", {{"uid", "G"}, {"username", "G"}, {"grade", 1}})["muid"], "");
+    clock->Advance(2);
+    ASSERT_EQ(Call("G", "pvp-callSetMatchAll", {{"uid", "G"}})["muid"], "");
+    clock->Advance(5);
+    EXPECT_EQ(Call("H", "pvp-callEnterMatchQueue", {{"uid", "H"}, {"username", "H"}, {"grade", 1}})["muid"], "");
+    EXPECT_TRUE(Get("pvpqueue/G").is_null());
+    EXPECT_EQ(battles("G"), 1);
+    EXPECT_TRUE(Get("pvpqueue/P0a").contains("muid"));
+    EXPECT_TRUE(Get("pvpqueue/a4").contains("muid"));
+    // ... until their rooms' time is up: then the next pairing removes every one of them.
+    clock->Advance(46);
+    EXPECT_EQ(Call("H", "pvp-callSetMatchAll", {{"uid", "H"}})["muid"], "");
+    const json queue = Get("pvpqueue");
+    ASSERT_TRUE(queue.is_object());
+    EXPECT_EQ(queue.size(), 1u) << queue.dump();
+    EXPECT_TRUE(queue.contains("H"));
+}
+
 // No room outlives its game: a room never started goes at its open deadline, a room left in
 // play is judged at its play deadline (also by a server started again on what the store
 // kept), and a room over goes a while after its result, its streams and deadline with it.
