@@ -58,6 +58,9 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=FULL",
         "PRAGMA busy_timeout=5000",
+        // 64 MiB of pages (2 MiB by default): a database of rooms and saves
+        // past that read its pages back from the file at every round.
+        "PRAGMA cache_size=-65536",
         "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
         "CREATE TABLE IF NOT EXISTS imports (name TEXT PRIMARY KEY)",
     };
