@@ -1120,19 +1120,27 @@ PgStep ReadEachStep(const std::vector<PathKeys>& nodes) {
 }
 
 // The node at `keys` from the rows ReadStep read.
+// Whether a read's statement answered; logged when not.
+bool ReadOk(const PgResult& result) {
+    if (result.ok()) return true;
+    LUMO_LOG_ERROR("database store: read failed: " + result.error());
+    return false;
+}
+
+// The row (`path`, `value`) of `result` put into `root`; a row that is null
+// or does not parse is left out.
+void PutRow(json& root, const PgResult& result, int row, int path, int value) {
+    if (result.null(row, value)) return;
+    const auto keys = platform::cloud::ParsePath(result.text(row, path));
+    json parsed = json::parse(result.text(row, value), nullptr, false);
+    if (!keys || parsed.is_discarded()) return;
+    platform::cloud::tree::Assign(root, *keys, std::move(parsed));
+}
+
 std::optional<json> NodeOf(const PgResult& result, const PathKeys& keys) {
-    if (!result.ok()) {
-        LUMO_LOG_ERROR("database store: read failed: " + result.error());
-        return std::nullopt;
-    }
+    if (!ReadOk(result)) return std::nullopt;
     json root = json::object();
-    for (int i = 0; i < result.rows(); ++i) {
-        if (result.null(i, 1)) continue;
-        const auto path = platform::cloud::ParsePath(result.text(i, 0));
-        json value = json::parse(result.text(i, 1), nullptr, false);
-        if (!path || value.is_discarded()) continue;
-        platform::cloud::tree::Assign(root, *path, std::move(value));
-    }
+    for (int i = 0; i < result.rows(); ++i) PutRow(root, result, i, 0, 1);
     if (keys.empty()) return root;
     return platform::cloud::tree::ValueAt(root, keys);
 }
@@ -1171,18 +1179,11 @@ std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& 
     steps.push_back(ReadEachStep(nodes));
     const std::vector<PgResult> results = Run(*m_main, std::move(steps));
     const PgResult& rows = results.front();
-    if (!rows.ok()) {
-        LUMO_LOG_ERROR("database store: read failed: " + rows.error());
-        return values;
-    }
+    if (!ReadOk(rows)) return values;
     std::vector<json> found(nodes.size(), json::object());
     for (int row = 0; row < rows.rows(); ++row) {
         const size_t place = static_cast<size_t>(std::strtoul(rows.text(row, 0).c_str(), nullptr, 10));
-        if (place < 1 || place > nodes.size() || rows.null(row, 2)) continue;
-        const auto path = platform::cloud::ParsePath(rows.text(row, 1));
-        json value = json::parse(rows.text(row, 2), nullptr, false);
-        if (!path || value.is_discarded()) continue;
-        platform::cloud::tree::Assign(found[place - 1], *path, std::move(value));
+        if (place >= 1 && place <= nodes.size()) PutRow(found[place - 1], rows, row, 1, 2);
     }
     for (size_t i = 0; i < nodes.size(); ++i) values[i] = platform::cloud::tree::ValueAt(found[i], nodes[i]);
     return values;
