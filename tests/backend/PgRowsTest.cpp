@@ -83,6 +83,27 @@ TEST(PgRows, InstallsPlayersCountsAndRoomStateAreRowsOfTheirOwn) {
     EXPECT_EQ(again.Get("_battle/pvpmatch").size(), 3u);
 }
 
+// A store making group commits under a database that holds
+// "save_data/u/coins" (written and synced), and another store on the same
+// database: another server, or a look at the rows from outside.
+struct CachedStore {
+    std::shared_ptr<backend::PgStore> mine, other;
+    std::unique_ptr<Database> db;  // goes before the stores
+};
+CachedStore OpenCachedStore(const std::string& conninfo) {
+    CachedStore cached;
+    cached.mine = OpenStore(conninfo);
+    cached.other = OpenStore(conninfo);
+    if (!cached.mine || !cached.other) return {};
+    cached.mine->GroupCommits(true);
+    Database::Options options;
+    options.store = cached.mine;
+    cached.db = std::make_unique<Database>(options);
+    EXPECT_FALSE(cached.db->Set("save_data/u/coins", 1));
+    EXPECT_TRUE(cached.mine->Sync());
+    return cached;
+}
+
 }  // namespace
 
 namespace {
@@ -268,16 +289,10 @@ TEST(PgRows, AStoreWritesAgainAfterItsConnectionsWereCut) {
 // whatever is left of the connection, and the rounds after it are durable
 // again once the connections are made again.
 TEST(PgRows, ARoundSealedOnACutConnectionIsNeverWaitedForForever) {
-    const std::string conninfo = FreshDatabase();
-    auto mine = OpenStore(conninfo);
-    auto admin = OpenStore(conninfo);
-    ASSERT_TRUE(mine && admin);
-    mine->GroupCommits(true);
-    Database::Options options;
-    options.store = mine;
-    Database db(options);
-    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
-    ASSERT_TRUE(mine->Sync());
+    auto cached = OpenCachedStore(FreshDatabase());
+    ASSERT_TRUE(cached.db);
+    auto& [mine, admin, database] = cached;
+    Database& db = *database;
     // The round's write waits for the row another holds; sealed, its COMMIT
     // and flush wait behind it, and then its connections are cut.
     ASSERT_FALSE(admin->Transaction([&]() -> Error {
@@ -519,16 +534,10 @@ TEST(PgRows, ARoomRemovedUnwaitedIsGoneByTheRoundsEndElseTheRoundFails) {
 // another server's write (not heard yet) has the write done again on the row
 // as stored, with its check asked again there, in the order the writes came.
 TEST(PgRows, AWriteOnAStaleCopyIsDoneAgainOnTheRoomAsStored) {
-    const std::string conninfo = FreshDatabase();
-    auto mine = OpenStore(conninfo);
-    auto theirs = OpenStore(conninfo);
-    ASSERT_TRUE(mine && theirs);
-    mine->GroupCommits(true);
-    Database::Options options;
-    options.store = mine;
-    Database db(options);
-    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
-    ASSERT_TRUE(mine->Sync());
+    auto cached = OpenCachedStore(FreshDatabase());
+    ASSERT_TRUE(cached.db);
+    auto& [mine, theirs, database] = cached;
+    Database& db = *database;
 
     // Another server adds to the room; this one has not heard of it.
     ASSERT_FALSE(theirs->Commit({{{"save_data", "u", "gems"}, 5}}, nullptr));
@@ -558,14 +567,10 @@ TEST(PgRows, AWriteOnAStaleCopyIsDoneAgainOnTheRoomAsStored) {
 TEST(PgRows, ARoundUndoneAfterItsCommitWasSentIsWrittenAgainAndFlushedBeforeItIsAnswered) {
     testing_support::PgCluster cluster(testing_support::PgCluster::Durability::On);
     ASSERT_TRUE(cluster.ok()) << cluster.error();
-    auto mine = OpenStore(cluster.ConnectionString());
-    auto theirs = OpenStore(cluster.ConnectionString());
-    ASSERT_TRUE(mine && theirs);
-    mine->GroupCommits(true);
-    Database::Options options;
-    options.store = mine;
-    Database db(options);
-    ASSERT_FALSE(db.Set("save_data/u/coins", 1));
+    auto cached = OpenCachedStore(cluster.ConnectionString());
+    ASSERT_TRUE(cached.db);
+    auto& [mine, theirs, database] = cached;
+    Database& db = *database;
     ASSERT_FALSE(db.Set("save_data/v/coins", 1));
     ASSERT_TRUE(mine->Sync());
 
