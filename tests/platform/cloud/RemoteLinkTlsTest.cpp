@@ -113,6 +113,10 @@ TEST(RemoteLinkTls, RequestsAndStreamsOnNewConnectionsResumeTheLinksSession) {
         RemoteLink::Options options;
         options.baseUrl = tls.Url("");
         options.caFile = caFile;
+        // The link stream, refused here, tries again only after the test:
+        // a handshake of its that overlaps a request's may not resume (on a
+        // loaded machine its 0.2-1 s retries met the last request).
+        options.minBackoffSeconds = options.maxBackoffSeconds = 60;
         RemoteLink link(options, connection);
         auto ask = [&] {
             std::optional<RemoteLink::Response> response;
