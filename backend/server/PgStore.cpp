@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
@@ -1098,25 +1100,33 @@ PgStep ReadStep(const PathKeys& keys) {
 }
 
 // One statement reading each of `nodes` (none of them the root) as ReadStep
-// reads one: each row with the place (from 1) of the node it is read for.
-PgStep ReadEachStep(const std::vector<PathKeys>& nodes) {
-    std::vector<std::string> lows, highs, exact, of;
+// reads one. Rows never lie below room level, so only a node above it has
+// rows below it to look for: each such row comes with the place (from 1) of
+// the node it is read for. Every other row is at a path some node is at or
+// lies below, named once in `exact` however many nodes share it, and comes
+// with place 0.
+PgStep ReadEachStep(const std::vector<PathKeys>& nodes, std::vector<std::string>& exact) {
+    std::vector<std::string> lows, highs, of;
+    std::unordered_set<std::string> named;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const std::string path = platform::cloud::JoinPath(nodes[i]);
-        lows.push_back(path + "/");
-        highs.push_back(path + "0");
-        for (size_t n = 1; n <= nodes[i].size(); ++n) {
-            exact.push_back(platform::cloud::JoinPath(Prefix(nodes[i], n)));
+        if (nodes[i].size() < RoomDepth(nodes[i])) {
+            const std::string path = platform::cloud::JoinPath(nodes[i]);
+            lows.push_back(path + "/");
+            highs.push_back(path + "0");
             of.push_back(std::to_string(i + 1));
+        }
+        for (size_t n = 1; n <= nodes[i].size(); ++n) {
+            std::string path = platform::cloud::JoinPath(Prefix(nodes[i], n));
+            if (named.insert(path).second) exact.push_back(std::move(path));
         }
     }
     return PgStep{nullptr,
-                  "SELECT r.i, n.path, n.value FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS r(lo, hi, i) "
+                  "SELECT r.i, n.path, n.value FROM unnest($1::text[], $2::text[], $3::int[]) AS r(lo, hi, i) "
                   "CROSS JOIN LATERAL (SELECT path, value FROM lumo_nodes WHERE path >= r.lo AND path < r.hi "
                   "AND value IS NOT NULL) AS n "
-                  "UNION ALL SELECT e.i, n.path, n.value FROM unnest($3::text[], $4::int[]) AS e(p, i) "
+                  "UNION ALL SELECT 0, n.path, n.value FROM unnest($4::text[]) AS e(p) "
                   "JOIN lumo_nodes AS n ON n.path = e.p WHERE n.value IS NOT NULL",
-                  {PgTextArray(lows), PgTextArray(highs), PgTextArray(exact), PgTextArray(of)}};
+                  {PgTextArray(lows), PgTextArray(highs), PgTextArray(of), PgTextArray(exact)}};
 }
 
 // The node at `keys` from the rows ReadStep read.
@@ -1175,15 +1185,24 @@ std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& 
         return values;
     }
     // Many nodes (the paths another server changed): one statement for all.
+    std::vector<std::string> exact;
     std::vector<PgStep> steps;
-    steps.push_back(ReadEachStep(nodes));
+    steps.push_back(ReadEachStep(nodes, exact));
+    // The nodes each path in `exact` is the path of, or lies above.
+    std::unordered_map<std::string, std::vector<size_t>> holders;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t n = 1; n <= nodes[i].size(); ++n) holders[platform::cloud::JoinPath(Prefix(nodes[i], n))].push_back(i);
     const std::vector<PgResult> results = Run(*m_main, std::move(steps));
     const PgResult& rows = results.front();
     if (!ReadOk(rows)) return values;
     std::vector<json> found(nodes.size(), json::object());
     for (int row = 0; row < rows.rows(); ++row) {
         const size_t place = static_cast<size_t>(std::strtoul(rows.text(row, 0).c_str(), nullptr, 10));
-        if (place >= 1 && place <= nodes.size()) PutRow(found[place - 1], rows, row, 1, 2);
+        if (place >= 1 && place <= nodes.size()) {
+            PutRow(found[place - 1], rows, row, 1, 2);
+        } else if (auto it = holders.find(rows.text(row, 1)); place == 0 && it != holders.end()) {
+            for (size_t i : it->second) PutRow(found[i], rows, row, 1, 2);
+        }
     }
     for (size_t i = 0; i < nodes.size(); ++i) values[i] = platform::cloud::tree::ValueAt(found[i], nodes[i]);
     return values;
