@@ -1,6 +1,7 @@
 #include "platform/cloud/JsonTree.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -165,29 +166,37 @@ Limits StoredLimits(size_t maxPathKeys, const Limits& writeLimits) {
     return stored;
 }
 
-json Normalised(json value) {
+namespace {
+
+// Normalised in place: an already normalised value (the usual case) is only
+// walked, never copied.
+void Normalise(json& value) {
     if (value.is_object()) {
-        json result = json::object();
-        for (auto& [key, child] : value.items()) {
-            json kept = Normalised(std::move(child));
-            if (!kept.is_null()) result[key] = std::move(kept);
+        for (auto it = value.begin(); it != value.end();) {
+            Normalise(*it);
+            it = it->is_null() ? value.erase(it) : std::next(it);
         }
-        return result.empty() ? json() : result;
-    }
-    if (value.is_array()) {
+        if (value.empty()) value = nullptr;
+    } else if (value.is_array()) {
         // Elements keep their positions; only a wholly empty array goes.
         bool any = false;
         for (auto& child : value) {
-            child = Normalised(std::move(child));
+            Normalise(child);
             any = any || !child.is_null();
         }
-        return any ? value : json();
+        if (!any) value = nullptr;
     }
+}
+
+}  // namespace
+
+json Normalised(json value) {
+    Normalise(value);
     return value;
 }
 
 void Assign(json& root, const PathKeys& keys, json value) {
-    value = Normalised(std::move(value));
+    Normalise(value);
     if (keys.empty()) {
         root = value.is_null() ? json::object() : std::move(value);
         return;

@@ -55,6 +55,9 @@ TEST(JsonTree, WritesReplaceNodesAndLeaveNoEmptyNodes) {
     EXPECT_EQ(root, json({{"a", {{"x", {{"y", true}}}}}}));
     set("a/x/y", nullptr);
     EXPECT_EQ(root, json::object());
+    // Members between kept ones go; array elements keep their places.
+    set("m", json::parse(R"({"a":1,"b":null,"c":{"d":null},"e":[null,{"f":null},3],"g":[null,{}],"h":{},"i":2})"));
+    EXPECT_EQ(root, json::parse(R"({"m":{"a":1,"e":[null,null,3],"i":2}})"));
 }
 
 TEST(JsonTree, ArraysStayArraysUntilWrittenBeyondThem) {
