@@ -1152,7 +1152,7 @@ std::optional<json> NodeOf(const PgResult& result, const PathKeys& keys) {
     json root = json::object();
     for (int i = 0; i < result.rows(); ++i) PutRow(root, result, i, 0, 1);
     if (keys.empty()) return root;
-    return platform::cloud::tree::ValueAt(root, keys);
+    return platform::cloud::tree::ValueAt(std::move(root), keys);
 }
 
 }  // namespace
@@ -1204,7 +1204,7 @@ std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& 
             for (size_t i : it->second) PutRow(found[i], rows, row, 1, 2);
         }
     }
-    for (size_t i = 0; i < nodes.size(); ++i) values[i] = platform::cloud::tree::ValueAt(found[i], nodes[i]);
+    for (size_t i = 0; i < nodes.size(); ++i) values[i] = platform::cloud::tree::ValueAt(std::move(found[i]), nodes[i]);
     return values;
 }
 

@@ -93,6 +93,11 @@ json ValueAt(const json& root, const PathKeys& keys) {
     return node ? *node : json();
 }
 
+json ValueAt(json&& root, const PathKeys& keys) {
+    const json* node = Find(root, keys);
+    return node ? std::move(*const_cast<json*>(node)) : json();
+}
+
 bool IsValidUtf8(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();

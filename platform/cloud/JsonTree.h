@@ -19,6 +19,8 @@ const nlohmann::json* Find(const nlohmann::json& root, const PathKeys& keys);
 
 // A copy of the node at `keys`; null when absent.
 nlohmann::json ValueAt(const nlohmann::json& root, const PathKeys& keys);
+// The node at `keys` moved out of a tree that is done with; null when absent.
+nlohmann::json ValueAt(nlohmann::json&& root, const PathKeys& keys);
 
 // What one value may hold. The check walks the value without recursion, so a
 // value nested deeper than any limit is refused without exhausting the stack.
