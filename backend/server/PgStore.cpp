@@ -1242,8 +1242,12 @@ std::optional<Error> PgStore::CommitOnCache(const std::vector<Database::Change>&
     for (const auto& room : *rooms) current.emplace_back(room, m_cache(room));
     if (inside && inside(current)) return std::nullopt;
 
+    // Each room's row as the copy holds it, then the copy with the change.
+    std::vector<std::vector<std::pair<std::string, std::string>>> rowsWere(rooms->size());
+    for (size_t i = 0; i < rooms->size(); ++i)
+        if (!Split((*rooms)[i], current[i].second, rowsWere[i])) return std::nullopt;
     json tree = json::object();
-    for (const auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, value);
+    for (auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, std::move(value));
     for (const auto& [keys, value] : changes) platform::cloud::tree::Assign(tree, keys, value);
     std::vector<PgStep> steps;
     if (!m_round) steps = {PgPlain("BEGIN"), PgPlain(kCommitUnflushed), PgPlain(kLockTreeShared)};
@@ -1252,9 +1256,10 @@ std::optional<Error> PgStore::CommitOnCache(const std::vector<Database::Change>&
         const std::string path = platform::cloud::JoinPath(room);
         for (size_t n = 1; n < room.size(); ++n)
             steps.push_back(PgNamed("lumo_no_row_at", {platform::cloud::JoinPath(Prefix(room, n))}));
-        std::vector<std::pair<std::string, std::string>> was, now;
-        if (!Split(room, current[i].second, was) || !Split(room, platform::cloud::tree::ValueAt(tree, room), now))
-            return std::nullopt;
+        std::vector<std::pair<std::string, std::string>>& was = rowsWere[i];
+        std::vector<std::pair<std::string, std::string>> now;
+        const json* node = platform::cloud::tree::Find(tree, room);
+        if (!Split(room, node ? *node : json(), now)) return std::nullopt;
         if (was.size() > 1 || now.size() > 1) return std::nullopt;
         if (!was.empty() && !now.empty())
             steps.push_back(PgNamed("lumo_swap_room", {path, std::move(was[0].second), std::move(now[0].second)}));
@@ -1412,12 +1417,13 @@ Error PgStore::CommitOnce(Link& link, const std::vector<Database::Change>& chang
 
     // Second batch: the rooms' rows replaced, a notice per change, COMMIT.
     json tree = json::object();
-    for (const auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, value);
+    for (auto& [keys, value] : current) platform::cloud::tree::Assign(tree, keys, std::move(value));
     for (const auto& [keys, value] : changes) platform::cloud::tree::Assign(tree, keys, value);
     std::vector<PgStep> steps;
     for (const auto& root : roots) {
         std::vector<std::pair<std::string, std::string>> rows;
-        if (!Split(root, platform::cloud::tree::ValueAt(tree, root), rows)) {
+        const json* node = platform::cloud::tree::Find(tree, root);
+        if (!Split(root, node ? *node : json(), rows)) {
             undo();
             return MakeError(ErrorCode::InvalidData, "the root must be an object");
         }
