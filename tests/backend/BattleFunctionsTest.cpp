@@ -22,6 +22,13 @@ using nlohmann::json;
 
 namespace {
 
+// The battles `uid` has been counted, over all days.
+int64_t BattlesOf(const platform::cloud::Database& database, const std::string& uid) {
+    int64_t count = 0;
+    for (const auto& [day, n] : backend::BattleDays(database, uid)) count += n;
+    return count;
+}
+
 // Time that moves only when the test says, keeping the timers' shared room work.
 class RecordingScheduler : public backend_test::ManualScheduler {
 public:
@@ -209,11 +216,7 @@ TEST_F(BattleFunctionsTest, TheWinnerIsJudgedOnBothResults) {
 // A battle counts once, when its room starts: a PvP room going into play, a Survival seat in a
 // room that starts. Queue entries, rooms never started and repeated starts add nothing.
 TEST_F(BattleFunctionsTest, ABattleCountsOnlyWhenItsRoomStarts) {
-    auto battles = [&](const std::string& uid) {
-        int64_t count = 0;
-        for (const auto& [day, n] : backend::BattleDays(backend.database(), uid)) count += n;
-        return count;
-    };
+    auto battles = [&](const std::string& uid) { return BattlesOf(backend.database(), uid); };
     Game a(backend, "A"), b(backend, "B"), c(backend, "C"), d(backend, "D");
     for (int i = 0; i < 20; ++i) {
         Call(a, "pvp-callEnterMatchQueue", {{"uid", "A"}, {"username", "Ann"}, {"grade", 2}});
@@ -256,11 +259,7 @@ TEST_F(BattleFunctionsTest, ABattleCountsOnlyWhenItsRoomStarts) {
 // later, leaving the queue: that wait, waited out unpaired, counts as a battle; so does one whose
 // leave was lost, when its player enters again. A shorter wait, or one never asked again for, is none.
 TEST_F(BattleFunctionsTest, AQueueWaitedOutAloneCountsAsTheGameAgainstAIItFallsBackTo) {
-    auto battles = [&](const std::string& uid) {
-        int64_t count = 0;
-        for (const auto& [day, n] : backend::BattleDays(backend.database(), uid)) count += n;
-        return count;
-    };
+    auto battles = [&](const std::string& uid) { return BattlesOf(backend.database(), uid); };
     struct Walk {
         const char* what;
         double askAfter;    // the widened request this long after entering; < 0: none
@@ -1123,11 +1122,7 @@ TEST_P(BattleStoreTest, AQueueEntryItsDeviceNoLongerAsksForIsNeitherPairedNorKep
 
     // A ghost that had waited out the queue alone (its leave lost) fell back to a game against
     // AI, counted as it goes; one never asked again for (A's) is no battle.
-    auto battles = [&](const std::string& uid) {
-        int64_t count = 0;
-        for (const auto& [day, n] : backend::BattleDays(server->database(), uid)) count += n;
-        return count;
-    };
+    auto battles = [&](const std::string& uid) { return BattlesOf(server->database(), uid); };
     EXPECT_EQ(Call("E", "pvp-callEnterMatchQueue", {{"uid", "E"}, {"username", "E"}, {"grade", 3}})["muid"], "");
     clock->Advance(2);
     EXPECT_EQ(Call("E", "pvp-callSetMatchAll", {{"uid", "E"}})["muid"], "");
@@ -1214,11 +1209,7 @@ TEST_P(BattleStoreTest, ThePartnerIsTheOldestWaitingEntryOfItsGradeHoweverFullTh
 
     // A waiting device gone silent after asking again is a ghost: removed by the next entry,
     // its wait counted as the game against AI it fell back to; the paired entries stay ...
-    auto battles = [&](const std::string& uid) {
-        int64_t count = 0;
-        for (const auto& [day, n] : backend::BattleDays(server->database(), uid)) count += n;
-        return count;
-    };
+    auto battles = [&](const std::string& uid) { return BattlesOf(server->database(), uid); };
     ASSERT_EQ(Call("G", "pvp-callEnterMatchQueue", {{"uid", "G"}, {"username", "G"}, {"grade", 1}})["muid"], "");
     clock->Advance(2);
     ASSERT_EQ(Call("G", "pvp-callSetMatchAll", {{"uid", "G"}})["muid"], "");
