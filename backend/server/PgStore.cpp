@@ -9,7 +9,6 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/cloud/DatabasePath.h"
 #include "platform/cloud/JsonTree.h"
@@ -1103,11 +1102,11 @@ PgStep ReadStep(const PathKeys& keys) {
 // reads one. Rows never lie below room level, so only a node above it has
 // rows below it to look for: each such row comes with the place (from 1) of
 // the node it is read for. Every other row is at a path some node is at or
-// lies below, named once in `exact` however many nodes share it, and comes
-// with place 0.
-PgStep ReadEachStep(const std::vector<PathKeys>& nodes, std::vector<std::string>& exact) {
-    std::vector<std::string> lows, highs, of;
-    std::unordered_set<std::string> named;
+// lies below, looked up once however many nodes share it (`holders`: each
+// such path with those nodes), and comes with place 0.
+using Holders = std::unordered_map<std::string, std::vector<size_t>>;
+PgStep ReadEachStep(const std::vector<PathKeys>& nodes, Holders& holders) {
+    std::vector<std::string> lows, highs, of, exact;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].size() < RoomDepth(nodes[i])) {
             const std::string path = platform::cloud::JoinPath(nodes[i]);
@@ -1116,8 +1115,9 @@ PgStep ReadEachStep(const std::vector<PathKeys>& nodes, std::vector<std::string>
             of.push_back(std::to_string(i + 1));
         }
         for (size_t n = 1; n <= nodes[i].size(); ++n) {
-            std::string path = platform::cloud::JoinPath(Prefix(nodes[i], n));
-            if (named.insert(path).second) exact.push_back(std::move(path));
+            auto [it, added] = holders.try_emplace(platform::cloud::JoinPath(Prefix(nodes[i], n)));
+            if (added) exact.push_back(it->first);
+            it->second.push_back(i);
         }
     }
     return PgStep{nullptr,
@@ -1129,7 +1129,6 @@ PgStep ReadEachStep(const std::vector<PathKeys>& nodes, std::vector<std::string>
                   {PgTextArray(lows), PgTextArray(highs), PgTextArray(of), PgTextArray(exact)}};
 }
 
-// The node at `keys` from the rows ReadStep read.
 // Whether a read's statement answered; logged when not.
 bool ReadOk(const PgResult& result) {
     if (result.ok()) return true;
@@ -1147,6 +1146,7 @@ void PutRow(json& root, const PgResult& result, int row, int path, int value) {
     platform::cloud::tree::Assign(root, *keys, std::move(parsed));
 }
 
+// The node at `keys` from the rows ReadStep read.
 std::optional<json> NodeOf(const PgResult& result, const PathKeys& keys) {
     if (!ReadOk(result)) return std::nullopt;
     json root = json::object();
@@ -1185,13 +1185,9 @@ std::vector<std::optional<json>> PgStore::ReadEach(const std::vector<PathKeys>& 
         return values;
     }
     // Many nodes (the paths another server changed): one statement for all.
-    std::vector<std::string> exact;
+    Holders holders;
     std::vector<PgStep> steps;
-    steps.push_back(ReadEachStep(nodes, exact));
-    // The nodes each path in `exact` is the path of, or lies above.
-    std::unordered_map<std::string, std::vector<size_t>> holders;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        for (size_t n = 1; n <= nodes[i].size(); ++n) holders[platform::cloud::JoinPath(Prefix(nodes[i], n))].push_back(i);
+    steps.push_back(ReadEachStep(nodes, holders));
     const std::vector<PgResult> results = Run(*m_main, std::move(steps));
     const PgResult& rows = results.front();
     if (!ReadOk(rows)) return values;
